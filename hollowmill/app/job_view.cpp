@@ -163,9 +163,16 @@ void JobView::ComputeProfile(double tool_radius) {
 void JobView::ComputePocket(double tool_radius, double step, PocketStrategy strategy,
                             double angle) {
   clearing_failed_ = profile_broke_down_ || offset_broke_down_;
+  JobPocketSettings job;
+  job.step = step;
+  job.tool_radius = tool_radius;
   if ((!tool_centre_ && fit_points_.empty()) || offset_broke_down_) {
     path_.reset();
+    uncut_.reset();
     WritePathFile(kEdgeFileName, true, climb_);
+    // A tool that fits nowhere clears nothing, and all of the pocket is left for the user to see
+    // as uncut: an empty path alone would pass for a pocket with nothing to cut.
+    if (!offset_broke_down_ && ComputeUncut(job) == kClearingCopyFailed) clearing_failed_ = true;
     WritePathFile(kPocketFileName, false, false);
     return;
   }
@@ -175,10 +182,7 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
   draw_style_ = kJobStyleEdge;
   WritePathFile(kEdgeFileName, true, climb_);
 
-  JobPocketSettings job;
   swath_width_ = show_solid_ ? 2.0 * tool_radius : 0.0;
-  job.step = step;
-  job.tool_radius = tool_radius;
   job.angle = angle;
   job.overcut = overcut_;
   job.out = out_;
@@ -215,18 +219,21 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
   // The other codes say there was nothing to clear, which an empty pocket file tells truly.
   clearing_failed_ = clearing_failed_ || code == kClearingNoPasses || code == kClearingCopyFailed;
 
-  if (boundary_regions_) {
-    JobRegionList uncut;
-    const int uncut_code = calls_.UncutRegionsCompute(*boundary_regions_, job, uncut);
-    if (uncut_code == kClearingDone) uncut_ = std::move(uncut);
-    // Without the parts the tool cannot reach, the path would pass for the whole pocket cleared.
-    if (uncut_code == kClearingCopyFailed) {
-      clearing_failed_ = true;
-      path_.reset();
-    }
+  // Without the parts the tool cannot reach, the path would pass for the whole pocket cleared.
+  if (ComputeUncut(job) == kClearingCopyFailed) {
+    clearing_failed_ = true;
+    path_.reset();
   }
   draw_style_ = kJobStylePath;
   WritePathFile(kPocketFileName, false, reverse);
+}
+
+int JobView::ComputeUncut(const JobPocketSettings& job) {
+  if (!boundary_regions_) return kClearingNoRegion;
+  JobRegionList uncut;
+  const int code = calls_.UncutRegionsCompute(*boundary_regions_, job, uncut);
+  if (code == kClearingDone) uncut_ = std::move(uncut);
+  return code;
 }
 
 void JobView::Fit() {

@@ -96,6 +96,9 @@ class JobView {
   void ResetResults();
   std::optional<JobToolPath> RunProfile(double tool_radius);
   void WritePathFile(std::string_view name, bool omit_plunge, bool reverse);
+  // The uncut regions of the boundary regions for the job's tool, kept when worked out; the
+  // engine's code (kClearingNoRegion without boundary regions).
+  int ComputeUncut(const JobPocketSettings& job);
   void NoteWrite(platform::FileError error);
   void DrawPath(const PocketPath& path);
   void DrawEdge(const PocketEdge& edge);

@@ -216,12 +216,22 @@ TEST_F(JobViewTest, NoRegionsStillReplacesEveryPathFile) {
   }
 }
 
-TEST_F(JobViewTest, RegionsThatOffsetToNothingLeaveNoToolCentre) {
+// The tool fits nowhere: nothing is cut, and what the engine leaves uncut is kept and written;
+// where it cannot say, the clearing has failed.
+TEST_F(JobViewTest, RegionsThatOffsetToNothingLeaveNoToolCentreAndAreUncut) {
   engine_.offsets_vanish = true;
-  Recompute();
-  EXPECT_TRUE(job_->HasBoundaryRegions());
-  EXPECT_FALSE(job_->HasToolCentreRegions());
-  EXPECT_EQ(Read(kPocketFileName), "");
+  for (const int uncut : {1, 0}) {
+    SCOPED_TRACE(uncut);
+    engine_.uncut_code = uncut;
+    Recompute();
+    EXPECT_TRUE(job_->HasBoundaryRegions());
+    EXPECT_FALSE(job_->HasToolCentreRegions());
+    EXPECT_EQ(Read(kPocketFileName), "");
+    EXPECT_EQ(job_->UncutRegions().has_value(), uncut == 1);
+    EXPECT_EQ(job_->ClearingFailed(), uncut == 0);
+    job_->WriteRegionFile();
+    EXPECT_EQ(Read(kRegionFileName).size(), uncut == 1 ? 172u : 0u);
+  }
 }
 
 TEST_F(JobViewTest, PathFilesFollowClimbAndOut) {

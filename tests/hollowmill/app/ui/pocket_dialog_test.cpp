@@ -1384,6 +1384,38 @@ TEST_F(PocketDialogTest, TheSpiralComesDownOffAHoleItsRingTouches) {
   }
 }
 
+// A 40 x 40 plate with a hole of radius 5, and a tool of 50 that fits nowhere in it. Whichever
+// strategy is clicked the pocket file stays empty, and the region file the window writes holds all
+// of the plate as uncut: its four sides and the hole's circle, 160 + 10 pi long in all.
+TEST_F(PocketDialogTest, AToolThatFitsNowhereLeavesAllOfThePocketUncut) {
+  Write(kBoundaryFileName, PlateWithHolesAt({{20, 20}}, 40, 40, 5));
+  Write(kOptionsFileName, "50, 20, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  for (const char* radio : {"zigzagRadio", "unidirectionalRadio", "spiralRadio"}) {
+    SCOPED_TRACE(radio);
+    fs::remove(ExchangePath(folder_, kRegionFileName));
+    Child<QRadioButton>(*dialog, radio)->click();
+    EXPECT_EQ(Read(kPocketFileName), "");
+    double length = 0;
+    for (const RecordLine& line : RecordLines(Read(kRegionFileName))) {
+      const std::vector<double>& v = line.v;
+      if (v[0] == 1) {
+        length += std::hypot(v[3] - v[1], v[4] - v[2]);
+        continue;
+      }
+      Point2D last;
+      bool first = true;
+      ForEachArcPoint(v, [&](Point2D p) {
+        if (!first) length += PointDistance(last, p);
+        last = p;
+        first = false;
+      });
+    }
+    EXPECT_NEAR(length, 160 + 10 * std::numbers::pi, 1e-3);
+  }
+}
+
 // A 40 x 40 plate with a closed polyline of two points inside, as another program writes a line
 // it closed: it encloses nothing, so it is no island. Every strategy clears the plate through the
 // real window, and Ok writes the path.

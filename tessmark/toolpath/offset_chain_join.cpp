@@ -76,6 +76,11 @@ IntersectionPoint NearestTouch(const LineForm& line, const Circle& circle, doubl
   return point;
 }
 
+// How far (x, y) lies from the line, either side.
+double OffLine(const LineForm& line, double x, double y) {
+  return std::fabs(line.R - line.P * x + line.Q * y);
+}
+
 // Of the two solutions, the one nearer to (x, y); nothing found when the first failed.
 // `equally_near` tells whether both were found as near as each other, but for rounding.
 IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b, double x, double y,
@@ -327,8 +332,22 @@ bool OffsetRun::MayBeWholeCircle(int i) const {
 // a little narrower than the tool the two feet leave room between them that is no line's.
 // A stretch of room shorter than the tolerance is no room.
 bool OffsetRun::NoRoomAlong(int i, int arc) const {
+  return NoRoomWithin(i, std::fabs(d_) + Tol(), arc);
+}
+
+// Whether line i's offset lies wholly nearer than the distance to the chain's walls, lines and
+// arcs alike, as drawn whether or not their offsets are still standing, or beyond its own wall's
+// ends. Its own wall stands at the distance itself and so is never nearer. Such a line is a side of
+// a dead end narrower than the tool: the cutter can follow none of it.
+bool OffsetRun::ShutIn(int i) const {
+  return NoRoomWithin(i, std::fabs(d_) - Tol(), -1);
+}
+
+// The stretches of line i's offset nearer than `reach` to a wall, with those beyond its own wall's
+// ends, cover it all: with `arc` 0 or above, the walls are the lines and that arc; below 0, every
+// wall but its own.
+bool OffsetRun::NoRoomWithin(int i, double reach, int arc) const {
   const ConstLineView o = LineOf(off_[At(i)]);
-  const double reach = std::fabs(d_) + Tol();
   const ReachSegment segment{o.x1, o.y1, o.x2, o.y2};
   std::vector<std::pair<double, double>> near;
   const ConstLineView wall = LineOf(Elem(i));
@@ -351,10 +370,12 @@ bool OffsetRun::NoRoomAlong(int i, int arc) const {
   for (int k = first_ + 1; k <= count_; ++k) {
     const std::int16_t kind = Elem(k).Kind;
     if (kind == ChainElementKind::kLine || kind == kMerged) {
-      AppendStretchesWithin(Elem(k), segment, reach, near);
+      if (arc >= 0 || k != i) AppendStretchesWithin(Elem(k), segment, reach, near);
+    } else if (arc < 0 && (kind == ChainElementKind::kArc || kind == kDropped)) {
+      AppendStretchesWithin(AsDrawn(Elem(k)), segment, reach, near);
     }
   }
-  AppendStretchesWithin(Elem(arc), segment, reach, near);
+  if (arc >= 0) AppendStretchesWithin(Elem(arc), segment, reach, near);
   return StretchesCover(near, Distance(o.x1, o.y1, o.x2, o.y2), Tol());
 }
 
@@ -379,6 +400,29 @@ bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
     into = into || (Elem(k).Kind == kMerged && ElementDistance(Elem(k), x, y) < reach);
   });
   return into;
+}
+
+// Whether the walls left out between arcs p and n, the walls of one circle, all stand on the far
+// side of that circle from the offset: every point of the offset's circle then keeps the distance
+// from them, the gap between p's end and n's start included.
+bool OffsetRun::MouthClear(int p, int n) const {
+  const ChainElement& wall = Elem(p);
+  const double cx = wall.D[3], cy = wall.D[4], r = std::fabs(wall.D[6]);
+  const bool inward = std::fabs(ArcOf(off_[At(p)]).r) < r;
+  bool clear = true, any = false;
+  ForEachLeftOut(p, n, [&](int k) {
+    any = true;
+    const ChainElement& e = Elem(k);
+    if (e.Kind != kMerged) {
+      clear = false;
+      return;
+    }
+    const double nearest = ElementDistance(e, cx, cy);
+    const double farthest =
+        std::max(Distance(cx, cy, e.D[1], e.D[2]), Distance(cx, cy, e.D[4], e.D[5]));
+    clear = clear && (inward ? nearest >= r - Tol() : farthest <= r + Tol());
+  });
+  return any && clear;
 }
 
 // With sharp corners, lines p and n about to meet at (x, y) across walls left out between them.
@@ -549,11 +593,28 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
     ForEachLeftOut(p, n, [this, &arc_left_out](int k) {
       arc_left_out = arc_left_out || Elem(k).Kind == kDropped;
     });
-    const bool p_out = SqueezedOut(p, n, arc_left_out), n_out = SqueezedOut(n, p, arc_left_out);
-    const std::pair<int, int> gone = closing && p_out && n_out ? std::pair{p, n}
-                                     : p_out != n_out          ? std::pair{p_out ? p : n, 0}
-                                                               : HairLinesLeftOut(p, n);
-    if (closing && gone.first == 0) return Outcome::kJoined;
+    bool p_out = SqueezedOut(p, n, arc_left_out), n_out = SqueezedOut(n, p, arc_left_out);
+    bool shut_in = false;
+    const auto wall_p = LineOf(Elem(p));
+    const auto wall_n = LineOf(Elem(n));
+    if (!p_out && !n_out &&
+        (wall_p.x2 - wall_p.x1) * (wall_n.x2 - wall_n.x1) +
+                (wall_p.y2 - wall_p.y1) * (wall_n.y2 - wall_n.y1) <
+            0) {
+      // The sides of a dead end narrower than the tool whose ends still stand out of the other's
+      // reach, where a join across the dead end's end or its mouth has yet to trim them: only the
+      // whole of each offset, walls either side and its own wall's feet, shows it has no room.
+      shut_in = ShutIn(p) && ShutIn(n);
+      p_out = n_out = shut_in;
+    }
+    const std::pair<int, int> gone = (closing || shut_in) && p_out && n_out ? std::pair{p, n}
+                                     : p_out != n_out ? std::pair{p_out ? p : n, 0}
+                                                      : HairLinesLeftOut(p, n);
+    // Two lines along one line, running the same way, join where the first ends: the sides of a
+    // dead end between them went, and the wall either side of its mouth is one straight cut.
+    const bool in_line = (a.x2 - a.x1) * (b.x2 - b.x1) + (a.y2 - a.y1) * (b.y2 - b.y1) > 0 &&
+                         OffLine(la, b.x1, b.y1) < Tol() && OffLine(la, b.x2, b.y2) < Tol();
+    if (closing && gone.first == 0 && !in_line) return Outcome::kJoined;
     if (gone.first != 0) {
       if (ctx_.CornerCommand) {
         ctx_.AbortFlag = -1;
@@ -656,7 +717,24 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
     const bool merge = !closing && ctx_.FirstElementIndex == 0 && !FirstTaperPass() &&
                        from.Attribute != ChainAttribute::kStopTag &&
                        to.Attribute != ChainAttribute::kStopTag;
-    if (!merge) return Outcome::kJoined;
+    if (!merge) {
+      // Arcs of one circle whose ends ran past each other, as the sides of a dead end narrower
+      // than the tool between them went, meet where the second starts: the path follows the
+      // circle once, not back over the overlap. Ends short of each other meet there as well where
+      // the circle keeps the distance from the dead end's walls: it bridges the mouth.
+      const auto [ax, ay] = OffsetEnd(p);
+      const auto [bx, by] = OffsetStart(n);
+      if (Sign(a.r) == Sign(b.r) && std::fabs(a.r - b.r) < Tol() &&
+          Distance(ax, ay, bx, by) >= Tol() &&
+          ((BeforeEnd(from, bx, by) && BeforeEnd(to, ax, ay)) || MouthClear(p, n))) {
+        double angle = std::fmod(b.start, 360.0);
+        if (angle < 0) angle += 360;
+        if (a.start > angle && a.r > 0) angle += 360;
+        a.end = angle;
+        Changed(p, true);
+      }
+      return Outcome::kJoined;
+    }
     // Concentric arcs become one, ending where the second ended (the chain keeps an arc's end
     // point in D1, D2 and its end angle in D8).
     // Two halves of a circle drawn about centres a hair apart meet again past the whole turn by
@@ -893,13 +971,31 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       }
       links_.dirty.Reset(links_.dirty.Size());
     }
+    // An arc left alone in a closed chain, its neighbours gone as the sides of a dead end
+    // narrower than the tool, has its ends run past each other round its circle, or short of
+    // each other with nothing left to join them: it is the whole circle or nothing.
+    int alone = closed_ && links_.first_survivor == links_.last_survivor &&
+                        links_.first_survivor > 0 &&
+                        off_[At(links_.first_survivor)].Kind == ChainElementKind::kArc &&
+                        !IsCorner(links_.first_survivor)
+                    ? links_.first_survivor
+                    : 0;
+    if (alone > 0) {
+      const auto [sx, sy] = OffsetStart(alone);
+      const auto [ex, ey] = OffsetEnd(alone);
+      // A circle drawn whole closes on itself already.
+      if (Distance(sx, sy, ex, ey) < Tol()) alone = 0;
+    }
+    if (alone > 0 && std::find(to_check.begin(), to_check.end(), alone) == to_check.end()) {
+      to_check.push_back(alone);
+    }
     std::vector<int> bad;
     for (const int i : to_check) {
       const std::int16_t kind = off_[At(i)].Kind;
       if (kind == ChainElementKind::kLine
               ? TurnedBack(i)
               : kind == ChainElementKind::kArc &&
-                    (InsideOut(i) || (EndsMeet(i) && MayBeWholeCircle(i)))) {
+                    (InsideOut(i) || ((EndsMeet(i) || i == alone) && MayBeWholeCircle(i)))) {
         bad.push_back(i);
       }
     }

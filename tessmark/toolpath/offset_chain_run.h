@@ -177,6 +177,7 @@ class OffsetRun {
   bool IntoLeftOutWall(int p, int n, double x, double y) const;
   bool RollsLeftOutCorner(int p, int n, double x, double y);
   bool LeftOutWallsVanished(int p, int n) const;
+  bool MouthClear(int p, int n) const;
   bool RollsLeftOutEnds(int p, int n);
   // Whether element k is a corner arc put in by the offset.
   bool IsCorner(int k) const;
@@ -186,6 +187,8 @@ class OffsetRun {
   // Whether arc i may be cut as its whole circle once its ends meet or run past each other.
   bool MayBeWholeCircle(int i) const;
   bool NoRoomAlong(int i, int arc) const;
+  bool ShutIn(int i) const;
+  bool NoRoomWithin(int i, double reach, int arc) const;
   IntersectionPoint ClearJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
                                double x, double y) const;
   IntersectionPoint LineArcJoint(int p, int n, const LineForm& line, const Circle& circle, double x,

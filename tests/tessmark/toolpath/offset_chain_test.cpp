@@ -1218,5 +1218,100 @@ TEST(OffsetChain, ATopSideRunningIntoATangentNotchIsCutShortBeforeTheCusp) {
   }
 }
 
+// A plate 40 by 30 with a slot narrower than the tool in its top side, and a stadium whose
+// right end carries such a tab, cut inside with sharp corners and the tool of 6: the tool cannot
+// enter either, and the cut is the plate's or the stadium's own offset, whichever element the
+// chain starts with and either way round. Started inside the dead end, its two sides keep their
+// ends out of each other's reach until the joins trim them, and each side's whole offset shows it
+// has no room; the walls either side of the mouth are then one line, or two arcs of one circle,
+// which meet across the mouth. Started at the plate's corner, the sides of the wide slot cross in
+// its mouth and would have rolled the mouth's far corner up into the slot.
+TEST(OffsetChain, ASlotNarrowerThanTheToolIsBridgedAtItsMouthWhereverTheChainStarts) {
+  struct Case {
+    const char* Name;
+    std::vector<ChainElement> Elements;
+    // Where every element of the cut lies: a line on y = +-7 or x = 3, 37, or y = 3, 27; an arc
+    // of radius 7 about (0, 0) or (30, 0).
+    bool Stadium;
+    // The elements the chain starts with, each way round; all of them when empty.
+    std::vector<std::size_t> Firsts;
+  };
+  const auto plate = [](double w) {
+    const double h = w / 2;
+    return std::vector<ChainElement>{LineElement(0, 0, 40, 0),
+                                     LineElement(40, 0, 40, 30),
+                                     LineElement(40, 30, 20 + h, 30),
+                                     LineElement(20 + h, 30, 20 + h, 31),
+                                     LineElement(20 + h, 31, 20 - h, 31),
+                                     LineElement(20 - h, 31, 20 - h, 30),
+                                     LineElement(20 - h, 30, 0, 30),
+                                     LineElement(0, 30, 0, 0)};
+  };
+  const auto stadium = [](double w, double top) {
+    const double h = w / 2, base = std::sqrt(100 - h * h), side = Deg(std::atan2(h, base));
+    return std::vector<ChainElement>{LineElement(0, -10, 30, -10),
+                                     ArcElement(30, 0, 10, 270, 360 - side),
+                                     LineElement(30 + base, -h, 30 + top, -h),
+                                     LineElement(30 + top, -h, 30 + top, h),
+                                     LineElement(30 + top, h, 30 + base, h),
+                                     ArcElement(30, 0, 10, side, 90),
+                                     LineElement(30, 10, 0, 10),
+                                     ArcElement(0, 0, 10, 90, 270)};
+  };
+  const Case cases[] = {
+      {"plate, slot 1 wide", plate(1), false, {}},
+      {"plate, slot 5.9 wide", plate(5.9), false, {0, 4, 5}},
+      {"stadium, tab 2 wide", stadium(2, 11), true, {}},
+      {"stadium, tab 5.9 wide", stadium(5.9, 12), true, {}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t n = c.Elements.size();
+    for (const bool clockwise : {false, true}) {
+      for (std::size_t first = 0; first < n; ++first) {
+        if (!c.Firsts.empty() &&
+            std::find(c.Firsts.begin(), c.Firsts.end(), first) == c.Firsts.end()) {
+          continue;
+        }
+        const auto [x, y] = StartOf(c.Elements[first]);
+        ChainArray drawn = Started(x, y);
+        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
+        MarkChainEnds(drawn);
+        if (clockwise) ReverseChain(drawn);
+        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
+                                 ", from element " + std::to_string(first);
+        ChainArray chain = drawn;
+        OffsetContext context = Context(CornerCode::kSharp);
+        double d = clockwise ? -3 : 3;
+        OffsetChain(chain, d, context);
+        ASSERT_GT(chain.Count, 2) << what;
+        ExpectConnected(chain, true);
+        EXPECT_EQ(context.OffsetWarning, 0) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        for (int i = 2; i <= chain.Count; ++i) {
+          const ChainElement& e = chain[i];
+          if (e.Kind == ChainElementKind::kArc) {
+            EXPECT_TRUE(c.Stadium) << what;
+            EXPECT_NEAR(std::fabs(e.D[6]), 7, 1e-9) << what;
+            EXPECT_TRUE(std::fabs(e.D[3]) < 1e-9 || std::fabs(e.D[3] - 30) < 1e-9) << what;
+            EXPECT_NEAR(e.D[4], 0, 1e-9) << what;
+            continue;
+          }
+          const std::pair<double, double> s = StartOf(e), t = EndOf(e);
+          const auto along = [&s, &t](double level, bool horizontal) {
+            return horizontal
+                       ? std::fabs(s.second - level) < 1e-9 && std::fabs(t.second - level) < 1e-9
+                       : std::fabs(s.first - level) < 1e-9 && std::fabs(t.first - level) < 1e-9;
+          };
+          const bool on =
+              c.Stadium ? along(7, true) || along(-7, true)
+                        : along(3, true) || along(27, true) || along(3, false) || along(37, false);
+          EXPECT_TRUE(on) << what << ": line " << s.first << ", " << s.second << " to " << t.first
+                          << ", " << t.second;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

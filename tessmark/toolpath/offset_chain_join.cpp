@@ -683,6 +683,15 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;
     }
+    // A line that touches the circle only behind its own start, as a line whose offset is tangent
+    // to the arc's circle at the arc's far end, turned back itself: it goes, and the element
+    // before it meets the arc, which keeps its length.
+    const bool waits = closed_ && p == links_.first_survivor && links_.closing_p == 0;
+    if (!waits && TurnedBack(p)) {
+      Drop(p, kMerged);
+      Unlink(p);
+      return Outcome::kRestartJoin;
+    }
     Drop(n, kDropped);
     Unlink(n);
   }

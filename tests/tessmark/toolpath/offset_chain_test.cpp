@@ -1313,5 +1313,44 @@ TEST(OffsetChain, ASlotNarrowerThanTheToolIsBridgedAtItsMouthWhereverTheChainSta
   }
 }
 
+// A stadium of radius 10 whose right end has a notch 8 wide cut 5.17 deep, to x = 34, cut
+// inside with sharp corners and the tool of 6: the stretches of the end left above and below the
+// notch are as tall as the tool, so the offsets of the notch's sides and of the long sides are
+// one line each, tangent to the end's offset circle where the end's arcs stop. Each arc's offset
+// keeps its piece between that point and the notch end's offset, x = 31: the offset of the notch's
+// side touches the circle only behind its own start, so the side goes, not the arc, and the cut
+// turns round the circle up to the notch end's offset instead of running square to it.
+TEST(OffsetChain, ASideTangentToAnArcsCircleBehindItsStartLeavesTheArc) {
+  const double side = Deg(std::atan2(4, std::sqrt(84.0)));
+  const std::vector<ChainElement> elements = {LineElement(0, -10, 30, -10),
+                                              ArcElement(30, 0, 10, 270, 360 - side),
+                                              LineElement(30 + std::sqrt(84.0), -4, 34, -4),
+                                              LineElement(34, -4, 34, 4),
+                                              LineElement(34, 4, 30 + std::sqrt(84.0), 4),
+                                              ArcElement(30, 0, 10, side, 90),
+                                              LineElement(30, 10, 0, 10),
+                                              ArcElement(0, 0, 10, 90, 270)};
+  for (const std::size_t first : {0, 1, 3, 6}) {
+    const auto [x, y] = StartOf(elements[first]);
+    ChainArray drawn = Started(x, y);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      drawn[++drawn.Count] = elements[(first + k) % elements.size()];
+    }
+    MarkChainEnds(drawn);
+    const std::string what = "from element " + std::to_string(first);
+    ChainArray chain = drawn;
+    OffsetContext context = Context(CornerCode::kSharp);
+    double d = 3;
+    OffsetChain(chain, d, context);
+    ASSERT_GT(chain.Count, 2) << what;
+    ExpectConnected(chain, true);
+    EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+    for (const double s : {1.0, -1.0}) {
+      EXPECT_TRUE(SomeElementEndsAt(chain, 31, s * std::sqrt(48.0))) << what;
+      EXPECT_TRUE(SomeElementEndsAt(chain, 30, s * 7)) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -73,11 +73,19 @@ int ArcWindowRayCrossings(const ArcWindow& window, double a, double b, Point2D q
     if (roots.mult[ui] == 0) break;
     const double t = roots.t[ui];
     if (t < a - r || t > b + r) continue;
-    const double dx = PointAt(window, t).x - q.x;
+    const Point2D at = PointAt(window, t);
+    const double dx = at.x - q.x;
+    // The range's ends are judged by distance, as for a line: on a short piece of a long arc the
+    // parameter resolution spans the whole piece, and a root that far past an end is a crossing
+    // of the neighbour, not of this piece.
+    const auto atEnd = [&] {
+      return PointsCoincide(at, PointAt(window, a)) || PointsCoincide(at, PointAt(window, b));
+    };
+    const bool inRange = t >= a && t <= b;
     if (dx > c) {
-      if (tol.SameParam(t, a) || tol.SameParam(t, b)) return kRayUndecided;
-      count += roots.mult[ui];
-    } else if (std::abs(dx) <= c && onCurve) {
+      if (atEnd()) return kRayUndecided;
+      if (inRange) count += roots.mult[ui];
+    } else if (std::abs(dx) <= c && onCurve && (inRange || atEnd())) {
       return kRayOnCurve;
     }
   }

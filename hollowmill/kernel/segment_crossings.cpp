@@ -1,6 +1,7 @@
 // Ray crossings, rightmost ends and area terms: the line side of point classification and loop
 // measures.
 
+#include <algorithm>
 #include <cmath>
 
 #include "hollowmill/kernel/line_segment.h"
@@ -9,12 +10,15 @@
 namespace marvane::hollowmill {
 namespace {
 
-// The stored end point itself when t is at an end within the resolution, so that neighbouring
-// segments that share a vertex see exactly the same point.
+// The stored end point itself when the point at t lies within the coincidence tolerance of it, so
+// that neighbouring segments that share a vertex see exactly the same point. By distance: on a
+// long line the parameter resolution reaches past the whole of a short piece at its end.
 Point2D ExactPointAt(const LineSegment& segment, double t) {
-  const KernelTolerances& tol = Tolerances();
-  if (tol.WithinResolution(t)) return segment.start;
-  if (tol.WithinResolution(t - 1.0)) return segment.end;
+  const double c = Tolerances().Coincidence();
+  const Point2D d = segment.end - segment.start;
+  const double reach = std::max(std::abs(d.x), std::abs(d.y));
+  if (std::abs(t) * reach <= c) return segment.start;
+  if (std::abs(t - 1.0) * reach <= c) return segment.end;
   return SegmentPointAt(segment, t);
 }
 
@@ -35,8 +39,13 @@ int SegmentRayCrossings(const LineSegment& segment, double a, double b, Point2D 
   if (s.x < q.x - c && e.x < q.x - c) return kRayMiss;
 
   if (!tol.SameCoordinate(e.y, s.y)) {
-    const double k = (q.y - segment.start.y) / (segment.end.y - segment.start.y);
-    if (tol.SameParam(k, a) || tol.SameParam(k, b)) return kRayUndecided;
+    const Point2D d = segment.end - segment.start;
+    const double k = (q.y - segment.start.y) / d.y;
+    // A crossing within the coincidence tolerance of an end is shared with the neighbour there and
+    // rounds either way, so another ray decides. Judged by distance: on a short piece of a long
+    // line the parameter resolution spans the whole piece.
+    const double reach = std::max(std::abs(d.x), std::abs(d.y));
+    if (std::abs(k - a) * reach <= c || std::abs(k - b) * reach <= c) return kRayUndecided;
     if (k < a || k > b) return kRayMiss;
     const double x = segment.start.x + k * (segment.end.x - segment.start.x);
     if (x <= q.x - c) return kRayMiss;

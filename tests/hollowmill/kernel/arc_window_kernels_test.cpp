@@ -70,6 +70,35 @@ TEST_F(ArcWindowKernelsTest, RaysJustAboveTheLowEndOfALargeArcCrossItAlong) {
   }
 }
 
+// A piece a two-hundred-thousandth of a long half circle, or of a long line, is spanned by the
+// parameter resolution yet runs fifty times the coincidence tolerance: a ray across its middle
+// crosses it, a ray past its end by as much again misses it, and only a ray at an end is left to
+// another direction. Each ray starts left of the whole curve.
+TEST_F(ArcWindowKernelsTest, RaysAgainstAShortPieceOfALongCurveJudgeItsEndsByDistance) {
+  const ArcWindow arc{{0, -500}, 1.0, {0, 500}};
+  const ArcWindow line{{0, -500}, 0.0, {1000, 500}};
+  const double a = 0.25;
+  const double b = a + 5e-6;
+  struct Case {
+    const char* name;
+    double t;  // where the ray crosses the whole curve
+    int expected;
+  };
+  const Case cases[] = {
+      {"across the middle", 0.5 * (a + b), 1},     {"past the end", b + (b - a), kRayMiss},
+      {"before the start", a - (b - a), kRayMiss}, {"at the end", b, kRayUndecided},
+      {"at the start", a, kRayUndecided},
+  };
+  for (const ArcWindow* window : {&arc, &line}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (window == &arc ? "arc " : "line ") << c.name);
+      Point2D at;
+      ArcPointTangent(*window, c.t, &at, nullptr);
+      EXPECT_EQ(ArcWindowRayCrossings(*window, a, b, {-1000, at.y}, true), c.expected);
+    }
+  }
+}
+
 TEST_F(ArcWindowKernelsTest, AreaTermsOfTwoHalvesMakeTheDisc) {
   const ArcWindow lower{{-2, 0}, 1.0, {2, 0}};
   const double total = ArcWindowAreaTerm(half_, 0, 1) + ArcWindowAreaTerm(lower, 0, 1);

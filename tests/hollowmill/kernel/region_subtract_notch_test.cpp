@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region_booleans.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "kernel_test_support.h"
@@ -73,6 +74,49 @@ TEST(RegionSubtractNotch, AWallLessAWedgeReachingJustInsideKeepsTheNotch) {
       }
     }
     EXPECT_EQ(atTip, 2);
+  }
+}
+
+// The notch's sides, and the sides and base of the wedge's tip cut off at the wall's floor, are
+// short pieces of long lines, each within the parameter resolution of its ends over most or all of
+// its length: a ray across one crosses it, as the piece's ends lie far by distance.
+TEST(RegionSubtractNotch, PointsInAndBesideTheNotchAndTheTipAreOnTheirSides) {
+  struct Case {
+    const char* name;
+    double resolution;  // 0: the kernel's own tolerances
+    double depth;
+    bool tip;  // the wedge less all below the floor, rather than the wall less the wedge
+    Point2D point;
+    int side;
+  };
+  // Each point lies over a third of the depth from the nearest side; beside the notch, over the
+  // depth.
+  const Case cases[] = {
+      {"in the notch, window", 1e-5, 1e-3, false, {50, 5e-4}, kPointOutside},
+      {"beside the notch, window", 1e-5, 1e-3, false, {50.002, 5e-4}, kPointInside},
+      {"in the tip, window", 1e-5, 5e-4, true, {50, 2e-4}, kPointInside},
+      {"beside the tip, window", 1e-5, 5e-4, true, {50.001, 2e-4}, kPointOutside},
+      {"in the notch, kernel", 0.0, 1e-10, false, {50, 5e-11}, kPointOutside},
+      {"beside the notch, kernel", 0.0, 1e-10, false, {50 + 2e-10, 5e-11}, kPointInside},
+      {"in the tip, kernel", 0.0, 1e-10, true, {50, 4e-11}, kPointInside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TolerancesScope scope;
+    Tolerances() = KernelTolerances{};
+    if (c.resolution > 0.0) SetResolution(c.resolution);
+    RegionPtr wall = Rectangle(0, 0, 100, 10);
+    RegionPtr wedge = Wedge(c.depth, 0.0);
+    RegionPtr below = Rectangle(-60, -110, 160, 0);
+    ASSERT_TRUE(wall && wedge && below);
+    OwnedRegions pieces;
+    if (c.tip) {
+      RegionSubtract(wedge.get(), below.get(), pieces);
+    } else {
+      RegionSubtract(wall.get(), wedge.get(), pieces);
+    }
+    ASSERT_EQ(pieces.count(), 1);
+    EXPECT_EQ(RegionClassifyPoint(At(pieces, 0), c.point), c.side);
   }
 }
 

@@ -66,10 +66,12 @@ bool ArcPointTangentAt(const BulgeArc& arc, double t, Point2D* point, Point2D* t
 
 double ArcLengthOver(const BulgeArc& arc, double a, double b) {
   if (arc.degenerate) return 0.0;
-  const KernelTolerances& tol = Tolerances();
   const std::optional<ArcWindow> complement = ArcComplement(arc);
-  if (tol.WithinCoincidence(a) && tol.SameCoordinate(b, 1.0)) return ArcLength(arc);
-  if (tol.WithinCoincidence(a) && tol.SameCoordinate(b, 2.0)) {
+  // Only the exact whole arc or circle: a range short of it by a parameter step as small as the
+  // coincidence tolerance still leaves out that step times the arc's length, far more on a large
+  // arc, and the sub-arc measures it.
+  if (a == 0.0 && b == 1.0) return ArcLength(arc);
+  if (a == 0.0 && b == 2.0) {
     return ArcLength(arc) + (complement ? ArcLength(*complement) : 0.0);
   }
   if (b >= 1.0 && complement) {

@@ -57,6 +57,29 @@ TEST_F(BulgeArcTest, HalfCircleRecordOverZeroToTwoIsTheFullCircle) {
   EXPECT_EQ(ArcBox(half_, 0, 2), (Box2D{-1, -1, 1, 1}));
 }
 
+// Ranges short of the whole of a half circle of radius 1000, or of its full circle, by a parameter
+// step far below the resolution's window of 1e-5 yet many times the coincidence tolerance long.
+TEST_F(BulgeArcTest, LengthsOfRangesJustShortOfALargeArcLeaveOutTheirShortfall) {
+  const double radius = 1000;
+  const BulgeArc large{{{radius, 0}, 1.0, {-radius, 0}}, false};
+  const double step = 5e-5;
+  struct Case {
+    double a;
+    double b;
+  };
+  for (const Case c : {Case{step, 1}, Case{0, 1 - step}, Case{step, 2}, Case{0, 2 - step}}) {
+    SCOPED_TRACE(::testing::Message() << c.a << " to " << c.b);
+    Point2D from;
+    Point2D to;
+    ArcPointTangentAt(large, c.a, &from, nullptr);
+    ArcPointTangentAt(large, c.b, &to, nullptr);
+    // Counter-clockwise from the angle of one end to that of the other.
+    double sweep = std::atan2(to.y, to.x) - std::atan2(from.y, from.x);
+    if (sweep <= 0) sweep += 2 * std::numbers::pi;
+    EXPECT_NEAR(ArcLengthOver(large, c.a, c.b), radius * sweep, 1e-6);
+  }
+}
+
 TEST_F(BulgeArcTest, ParametersOutsideTheRangeAreClamped) {
   Point2D before;
   Point2D after;

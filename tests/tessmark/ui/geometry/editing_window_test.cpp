@@ -72,6 +72,23 @@ struct EditingProgram {
     ++Session().Command.GroupCount;
     return index;
   }
+  // Xform of the group through its menu entry: `fill` types into the dialog, OK is pressed and
+  // `boxes` message boxes after it are closed. The texts of the windows seen come back.
+  template <typename Fill>
+  std::vector<std::string> Xform(Fill fill, int boxes = 0) {
+    WindowAnswerer answers;
+    answers.Then([&fill](QWidget* window) {
+      auto* xform = dynamic_cast<frmXform*>(window);
+      ASSERT_NE(xform, nullptr);
+      fill(*xform);
+      xform->OkButton()->click();
+    });
+    for (int i = 0; i < boxes; ++i) answers.Then([](QWidget* box) { box->close(); });
+    Choose("mnuMXformChain");
+    EXPECT_TRUE(answers.Done());
+    if (boxes == 0) EXPECT_TRUE(answers.Unexpected.empty());
+    return answers.Seen;
+  }
   std::vector<std::int32_t> Live(std::int16_t type) {
     std::vector<std::int32_t> found;
     for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= Db().Store.Count; ++i) {
@@ -139,17 +156,10 @@ TEST(EditingWindowTest, RotateAGroupByATypedAngleWithThreeCopies) {
   p.Db().RotationCentre = {0, 0};
   p.Session().Command.CopyMode = true;
 
-  WindowAnswerer answers;
-  answers.Then([](QWidget* window) {
-    auto* xform = dynamic_cast<frmXform*>(window);
-    ASSERT_NE(xform, nullptr);
-    xform->RotationAngle->setText("45*2");
-    xform->Repetitions->setText("3");
-    xform->OkButton()->click();
+  p.Xform([](frmXform& xform) {
+    xform.RotationAngle->setText("45*2");
+    xform.Repetitions->setText("3");
   });
-  p.Choose("mnuMXformChain");
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty());
 
   std::vector<std::pair<long, long>> ends;
   for (auto i : p.Live(ElementType::kLine)) {
@@ -193,18 +203,10 @@ TEST(EditingWindowTest, AScaleRefusedAsZeroLengthKeepsTheLastLine) {
   p.Db().RotationCentre = {0, 0};
   p.Session().Command.CopyMode = false;
 
-  WindowAnswerer answers;
-  answers.Then([](QWidget* window) {
-    auto* xform = dynamic_cast<frmXform*>(window);
-    ASSERT_NE(xform, nullptr);
-    xform->Scale->setText("0.000001X");
-    xform->OkButton()->click();
-  });
-  answers.Then([](QWidget* box) { box->close(); });
-  p.Choose("mnuMXformChain");
-  EXPECT_TRUE(answers.Done());
-  ASSERT_EQ(answers.Seen.size(), 2u);
-  EXPECT_EQ(answers.Seen[1], "Geometry Error: Zero Length not allowed");
+  const std::vector<std::string> seen =
+      p.Xform([](frmXform& xform) { xform.Scale->setText("0.000001X"); }, 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], "Geometry Error: Zero Length not allowed");
   EXPECT_EQ(p.Db().Store.Count, line);
   EXPECT_EQ(p.Db().Store.TypeAt(line), ElementType::kLine);
   EXPECT_EQ(p.Db().Store[line].D[1], 10);
@@ -223,17 +225,10 @@ TEST(EditingWindowTest, ShrinkingCopiesThroughTheCentreKeepPositiveRadii) {
   p.Db().RotationCentre = {0, 0};
   p.Session().Command.CopyMode = true;
 
-  WindowAnswerer answers;
-  answers.Then([](QWidget* window) {
-    auto* xform = dynamic_cast<frmXform*>(window);
-    ASSERT_NE(xform, nullptr);
-    xform->Scale->setText("0.5");
-    xform->Repetitions->setText("3");
-    xform->OkButton()->click();
+  p.Xform([](frmXform& xform) {
+    xform.Scale->setText("0.5");
+    xform.Repetitions->setText("3");
   });
-  p.Choose("mnuMXformChain");
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty());
 
   std::vector<std::array<double, 5>> arcs;
   for (auto i : p.Live(ElementType::kArc)) {

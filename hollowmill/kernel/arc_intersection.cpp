@@ -20,19 +20,22 @@ bool ReachesComplement(double a, double b) {
   return a < -r || b > 1.0 + r;
 }
 
-// Whether the window solver answered a touch that stands off the line, inside the line's range
+// Whether the window solver answered a meeting that stands off the line, inside the line's range
 // [a, b]. The solver weighs the distance of the arc's end from the line against the arc's size, so
 // where the line passes a few coincidence tolerances inside the end of an arc that runs along it,
 // the two crossings there read as a touch at that end, and the loop the arc belongs to is never
-// cut. At an end of the line the touch is the joint of two pieces of one chain, which the crossing
-// search passes over, gap or not. Inline, as every line met with an arc in the crossing searches
-// comes through here.
-[[gnu::always_inline]] inline bool TouchOffTheLine(const ArcMeetings& meetings,
-                                                   const LineSegment& line, double a, double b) {
+// cut. Where a line passes an arc's end just beyond the tolerance, nearly along it, the end is
+// taken for a root and the other root, read from what is left, lands where the two are still apart:
+// a crossing pair where they never meet, whose tangents then tell a side that nothing changes. At
+// an end of the line the meeting is the joint of two pieces of one chain, which the crossing search
+// passes over, gap or not. Inline, as every line met with an arc in the crossing searches comes
+// through here.
+[[gnu::always_inline]] inline bool MeetingOffTheLine(const ArcMeetings& meetings,
+                                                     const LineSegment& line, double a, double b) {
   const KernelTolerances& tol = Tolerances();
   for (int i = 0; i < meetings.count; ++i) {
     const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
-    if (m.multiplicity != kMeetTangent) continue;
+    if (m.multiplicity != kMeetTangent && m.multiplicity != kMeetCrossing) continue;
     if (m.t2 <= a + tol.Resolution() || m.t2 >= b - tol.Resolution()) continue;
     Point2D foot;
     PointProjectOnLine(line.start, line.end, m.point, &foot);
@@ -196,7 +199,7 @@ void SegmentArcMeetings(const LineSegment& segment, double a, double b, const Bu
   BulgeSegmentLineIntersect(arc, segment, meetings);
   if (meetings.count < 0) return;
   // The circle solver weighs that gap in lengths.
-  if (TouchOffTheLine(meetings, segment, a, b)) {
+  if (MeetingOffTheLine(meetings, segment, a, b)) {
     wholeCircle();
     return;
   }
@@ -211,7 +214,7 @@ void SegmentArcMeetings(const LineSegment& segment, double a, double b, const Bu
 ArcMeetings BulgeSegmentLineMeetings(const ArcWindow& segment, const LineSegment& line) {
   ArcMeetings meetings;
   BulgeSegmentLineIntersect(segment, line, meetings);
-  if (meetings.count <= 0 || !TouchOffTheLine(meetings, line, 0.0, 1.0)) return meetings;
+  if (meetings.count <= 0 || !MeetingOffTheLine(meetings, line, 0.0, 1.0)) return meetings;
   meetings = LineCircleIntersect(line, ArcOfWindow(segment));
   if (meetings.count < 0) return meetings;
   ArcMeetingsSwapSides(meetings);

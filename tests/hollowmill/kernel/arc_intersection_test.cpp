@@ -496,6 +496,40 @@ TEST_F(ArcIntersectionTest, ALineJustInsideAnArcsEndCrossesItThere) {
   }
 }
 
+// A short line nearly along a circle, its ends a little inside it, passing the end of an arc of
+// the circle where the two stand just more than the tolerance apart: a side of a many-sided
+// polygon moved in as far as a round island grown out. Line and arc never come within the
+// tolerance, so they do not meet, whichever is first; solved on the arc's window alone, the arc's
+// end was taken for a root and the other, read from what was left, made a crossing pair there.
+TEST_F(ArcIntersectionTest, ALineNearlyAlongAnArcPassingJustOutsideItsEndMeetsNothing) {
+  TolerancesScope scope;
+  SetResolution(1e-5);
+  const double sides = 1440.0;
+  const double radius = 35.0;
+  const double corner = radius - 15.0 * (1.0 / std::cos(std::numbers::pi / sides) - 1.0);
+  const double from = 2.0 * std::numbers::pi * 205.0 / sides;
+  const double to = 2.0 * std::numbers::pi * 206.0 / sides;
+  const LineSegment side{{corner * std::cos(from), corner * std::sin(from)},
+                         {corner * std::cos(to), corner * std::sin(to)}};
+  struct Case {
+    const char* name;
+    BulgeArc arc;
+  };
+  const double seventh = 2.0 * std::numbers::pi / 7.0;
+  const Case cases[] = {
+      {"arc ending beside the line", ArcNewCentreAngles({0, 0}, radius, 0.0, seventh, 1)},
+      {"arc starting beside the line", ArcNewCentreAngles({0, 0}, radius, seventh, seventh, 1)},
+  };
+  for (const Case& c : cases) {
+    for (const bool arcFirst : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (arcFirst ? ", arc first" : ", line first"));
+      ArcMeetings m;
+      SegmentArcMeetings(side, 0, 1, c.arc, 0, 1, arcFirst, m);
+      EXPECT_EQ(m.count, 0);
+    }
+  }
+}
+
 // The half circles of a wall moved in (radius 37) and of a hole grown round a centre on its axis
 // (radius 11), the hole reaching past the wall by `over`: where they cross, or touch, lies beside
 // the joints of both loops, where each arc starts or ends. Circles crossing farther apart than the

@@ -11,6 +11,7 @@
 #include "hollowmill/clearing/loop_offset.h"
 #include "hollowmill/clearing/regions_from_curves.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -288,6 +289,41 @@ TEST_F(RegionOffsetTest, RegionsFromCurvesLeaveOverLoopsThatEncloseNothing) {
   OwnedRegions shrunk;
   EXPECT_TRUE(RegionOffset(*ListFirstData(out), -3.0, nullptr, shrunk));
   EXPECT_EQ(shrunk.count(), 1);
+}
+
+// A ring pocket: the outer wall a circle of radius 50 drawn as 1440 lines, an island of seven arcs
+// round the same centre of radius 20. With the tool's centre kept 3 from both, a further 12 closes
+// the ring exactly: the wall moved in touches the island grown out at every corner, within the
+// tolerance, and the offset is nothing, a whole answer, as it is a hair to either side.
+TEST_F(RegionOffsetTest, ARingClosingExactlyOntoItsIslandLeavesNothingWhole) {
+  const double outer = 50.0;
+  const int sides = 1440;
+  for (int i = 0; i < sides; ++i) {
+    const double a0 = -2.0 * std::numbers::pi * i / sides;
+    const double a1 = -2.0 * std::numbers::pi * (i + 1) / sides;
+    ListAppend(curves, CurveNewLine({outer * std::cos(a0), outer * std::sin(a0)},
+                                    {outer * std::cos(a1), outer * std::sin(a1)})
+                           .release());
+  }
+  for (int i = 0; i < 7; ++i) {
+    const double a0 = 2.0 * std::numbers::pi * i / 7;
+    const double a1 = 2.0 * std::numbers::pi * (i + 1) / 7;
+    ListAppend(curves, CurveNewArcCentreEnds({0, 0}, {20 * std::cos(a0), 20 * std::sin(a0)},
+                                             {20 * std::cos(a1), 20 * std::sin(a1)}, 1)
+                           .release());
+  }
+  ASSERT_EQ(RegionsFromCurves(curves, clamps, 1.5, 1e-4, out), kCurvesAllUsed);
+  ASSERT_EQ(out.count(), 1);
+  for (Region* region : out) RegionSetEdgeSide1(region);
+  OwnedRegions centres;
+  ASSERT_TRUE(RegionOffset(*ListFirstData(out), -3.0, nullptr, centres));
+  ASSERT_EQ(centres.count(), 1);
+  for (const double distance : {-9.0, -12.0, -15.0}) {
+    SCOPED_TRACE(::testing::Message() << "distance " << distance);
+    OwnedRegions moved;
+    EXPECT_TRUE(RegionOffset(*ListFirstData(centres), distance, nullptr, moved));
+    EXPECT_EQ(moved.count(), distance > -12.0 ? 1 : 0);
+  }
 }
 
 // A plate drawn in metres, 1 x 0.6, with one loop inside. A loop is an island when it is wider

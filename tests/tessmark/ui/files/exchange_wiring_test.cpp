@@ -69,6 +69,30 @@ class ExchangeWindowTest : public ::testing::Test {
     EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
   }
 
+  // File > Open of the file, drawn in the driven view.
+  void OpenAndDraw(const fs::path& source) {
+    Open(source);
+    testing::SetDrivenView(window);
+    window.RedrawDrawing();
+    QApplication::processEvents();
+  }
+  // The Chain button, a click on the element at (x, y) and the Chain button again: the chain
+  // file written, after the prompt line was left empty.
+  std::string ChainPickedAt(double x, double y) {
+    window.Button("cmdChain")->click();
+    testing::ClickDrawing(window, x, y);
+    window.Button("cmdChain")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(window.Session().Command.PromptText, "");
+    return ReadWhole(ChainTempFilePath(folder.Temp(), 1));
+  }
+  // The chain's last record closes it on the origin.
+  static void ExpectClosedOnTheOrigin(const std::string& chain) {
+    const std::string closing = "1,0.0,0.0,0.0,6,0\r\n";
+    ASSERT_GE(chain.size(), closing.size());
+    EXPECT_EQ(chain.substr(chain.size() - closing.size()), closing) << chain;
+  }
+
   // File > Export with the name typed into the dialog's name box, in the DXF form chosen from the
   // list or in the form the dialog offers first.
   enum class Form { kChosenDxf, kOffered };
@@ -272,21 +296,12 @@ TEST_F(ExchangeWindowTest, APolylineWithARepeatedVertexChainsWithItsRoundEnd) {
                       "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n5\n70\n1\n"
                       "10\n0\n20\n0\n10\n40\n20\n0\n10\n40\n20\n0\n42\n1\n10\n40\n20\n30\n"
                       "10\n0\n20\n30\n0\nENDSEC\n0\nEOF\n");
-  Open(source);
-  testing::SetDrivenView(window);
-  window.RedrawDrawing();
-  QApplication::processEvents();
+  OpenAndDraw(source);
   ASSERT_EQ(window.Session().Db.Store.Count, 14);
-
-  window.Button("cmdChain")->click();
-  testing::ClickDrawing(window, 2, 0);
-  window.Button("cmdChain")->click();
-  QApplication::processEvents();
-  EXPECT_EQ(ReadWhole(ChainTempFilePath(folder.Temp(), 1)),
+  EXPECT_EQ(ChainPickedAt(2, 0),
             "9,0.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n"
             "2,40.0,30.0,40.0,15.0,0.0,15.0,270.0,450.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
             "1,0.0,0.0,0.0,6,0\r\n");
-  EXPECT_EQ(window.Session().Command.PromptText, "");
 }
 
 // A panel drawn elsewhere: a bottom edge, a short side, a flat arc of radius 3000 along the top
@@ -309,22 +324,11 @@ TEST_F(ExchangeWindowTest, APanelWithAFlatArcOfLargeRadiusChainsClosed) {
   const fs::path source = root / "data" / "panel.dxf";
   testing::WriteWhole(source,
                       std::string("0\nSECTION\n2\nENTITIES\n") + entities + "0\nENDSEC\n0\nEOF\n");
-  Open(source);
-  testing::SetDrivenView(window);
-  window.RedrawDrawing();
-  QApplication::processEvents();
+  OpenAndDraw(source);
   ASSERT_EQ(window.Session().Db.Store.Count, 14);
-
-  window.Button("cmdChain")->click();
-  testing::ClickDrawing(window, 2, 0);
-  window.Button("cmdChain")->click();
-  QApplication::processEvents();
-  EXPECT_EQ(window.Session().Command.PromptText, "");
-  const std::string chain = ReadWhole(ChainTempFilePath(folder.Temp(), 1));
+  const std::string chain = ChainPickedAt(2, 0);
   EXPECT_EQ(std::count(chain.begin(), chain.end(), '\n'), 5) << chain;
-  const std::string closing = "1,0.0,0.0,0.0,6,0\r\n";
-  ASSERT_GE(chain.size(), closing.size());
-  EXPECT_EQ(chain.substr(chain.size() - closing.size()), closing) << chain;
+  ExpectClosedOnTheOrigin(chain);
 }
 
 // A quarter disc drawn as a block and placed with unequal scales (20 across, 10 up): its arc is a
@@ -341,24 +345,13 @@ TEST_F(ExchangeWindowTest, AQuarterDiscPlacedWithUnequalScalesChainsClosed) {
       "0\nLINE\n8\n0\n10\n0\n20\n1\n11\n0\n21\n0\n0\nENDBLK\n0\nENDSEC\n"
       "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nQ\n10\n0\n20\n0\n41\n20\n42\n10\n"
       "0\nENDSEC\n0\nEOF\n");
-  Open(source);
-  testing::SetDrivenView(window);
-  window.RedrawDrawing();
-  QApplication::processEvents();
+  OpenAndDraw(source);
   ASSERT_GT(window.Session().Db.Store.Count, 13);
-
-  window.Button("cmdChain")->click();
-  testing::ClickDrawing(window, 2, 0);
-  window.Button("cmdChain")->click();
-  QApplication::processEvents();
-  EXPECT_EQ(window.Session().Command.PromptText, "");
-  const std::string chain = ReadWhole(ChainTempFilePath(folder.Temp(), 1));
+  const std::string chain = ChainPickedAt(2, 0);
   // The start, the bottom edge, every piece of the ellipse and the upright edge back.
   EXPECT_EQ(std::count(chain.begin(), chain.end(), '\n'), window.Session().Db.Store.Count - 9)
       << chain;
-  const std::string closing = "1,0.0,0.0,0.0,6,0\r\n";
-  ASSERT_GE(chain.size(), closing.size());
-  EXPECT_EQ(chain.substr(chain.size() - closing.size()), closing) << chain;
+  ExpectClosedOnTheOrigin(chain);
   // Every arc of the chain ends on the ellipse x^2 / 400 + y^2 / 100 = 1.
   std::size_t at = 0;
   int arcs = 0;

@@ -37,6 +37,13 @@ bool ReachesComplement(double a, double b) {
     const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
     if (m.multiplicity != kMeetTangent && m.multiplicity != kMeetCrossing) continue;
     if (m.t2 <= a + tol.Resolution() || m.t2 >= b - tol.Resolution()) continue;
+    // The meeting lies no farther from the line than from the line's own point at t2; within the
+    // tolerance of that point it is on the line, and most meetings are, so only the others are
+    // projected.
+    const double dx = m.point.x - (line.start.x + m.t2 * (line.end.x - line.start.x));
+    const double dy = m.point.y - (line.start.y + m.t2 * (line.end.y - line.start.y));
+    const double c = tol.Coincidence();
+    if (dx * dx + dy * dy <= 0.25 * c * c) continue;
     Point2D foot;
     PointProjectOnLine(line.start, line.end, m.point, &foot);
     if (PointDistance(m.point, foot) > tol.Coincidence()) return true;

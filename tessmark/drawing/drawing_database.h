@@ -104,7 +104,8 @@ class DrawingDatabase {
   void Draw();
   void UpdateMenus();
 
-  // The index NextElementIndex handed out for an element not yet stored; 0 when none is pending.
+  // The index of the element being added, from NextElementIndex, until it is stored; 0 when no add
+  // is under way. Only a refusal at this index gives the index back.
   std::int32_t adding_index_ = 0;
 };
 

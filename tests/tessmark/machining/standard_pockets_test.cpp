@@ -345,8 +345,8 @@ TEST_F(RectangularPocket, TheLeadArcsKeepTheToolRadiusFromTheSidesWhereTheRingCo
 
 // A wide pocket entered at its centre on every pass ("Machine from pocket centre") clears its
 // whole floor: every point of it lies within the tool radius of a cut at the depth, plunged or
-// ramped, at stepovers below and above half the tool, where the first ring's sides no longer
-// reach the centre line and the slot along it has to be cut from end to end.
+// ramped, at stepovers below and above half the tool; above half, the first ring's sides stay
+// clear of the centre line, so the slot along it must be cut from end to end.
 TEST_F(RectangularPocket, AWidePocketEnteredAtItsCentreClearsItsWholeFloor) {
   const struct {
     double X, Y, Corner, Stepover;

@@ -100,6 +100,13 @@ class BackplotPanelWindow : public ::testing::Test {
     });
     timer->start();
   }
+  // "+" at the first wait plots the rest of the job at once.
+  void PlotToEndAtFirstWait() {
+    WhileWaiting([this]() {
+      QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+      return false;
+    });
+  }
   void ClickBackplot() {
     QAbstractButton* button = Window().Button("cmdBackplot");
     ASSERT_NE(button, nullptr);
@@ -392,10 +399,7 @@ TEST_F(BackplotPanelWindow, NotesAddedByHandAndTheUtf8MarkLeaveTheMovesAsWritten
     WriteWhole(job_, text);
     WindowAnswerer answers;
     AnswerFileChoice(answers);
-    WhileWaiting([&]() {
-      QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
-      return false;
-    });
+    PlotToEndAtFirstWait();
     ClickBackplot();
     // The prompt line as the plot left it, before the events still queued are handled.
     prompt = Window().Session().Command.PromptText;
@@ -426,10 +430,7 @@ TEST_F(BackplotPanelWindow, OlderToolpathFilesPlotFromTheBackplotButton) {
   WriteWhole(job_, kJob);
   WindowAnswerer answers;
   AnswerFileChoice(answers);
-  WhileWaiting([&]() {
-    QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
-    return false;
-  });
+  PlotToEndAtFirstWait();
   ClickBackplot();
   EXPECT_TRUE(answers.Done());
   EXPECT_EQ(Wiring().Panel().CurrentFile(), job_);

@@ -86,7 +86,9 @@ struct EditingProgram {
     for (int i = 0; i < boxes; ++i) answers.Then([](QWidget* box) { box->close(); });
     Choose("mnuMXformChain");
     EXPECT_TRUE(answers.Done());
-    if (boxes == 0) EXPECT_TRUE(answers.Unexpected.empty());
+    if (boxes == 0) {
+      EXPECT_TRUE(answers.Unexpected.empty());
+    }
     return answers.Seen;
   }
   std::vector<std::int32_t> Live(std::int16_t type) {

@@ -466,6 +466,15 @@ void ConstructionClicks::Chamfer(double c1, double c2) {
     restart();
     return;
   }
+  // A negative length would move the cut end out past the corner and lay the chamfer
+  // across the outside of it.
+  if (c1 < 0 || c2 < 0) {
+    Beep();
+    view_.ShowMessage(Text(ConstructionTexts::kNegativeChamfer),
+                      Text(ConstructionTexts::kGeometryError), MessageIcon::kInformation);
+    restart();
+    return;
+  }
   const std::int32_t one = state_.FirstPick;
   const std::int32_t two = state_.SecondPick;
   if (one <= 0 || two <= 0 || !db_.LoadElem(one)) {

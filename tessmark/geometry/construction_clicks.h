@@ -64,6 +64,7 @@ inline constexpr int kHandRoughMode = 8;
 struct ConstructionTexts {
   static constexpr int kChamferOneTooLong = 299;
   static constexpr int kChamferTwoTooLong = 300;
+  static constexpr int kNegativeChamfer = 630;
   static constexpr int kGridValue = 489;
   static constexpr int kGrid = 490;
   static constexpr int kSnap = 912;

@@ -412,13 +412,15 @@ TEST_F(ConstructionClicksTest, ChamferCutsBothLinesAndJoinsThemKeepingTheOrigina
   EXPECT_EQ(state.FirstPick, 0);
 }
 
-TEST_F(ConstructionClicksTest, ChamferNotShorterThanItsLineIsRefusedWithItsBox) {
+TEST_F(ConstructionClicksTest, ChamferNotShorterThanItsLineOrNegativeIsRefusedWithItsBox) {
   struct Case {
     const char* first;
     const char* second;
     const char* box;
   } cases[] = {{"50", "5", "Chamfer one is longer than line one"},
-               {"5", "45", "Chamfer two is longer than line two"}};
+               {"5", "45", "Chamfer two is longer than line two"},
+               {"-5", "5", "Negative Chamfer is not supported"},
+               {"5", "-0.5", "Negative Chamfer is not supported"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box);
     db.InitialiseStore();

@@ -357,23 +357,32 @@ TEST_F(ConstructionWindowTest, WithTextFocusTheFieldTakesTheFocusEveryTimeAndSta
 }
 
 // Two lines that cross and run on past their corner: a chamfer longer than the piece from the
-// corner to the end that stays is refused with its box, one that fits is made.
+// corner to the end that stays, or negative, is refused with its box; one that fits is made.
 TEST_F(ConstructionWindowTest, ChamferOfCrossingLinesFitsThePieceThatStays) {
   Session().Db.AddLine(-20, 0, 0, 50, 0, 0);
   Session().Db.AddLine(0, -20, 0, 0, 40, 0);
   Choose("mnuLChamfer");
-  ClickAt(30, 0);
-  answerer.Then(Type({"55", "5"}));
-  std::string box;
-  answerer.Then([&](QWidget* window) {
-    box = answerer.Seen.back();
-    window->close();
-  });
-  ClickAt(0, 30);
-  ExpectNoStrayWindows();
-  EXPECT_NE(box.find("Chamfer one is longer than line one"), std::string::npos) << box;
-  EXPECT_TRUE(HasLine(OfType(ElementType::kLine), -20, 0, 50, 0));
-  EXPECT_EQ(OfType(ElementType::kLine).size(), 2u);
+  const struct {
+    std::vector<std::string> lengths;
+    const char* box;
+  } refusals[] = {{{"55", "5"}, "Chamfer one is longer than line one"},
+                  {{"5", "-5"}, "Negative Chamfer is not supported"}};
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.box);
+    ClickAt(30, 0);
+    answerer.Then(Type(refusal.lengths));
+    std::string box;
+    answerer.Then([&](QWidget* window) {
+      box = answerer.Seen.back();
+      window->close();
+    });
+    ClickAt(0, 30);
+    ExpectNoStrayWindows();
+    EXPECT_NE(box.find(refusal.box), std::string::npos) << box;
+    EXPECT_TRUE(HasLine(OfType(ElementType::kLine), -20, 0, 50, 0));
+    EXPECT_TRUE(HasLine(OfType(ElementType::kLine), 0, -20, 0, 40));
+    EXPECT_EQ(OfType(ElementType::kLine).size(), 2u);
+  }
 
   ClickAt(30, 0);
   answerer.Then(Type({"45", "5"}));

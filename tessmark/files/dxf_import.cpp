@@ -27,9 +27,24 @@ namespace {
 constexpr int kYieldEvery = 37;
 constexpr double kRadiansToDegrees = 180.0 / std::numbers::pi;
 
+// How a kept pair's value reads as a number, worked out once when its block is defined.
+enum class KeptNumeral : std::uint8_t { kNotRead, kNumber, kNotNumber };
+
+// One pair of a block's entities as the block keeps it. The bytes of its value follow those of the
+// pair before it in the block's text, so a placing finds them by reading the pairs in order.
+struct KeptPair {
+  std::int16_t Code = 0;
+  KeptNumeral Numeral = KeptNumeral::kNotRead;
+  std::uint32_t Length = 0;
+  double Number = 0;
+};
+
 struct Pair {
   std::int32_t Code = 0;
   std::string_view Value;
+  // A pair of a block: its value already read as a number. The tally still counts it at every
+  // reading, as it counts a value of the file.
+  const KeptPair* Kept = nullptr;
 };
 
 // What the group reader gathers of one entity.
@@ -63,9 +78,11 @@ struct Vertex {
 
 // A block definition as every INSERT replays it: the entities it converts, each "0" and its name
 // followed by the pairs the entity readers act on, ended by "0" "ENDBLK"; its base point; and the
-// 3DSOLIDs it holds, which every placing counts again.
+// 3DSOLIDs it holds, which every placing counts again. The pairs are read from the file once:
+// their codes and numbers are kept read, and their values' bytes one after another in Text.
 struct BlockDefinition {
-  std::string Body;
+  std::vector<KeptPair> Pairs;
+  std::string Text;
   std::int64_t Entities = 0;
   double BaseX = 0, BaseY = 0, BaseZ = 0;
   std::int32_t Solids = 0;
@@ -83,16 +100,46 @@ bool ReadInBlock(std::int32_t code) {
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
-void AppendPair(std::string& body, std::int32_t code, std::string_view value) {
-  body += std::to_string(code);
-  body += '\n';
-  body += value;
-  body += '\n';
+// Values the entity readers take as text rather than numbers.
+bool ReadAsText(std::int32_t code) {
+  return code == 0 || code == 1 || code == 2 || code == 6 || code == 8;
 }
 
-// Where the scanner reads: the file itself or a block's body placed by an INSERT.
+void KeepPair(BlockDefinition& block, std::int32_t code, std::string_view value) {
+  KeptPair kept;
+  kept.Code = static_cast<std::int16_t>(code);
+  kept.Length = static_cast<std::uint32_t>(value.size());
+  if (!ReadAsText(code)) {
+    const std::optional<double> number = ParseNumeral(value);
+    kept.Numeral = number ? KeptNumeral::kNumber : KeptNumeral::kNotNumber;
+    kept.Number = number.value_or(0);
+  }
+  block.Pairs.push_back(kept);
+  block.Text += value;
+}
+
+// The pairs of a block as text, as the file wrote them: a placing read from it is the reference
+// that the replay of the kept pairs is checked against.
+std::string BlockText(const BlockDefinition& block) {
+  std::string text;
+  std::size_t at = 0;
+  for (const KeptPair& kept : block.Pairs) {
+    text += std::to_string(kept.Code);
+    text += '\n';
+    text.append(block.Text, at, kept.Length);
+    text += '\n';
+    at += kept.Length;
+  }
+  return text;
+}
+
+// Where the scanner reads: the file itself, or a block's pairs placed by an INSERT (in the
+// reference reading, a block's text).
 struct Scope {
   LineSource* Source = nullptr;
+  const BlockDefinition* Block = nullptr;
+  std::size_t NextPair = 0;  // of the block's pairs
+  std::size_t NextByte = 0;  // of the block's text: where the value of that pair begins
   bool InBlock = false;
 };
 
@@ -169,11 +216,12 @@ bool DeclaresUtf8(std::string_view version) {
 class DxfRun {
  public:
   DxfRun(DrawingFileContext& ctx, const DxfImportOptions& options, bool show_messages,
-         ImportReport& report)
+         bool read_block_text, ImportReport& report)
       : ctx_(ctx),
         db_(ctx.db),
         options_(options),
         show_messages_(show_messages),
+        read_block_text_(read_block_text),
         report_(report),
         placer_(ctx, report) {
     intelligent_ = options.Intelligent || options.Texts;
@@ -189,12 +237,19 @@ class DxfRun {
  private:
   // Reading.
   bool ReadPair(LineSource& source, Pair& pair);
+  bool ReadPair(Scope& scope, Pair& pair);
   void CutOff(const LineSource& source);
+  // A block's pairs always end with its ENDBLK, so only the file itself can be cut off.
+  void CutOff(const Scope& scope) { CutOff(scope.Source != nullptr ? *scope.Source : *file_); }
   // A numeral beyond the coordinate limit (or too large for a double) refuses the entity being
   // read, as the store would refuse its element; it reads as 0 so that nothing infinite is
   // computed from it.
-  double Number(std::string_view value) {
-    const double number = tally_.Real(value);
+  double Number(const Pair& pair) {
+    const double number = pair.Kept != nullptr && pair.Kept->Numeral != KeptNumeral::kNotRead
+                              ? tally_.Count(pair.Kept->Numeral == KeptNumeral::kNumber
+                                                 ? std::optional<double>(pair.Kept->Number)
+                                                 : std::nullopt)
+                              : tally_.Real(pair.Value);
     if (std::fabs(number) <= ElementStore::kCoordinateLimit) return number;
     beyond_limit_ = true;
     return 0;
@@ -212,7 +267,7 @@ class DxfRun {
   // the next name.
   bool HeaderVariable(LineSource& source, std::string_view name, std::string_view& kind,
                       bool& have_kind);
-  std::int32_t Integer(std::string_view value);
+  std::int32_t Integer(const Pair& pair);
 
   // The scanner over one scope; returns when the scope ends, at "EOF", or when reading stops.
   void Scan(Scope& scope);
@@ -226,7 +281,7 @@ class DxfRun {
 
   bool ReadEntity(Scope& scope, EntityKind kind, EntityValues& values, std::string_view& next);
   void ChooseLayer(std::string_view name);
-  void SetColour(std::string_view value);
+  void SetColour(const Pair& pair);
 
   void CompleteEntity(EntityKind kind, EntityValues& values);
   void StartElement(std::int16_t type, const EntityValues& values);
@@ -255,6 +310,7 @@ class DxfRun {
   DrawingDatabase& db_;
   DxfImportOptions options_;
   bool show_messages_;
+  bool read_block_text_;  // placings read their block's text again: the reference reading
   ImportReport& report_;
   ImportedElementPlacer placer_;
   LineSource* file_ = nullptr;  // the file itself, whose reading the progress bar follows
@@ -350,6 +406,20 @@ bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
   }
   pair.Code = *code;
   pair.Value = value;
+  pair.Kept = nullptr;
+  return true;
+}
+
+bool DxfRun::ReadPair(Scope& scope, Pair& pair) {
+  if (scope.Block == nullptr) return ReadPair(*scope.Source, pair);
+  const BlockDefinition& block = *scope.Block;
+  if (scope.NextPair == block.Pairs.size()) return false;
+  const KeptPair& kept = block.Pairs[scope.NextPair++];
+  ++pairs_read_;
+  pair.Code = kept.Code;
+  pair.Value = std::string_view(block.Text).substr(scope.NextByte, kept.Length);
+  pair.Kept = &kept;
+  scope.NextByte += kept.Length;
   return true;
 }
 
@@ -360,8 +430,8 @@ void DxfRun::CutOff(const LineSource& source) {
   stop_ = true;
 }
 
-std::int32_t DxfRun::Integer(std::string_view value) {
-  const double number = Number(value);
+std::int32_t DxfRun::Integer(const Pair& pair) {
+  const double number = Number(pair);
   if (!(std::fabs(number) < 2e9)) return 0;
   return static_cast<std::int32_t>(std::llround(number));
 }
@@ -418,16 +488,16 @@ bool DxfRun::Converts(std::string_view kind) const {
 }
 
 void DxfRun::Scan(Scope& scope) {
-  LineSource& source = *scope.Source;
   std::string_view kind;
   bool have_kind = false;
   Pair pair;
   while (!stop_) {
     if (!have_kind) {
-      if (!ReadPair(source, pair)) return;
+      if (!ReadPair(scope, pair)) return;
       if (pair.Code != 0) {
         if (!scope.InBlock && pair.Code == 9 &&
-            !HeaderVariable(source, platform::TrimSpacesAndTabs(pair.Value), kind, have_kind)) {
+            !HeaderVariable(*scope.Source, platform::TrimSpacesAndTabs(pair.Value), kind,
+                            have_kind)) {
           return;
         }
         continue;
@@ -453,7 +523,7 @@ bool DxfRun::HeaderVariable(LineSource& source, std::string_view name, std::stri
   Pair pair;
   if (!ReadPair(source, pair)) return false;
   if (dimtxt && pair.Code == 40) {
-    const double height = Number(pair.Value) * 1.5;
+    const double height = Number(pair) * 1.5;
     if (!TakeBeyondLimit()) text_height_ = height;
   }
   if (version && pair.Code == 1) utf8_ = DeclaresUtf8(pair.Value);
@@ -469,7 +539,6 @@ bool DxfRun::HeaderVariable(LineSource& source, std::string_view name, std::stri
 
 void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& next,
                       bool& have_next) {
-  LineSource& source = *scope.Source;
   EntityValues values;
   auto entity = [&](EntityKind entity_kind) {
     if (ReadEntity(scope, entity_kind, values, next)) {
@@ -483,6 +552,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   }
   if (kind == "ENDBLK" && scope.InBlock) return;
   if (kind == "SECTION" && !scope.InBlock) {
+    LineSource& source = *scope.Source;
     Pair pair;
     if (!ReadPair(source, pair)) return;
     section_ =
@@ -591,7 +661,7 @@ void DxfRun::CountPassedOver(std::string_view kind) {
 
 bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
   Pair pair;
-  while (ReadPair(*scope.Source, pair)) {
+  while (ReadPair(scope, pair)) {
     if (pair.Code == 0) {
       next = platform::TrimSpacesAndTabs(pair.Value);
       return true;
@@ -638,8 +708,8 @@ void DxfRun::ChooseLayer(std::string_view name) {
   colour_ = db_.Layers.LayerColour(layer_);
 }
 
-void DxfRun::SetColour(std::string_view value) {
-  const double number = Number(value);
+void DxfRun::SetColour(const Pair& pair) {
+  const double number = Number(pair);
   if (!(std::fabs(number) < 2e9)) {
     colour_ = 0;
     return;
@@ -650,10 +720,9 @@ void DxfRun::SetColour(std::string_view value) {
 }
 
 bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::string_view& next) {
-  LineSource& source = *scope.Source;
   TakeBeyondLimit();
   Pair pair;
-  while (ReadPair(source, pair)) {
+  while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
     switch (pair.Code) {
       case 0:
@@ -678,66 +747,65 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         ChooseLayer(value);
         break;
       case 10:
-        v.D[1] = Number(value);
+        v.D[1] = Number(pair);
         break;
       case 20:
-        v.D[2] = Number(value);
+        v.D[2] = Number(pair);
         break;
       case 30:
-        v.D[3] = Number(value);
+        v.D[3] = Number(pair);
         if (kind == EntityKind::kSpline) AddSplinePoint(v);
         break;
       case 11:
-        v.D[4] = Number(value);
+        v.D[4] = Number(pair);
         break;
       case 21:
-        v.D[5] = Number(value);
+        v.D[5] = Number(pair);
         break;
       case 31:
-        v.D[6] = Number(value);
+        v.D[6] = Number(pair);
         break;
       case 40:
-        v.D[4] = Number(value);
+        v.D[4] = Number(pair);
         v.HasHeight = true;
         break;
       case 42:
-        v.D[8] = Number(value);
+        v.D[8] = Number(pair);
         break;
       case 50:
-        v.D[5] = Number(value);
+        v.D[5] = Number(pair);
         v.Rotation = v.D[5];
         break;
       case 51:
-        v.D[6] = Number(value);
+        v.D[6] = Number(pair);
         break;
       case 62:
-        SetColour(value);
+        SetColour(pair);
         break;
       case 70:
-        v.Flags = Integer(value);
+        v.Flags = Integer(pair);
         if (kind == EntityKind::kSpline) spline_flags_ = static_cast<std::int16_t>(v.Flags);
         break;
       case 71:
-        if (kind == EntityKind::kSpline) spline_degree_ = static_cast<std::int16_t>(Integer(value));
+        if (kind == EntityKind::kSpline) spline_degree_ = static_cast<std::int16_t>(Integer(pair));
         break;
       case 73:
-        if (kind == EntityKind::kSpline) control_count_ = static_cast<std::int16_t>(Integer(value));
+        if (kind == EntityKind::kSpline) control_count_ = static_cast<std::int16_t>(Integer(pair));
         break;
       case 210:
-        v.NormalX = Number(value);
+        v.NormalX = Number(pair);
         break;
       case 220:
-        v.NormalY = Number(value);
+        v.NormalY = Number(pair);
         break;
       case 230:
-        v.NormalZ = Number(value);
+        v.NormalZ = Number(pair);
         break;
       default:
         break;
     }
   }
-  // A block's body always ends with its ENDBLK, so only the file itself can be cut off.
-  CutOff(source);
+  CutOff(scope);
   return false;
 }
 
@@ -969,7 +1037,6 @@ void DxfRun::EndPolyline(const EntityValues& v) {
 }
 
 bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
-  LineSource& source = *scope.Source;
   lw_vertices_.clear();
   EntityValues v;
   std::int32_t flags = 0;
@@ -977,7 +1044,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   TakeBeyondLimit();
   Pair pair;
   bool ended = false;
-  while (ReadPair(source, pair)) {
+  while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
     if (pair.Code == 0) {
       next = platform::TrimSpacesAndTabs(value);
@@ -992,38 +1059,38 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
         ChooseLayer(value);
         break;
       case 62:
-        SetColour(value);
+        SetColour(pair);
         break;
       case 70:
-        flags = Integer(value);
+        flags = Integer(pair);
         break;
       case 38:
-        elevation = Number(value);
+        elevation = Number(pair);
         break;
       case 10:
-        lw_vertices_.push_back(Vertex{Number(value), 0, 0, 0});
+        lw_vertices_.push_back(Vertex{Number(pair), 0, 0, 0});
         break;
       case 20:
-        if (!lw_vertices_.empty()) lw_vertices_.back().Y = Number(value);
+        if (!lw_vertices_.empty()) lw_vertices_.back().Y = Number(pair);
         break;
       case 42:
-        if (!lw_vertices_.empty()) lw_vertices_.back().Bulge = Number(value);
+        if (!lw_vertices_.empty()) lw_vertices_.back().Bulge = Number(pair);
         break;
       case 210:
-        v.NormalX = Number(value);
+        v.NormalX = Number(pair);
         break;
       case 220:
-        v.NormalY = Number(value);
+        v.NormalY = Number(pair);
         break;
       case 230:
-        v.NormalZ = Number(value);
+        v.NormalZ = Number(pair);
         break;
       default:
         break;
     }
   }
   if (!ended) {
-    CutOff(source);
+    CutOff(scope);
     return false;
   }
   if (TakeBeyondLimit()) {
@@ -1059,13 +1126,13 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
         named = !name.empty();
         break;
       case 10:
-        block.BaseX = Number(pair.Value);
+        block.BaseX = Number(pair);
         break;
       case 20:
-        block.BaseY = Number(pair.Value);
+        block.BaseY = Number(pair);
         break;
       case 30:
-        block.BaseZ = Number(pair.Value);
+        block.BaseZ = Number(pair);
         break;
       default:
         break;
@@ -1092,7 +1159,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
       if (!nested_allowed_) create_splines_ = false;
     }
     if (Converts(kind)) {
-      AppendPair(block.Body, 0, kind);
+      KeepPair(block, 0, kind);
       ++block.Entities;
       bool ended = false;
       while (ReadPair(source, pair)) {
@@ -1100,7 +1167,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
           ended = true;
           break;
         }
-        if (ReadInBlock(pair.Code)) AppendPair(block.Body, pair.Code, pair.Value);
+        if (ReadInBlock(pair.Code)) KeepPair(block, pair.Code, pair.Value);
       }
       if (!ended) break;
       kind.assign(platform::TrimSpacesAndTabs(pair.Value));
@@ -1120,7 +1187,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   if (outer) in_definition_ = false;
   // A definition still open at the end of the file ends there; nothing has placed it yet.
   if (!closed) return false;
-  AppendPair(block.Body, 0, "ENDBLK");
+  KeepPair(block, 0, "ENDBLK");
   if (!named) {
     ++report_.UnnamedBlocks;
   } else if (base_refused) {
@@ -1132,7 +1199,6 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
 }
 
 bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
-  LineSource& source = *scope.Source;
   std::string name;
   double x = 0, y = 0, z = 0, sx = 1, sy = 1, sz = 1, rotation = 0;
   std::int32_t columns = 1, rows = 1;
@@ -1141,7 +1207,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   TakeBeyondLimit();
   Pair pair;
   bool ended = false;
-  while (ReadPair(source, pair)) {
+  while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
     if (pair.Code == 0) {
       next = platform::TrimSpacesAndTabs(value);
@@ -1156,56 +1222,56 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
         ChooseLayer(value);
         break;
       case 62:
-        SetColour(value);
+        SetColour(pair);
         break;
       case 10:
-        x = Number(value);
+        x = Number(pair);
         break;
       case 20:
-        y = Number(value);
+        y = Number(pair);
         break;
       case 30:
-        z = Number(value);
+        z = Number(pair);
         break;
       case 41:
-        sx = Number(value);
+        sx = Number(pair);
         break;
       case 42:
-        sy = Number(value);
+        sy = Number(pair);
         break;
       case 43:
-        sz = Number(value);
+        sz = Number(pair);
         break;
       case 50:
-        rotation = Number(value);
+        rotation = Number(pair);
         break;
       case 70:
-        columns = Integer(value);
+        columns = Integer(pair);
         break;
       case 71:
-        rows = Integer(value);
+        rows = Integer(pair);
         break;
       case 44:
-        column_spacing = Number(value);
+        column_spacing = Number(pair);
         break;
       case 45:
-        row_spacing = Number(value);
+        row_spacing = Number(pair);
         break;
       case 210:
-        plane.NormalX = Number(value);
+        plane.NormalX = Number(pair);
         break;
       case 220:
-        plane.NormalY = Number(value);
+        plane.NormalY = Number(pair);
         break;
       case 230:
-        plane.NormalZ = Number(value);
+        plane.NormalZ = Number(pair);
         break;
       default:
         break;
     }
   }
   if (!ended) {
-    CutOff(source);
+    CutOff(scope);
     return false;
   }
   if (TakeBeyondLimit()) {
@@ -1261,11 +1327,17 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   reading_block_ = true;
   block.Placing = true;
   ++placing_depth_;
-  LineSource body(block.Body);
   Scope scope;
-  scope.Source = &body;
   scope.InBlock = true;
-  Scan(scope);
+  if (read_block_text_) {
+    const std::string text = BlockText(block);
+    LineSource body(text);
+    scope.Source = &body;
+    Scan(scope);
+  } else {
+    scope.Block = &block;
+    Scan(scope);
+  }
   --placing_depth_;
   block.Placing = false;
   if (in_polyline_ && !kept_polyline) in_polyline_ = false;
@@ -1320,7 +1392,7 @@ ImportReport DxfImporter::Read(LineSource& file, const std::string& label) {
   db.Flags.ZeroLengthSilent = 3;
   db.Flags.ZeroLengthCount = 0;
 
-  DxfRun run(ctx_, Options, ShowMessages, report);
+  DxfRun run(ctx_, Options, ShowMessages, ReadBlockText, report);
   run.Run(file);
 
   report.ZeroLengthLines = db.Flags.ZeroLengthCount;

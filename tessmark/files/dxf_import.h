@@ -7,12 +7,12 @@
 // held, so memory does not grow with its size. A scanner looks at each entity name and hands the
 // entities it knows to a group reader, which turns their pairs into elements through
 // PlaceImportedElement. Every 37 names the progress bar moves, the message loop gets a turn and
-// Escape (the abort flag) is seen. A block definition keeps the pairs of the entities it converts
-// and every INSERT that names it reads them again, with its own point, scales, rotation,
-// extrusion, layer and colour, once for each place of its grid of columns and rows; an INSERT
-// inside a block (when the user allows nested blocks) is placed with every placing of the block
-// that holds it, and a block that places itself is refused. The work of that is bounded by what the
-// placings add.
+// Escape (the abort flag) is seen. A block definition keeps the pairs of the entities it converts,
+// their codes and numbers read once, and every INSERT that names it replays them, with its own
+// point, scales, rotation, extrusion, layer and colour, once for each place of its grid of
+// columns and rows; an INSERT inside a block (when the user allows nested blocks) is placed with
+// every placing of the block that holds it, and a block that places itself is refused. The work of
+// that is bounded by what the placings add.
 //
 // Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them
@@ -63,6 +63,9 @@ class DxfImporter {
   DxfImportOptions Options;
   // Message boxes and prompts as the window shows them; off for tools and fuzzing.
   bool ShowMessages = true;
+  // Every placing of a block reads the block's pairs again from their text instead of replaying
+  // them as read once: the slower reference that tests check the replay against.
+  bool ReadBlockText = false;
 
   // Reads the file at path into the store after the elements already there. A path whose file
   // name has no "." gets ".dxf" appended, in place.

@@ -98,10 +98,12 @@ struct NumberTally {
   std::int64_t Bad = 0;
 
   // The value, or 0 counted as bad.
-  double Real(std::string_view text) {
-    if (const auto value = ParseNumeral(text)) {
+  double Real(std::string_view text) { return Count(ParseNumeral(text)); }
+  // The same for a text read as a number before.
+  double Count(std::optional<double> numeral) {
+    if (numeral) {
       ++Good;
-      return *value;
+      return *numeral;
     }
     ++Bad;
     return 0;

@@ -574,6 +574,135 @@ std::string Block(const std::string& name, const std::string& entities) {
   return Entity("BLOCK", "8=0 2=" + name + " 70=0 10=0 20=0 30=0") + entities + Pair(0, "ENDBLK");
 }
 
+// A file of the given BLOCKS and ENTITIES sections.
+std::string BlocksAndEntities(const std::string& blocks, const std::string& entities) {
+  return Pair(0, "SECTION") + Pair(2, "BLOCKS") + blocks + Pair(0, "ENDSEC") + Pair(0, "SECTION") +
+         Pair(2, "ENTITIES") + entities + Pair(0, "ENDSEC") + Pair(0, "EOF");
+}
+
+// The elements and report of a file read into the emptied drawing with the options, its blocks
+// replayed from the pairs kept or (the reference) read again from their text at every placing.
+std::string ImportedWith(DrawingSide& side, const std::string& file,
+                         const DxfImportOptions& options, bool read_block_text) {
+  side.db.ClearForNewDrawing(true);
+  side.db.Layers = LayerTable{};
+  DxfImporter importer(side.ctx);
+  importer.Options = options;
+  importer.ShowMessages = false;
+  importer.ReadBlockText = read_block_text;
+  const ImportReport report = importer.ReadBytes(file, "replay.dxf");
+  return tools::DumpStore(side.db) + "# report\n" + tools::DumpReport(report);
+}
+
+// Every placing replays the pairs its block kept when it was defined; reading them again from the
+// block's text for each placing (the reference) gives the same elements in the same order and the
+// same report, counts of values that are not numbers and of values beyond the limit included.
+TEST(DxfImportBlocks, ReplayedBlocksMatchBlocksReadAgainFromTheirText) {
+  const std::string line = Entity("LINE", "8=0 10=0 20=0 30=0 11=1 21=2 31=0");
+  const std::string arc = Entity("ARC", "8=PARTS 62=3 10=3 20=0 30=0 40=1 50=10 51=100");
+  const std::string circle = Entity("CIRCLE", "6=DASHED 10=-2 20=1 30=0 40=0.5");
+  const std::string polyline =
+      Entity("POLYLINE", "66=1 10=0 20=0 30=2 70=1") + Entity("VERTEX", "10=0 20=0 42=0.5") +
+      Entity("VERTEX", "10=4 20=0") + Entity("VERTEX", "10=4 20=3 42=-1") + Entity("SEQEND", "8=0");
+  const std::string lwpolyline =
+      Entity("LWPOLYLINE", "8=OUTLINE 90=3 70=1 38=1 10=0 20=0 42=1 10=2 20=0 10=2 20=2");
+  const std::string text = Entity("TEXT", "8=NOTES 10=1 20=1 40=2.5 1=Ma%%ce 50=15");
+  const std::string spline = Entity("SPLINE",
+                                    "70=0 71=3 73=4 10=0 20=0 30=0 10=1 20=2 30=0 "
+                                    "10=3 20=3 30=0 10=5 20=0 30=0");
+  const std::string mixed = line + arc + circle + polyline + lwpolyline + text + spline;
+  const std::string zero_lines = Entity("LINE", "10=3 11=3") + Entity("LINE", "10=3 11=3");
+  const std::string open_block =
+      Pair(0, "SECTION") + Pair(2, "BLOCKS") + Entity("BLOCK", "2=B") + line + arc;
+  const std::string placed =
+      BlocksAndEntities(Block("B", line + arc), Entity("INSERT", "2=B 70=2 44=3") + circle);
+  const std::string cases[] = {
+      // Nested, turned and scaled: the inner block inside the outer one, both with their own
+      // entities.
+      BlocksAndEntities(Block("OUTER", Entity("INSERT", "2=INNER 10=5 20=0 30=0 50=30") + arc) +
+                            Block("INNER", mixed),
+                        Entity("INSERT", "8=2 2=OUTER 10=100 20=0 30=0 41=2 42=2 43=2 50=90") +
+                            Entity("INSERT", "62=5 2=INNER 10=-7 20=3 41=0.5 42=0.5")),
+      // Mirrored by a scale and by the insert's plane; a block whose entities lie in the plane
+      // seen from below.
+      BlocksAndEntities(Block("B", mixed) +
+                            Block("OCS", Entity("ARC", "10=3 20=0 40=1 50=0 51=90 230=-1") +
+                                             Entity("LWPOLYLINE",
+                                                    "90=2 10=0 20=0 42=1 10=2 "
+                                                    "20=0 210=0 220=0 230=-1") +
+                                             Entity("POLYLINE", "10=0 20=0 30=1 230=-1") +
+                                             Entity("VERTEX", "10=1 20=1") +
+                                             Entity("VERTEX", "10=2 20=0") + Entity("SEQEND", "")),
+                        Entity("INSERT", "2=B 10=10 41=-1") + Entity("INSERT", "2=B 42=-1 50=45") +
+                            Entity("INSERT", "2=OCS 10=10 20=0 30=0 210=0 220=0 230=-1") +
+                            Entity("INSERT", "2=OCS 10=1 41=-1 230=-1")),
+      // Arrays of arrays, turned, with lines of no length among the block's entities.
+      BlocksAndEntities(Block("LEAF", line + zero_lines + arc) +
+                            Block("ROW", Entity("INSERT", "2=LEAF 70=4 71=3 44=2 45=3 50=15")),
+                        Entity("INSERT", "2=ROW 70=3 71=2 44=40 45=40 41=2 42=2") +
+                            Entity("INSERT", "2=LEAF 70=2 71=2 44=-5 45=5 230=-1")),
+      // Attributes after an insert and attribute definitions inside its block are passed over.
+      BlocksAndEntities(Block("TAG", Entity("ATTDEF", "10=0 20=0 40=1 1=X 2=TAG 3=Tag") + line),
+                        Entity("INSERT", "66=1 2=TAG 10=3 20=4") +
+                            Entity("ATTRIB", "10=3 20=4 40=1 1=A1 2=TAG") +
+                            Entity("SEQEND", "8=0") + Entity("INSERT", "2=TAG 10=9 20=9")),
+      // A block that places itself, a nested insert of a missing block, and a missing block.
+      BlocksAndEntities(Block("SELF", line + Entity("INSERT", "2=SELF 10=5")) +
+                            Block("HOLE", arc + Entity("INSERT", "2=NOWHERE")),
+                        Entity("INSERT", "2=SELF 10=1") + Entity("INSERT", "2=HOLE 70=2 44=10") +
+                            Entity("INSERT", "2=NOWHERE")),
+      // Values that are not numbers and values beyond the limit, counted at every placing.
+      BlocksAndEntities(Block("BAD", Entity("LINE", "10=x 20=0 11=1 21=1e999") +
+                                         Entity("POINT", "10=2 20=two 62=red") + circle),
+                        Entity("INSERT", "2=BAD 70=3 44=1") + Entity("INSERT", "2=BAD 10=1e300")),
+      // A block that adds nothing, placed by an array.
+      BlocksAndEntities(Block("E", zero_lines), Entity("INSERT", "2=E 70=30 71=20") + line),
+      // Files cut short: between the entities of a block, inside one, and inside an entity after
+      // an insert was placed.
+      open_block,
+      open_block.substr(0, open_block.size() - 7),
+      placed.substr(0, placed.size() - 30),
+      // Text heights from the header and from texts placed before.
+      Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(9, "$DIMTXT") + Pair(40, "4") +
+          Pair(0, "ENDSEC") +
+          BlocksAndEntities(
+              Block("T", Entity("TEXT", "10=0 20=0 1=A") + text + Entity("TEXT", "10=0 20=5 1=B")),
+              Entity("INSERT", "2=T 70=2 44=20") + Entity("TEXT", "10=0 20=0 1=C")),
+  };
+  const fs::path temp = MakeTempFolder("dxf_replay");
+  DrawingSide side(temp);
+  side.shell.answer = true;
+  // Without chain slots, which each import would take anew, both readings number groups alike.
+  side.ctx.chains = nullptr;
+  DxfImportOptions plain;
+  plain.Intelligent = true;
+  DxfImportOptions everything = plain;
+  everything.Texts = true;
+  everything.CreateSplines = true;
+  DxfImportOptions flat = plain;
+  flat.Flat = true;
+  flat.IgnoreSplines = true;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (const DxfImportOptions& options : {plain, everything, flat}) {
+      const std::string replayed = ImportedWith(side, cases[i], options, false);
+      EXPECT_EQ(replayed, ImportedWith(side, cases[i], options, true))
+          << "case " << i << (options.Texts ? " with texts" : "") << (options.Flat ? " flat" : "");
+      EXPECT_NE(replayed.find("# report"), std::string::npos);
+    }
+  }
+  // The fixture files too, but for the nested arrays that fill the store, which the benchmark
+  // reads.
+  for (const fs::directory_entry& entry : fs::directory_iterator(kFixtures)) {
+    if (entry.path().filename() == "nested_arrays.dxf") continue;
+    const std::string file = ReadText(entry.path());
+    for (const DxfImportOptions& options : {plain, everything}) {
+      EXPECT_EQ(ImportedWith(side, file, options, false), ImportedWith(side, file, options, true))
+          << entry.path().filename();
+    }
+  }
+  fs::remove_all(temp);
+}
+
 struct PlacementCase {
   const char* what;
   std::string blocks;

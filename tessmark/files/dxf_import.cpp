@@ -100,6 +100,11 @@ bool ReadInBlock(std::int32_t code) {
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
+// The name a group 0 gives: a block keeps its names without the blanks around them.
+std::string_view Name(const Pair& pair) {
+  return pair.Kept != nullptr ? pair.Value : platform::TrimSpacesAndTabs(pair.Value);
+}
+
 // Values the entity readers take as text rather than numbers.
 bool ReadAsText(std::int32_t code) {
   return code == 0 || code == 1 || code == 2 || code == 6 || code == 8;
@@ -417,7 +422,7 @@ bool DxfRun::ReadPair(Scope& scope, Pair& pair) {
   const KeptPair& kept = block.Pairs[scope.NextPair++];
   ++pairs_read_;
   pair.Code = kept.Code;
-  pair.Value = std::string_view(block.Text).substr(scope.NextByte, kept.Length);
+  pair.Value = std::string_view(block.Text.data() + scope.NextByte, kept.Length);
   pair.Kept = &kept;
   scope.NextByte += kept.Length;
   return true;
@@ -502,7 +507,7 @@ void DxfRun::Scan(Scope& scope) {
         }
         continue;
       }
-      kind = platform::TrimSpacesAndTabs(pair.Value);
+      kind = Name(pair);
     }
     have_kind = false;
     if (scope.InBlock) ++entities_replayed_;
@@ -663,7 +668,7 @@ bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
   Pair pair;
   while (ReadPair(scope, pair)) {
     if (pair.Code == 0) {
-      next = platform::TrimSpacesAndTabs(pair.Value);
+      next = Name(pair);
       return true;
     }
   }
@@ -726,7 +731,7 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
     const std::string_view value = pair.Value;
     switch (pair.Code) {
       case 0:
-        next = platform::TrimSpacesAndTabs(value);
+        next = Name(pair);
         v.Refused = TakeBeyondLimit();
         return true;
       case 1:
@@ -1047,7 +1052,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
     if (pair.Code == 0) {
-      next = platform::TrimSpacesAndTabs(value);
+      next = Name(pair);
       ended = true;
       break;
     }
@@ -1210,7 +1215,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
     if (pair.Code == 0) {
-      next = platform::TrimSpacesAndTabs(value);
+      next = Name(pair);
       ended = true;
       break;
     }

@@ -86,8 +86,9 @@ struct BlockDefinition {
   std::int64_t Entities = 0;
   double BaseX = 0, BaseY = 0, BaseZ = 0;
   std::int32_t Solids = 0;
-  bool AddedNothing = false;  // its last placing stored no element
-  bool Placing = false;       // a placing of it is being read
+  // Its last placing stored no element, or fewer than its own entities that stored none.
+  bool Idle = false;
+  bool Placing = false;  // a placing of it is being read
 };
 
 // Blocks placed inside blocks, at most this deep.
@@ -146,6 +147,7 @@ struct Scope {
   std::size_t NextPair = 0;  // of the block's pairs
   std::size_t NextByte = 0;  // of the block's text: where the value of that pair begins
   bool InBlock = false;
+  std::int64_t Entities = 0;  // names read in a block, its ENDBLK included
 };
 
 enum class EntityKind { kPoint, kLine, kArc, kText, kVertex, kSpline };
@@ -373,7 +375,9 @@ class DxfRun {
   bool nested_asked_ = false;
   bool nested_allowed_ = false;
   bool in_definition_ = false;
-  // Entities read again by placings of blocks that stored nothing.
+  // Entities read again by idle placings of blocks: of those that stored nothing, all of them
+  // (nested ones too) and one for the placing itself; of the others, their own entities beyond
+  // the elements they stored.
   std::int64_t idle_block_entities_ = 0;
   std::int64_t entities_replayed_ = 0;  // by every placing of a block, nested ones too
   int placing_depth_ = 0;
@@ -510,7 +514,10 @@ void DxfRun::Scan(Scope& scope) {
       kind = Name(pair);
     }
     have_kind = false;
-    if (scope.InBlock) ++entities_replayed_;
+    if (scope.InBlock) {
+      ++entities_replayed_;
+      ++scope.Entities;
+    }
     std::string_view next;
     Dispatch(scope, kind, next, have_kind);
     if (have_kind) kind = next;
@@ -1289,7 +1296,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     return true;
   }
   // The work of placing blocks follows what the placings add, which the store bounds; past a
-  // generous allowance, a block whose last placing stored nothing is not read again.
+  // generous allowance of idle work, a block whose last placing was idle is not read again.
   constexpr std::int64_t kIdleAllowance = std::int64_t{16} * ElementStore::kMaximumIndex;
   // A block placed inside its own placing (directly or through others) would never end.
   BlockDefinition& block = found->second;
@@ -1305,7 +1312,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   const double s = std::sin(rotation * std::numbers::pi / 180);
   const PlacementTransform insert_plane = plane.Plane();
   for (std::int64_t k = 0; k < std::int64_t{columns} * rows && !stop_; ++k) {
-    if (block.AddedNothing && idle_block_entities_ > kIdleAllowance) {
+    if (block.Idle && idle_block_entities_ > kIdleAllowance) {
       report_.BarrenInsertsSkipped += static_cast<std::int32_t>(
           std::min<std::int64_t>(std::int64_t{columns} * rows - k, 1 << 30));
       break;
@@ -1349,9 +1356,19 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   placer_.SetInsert(kept_insert);
   text_height_ = kept_height;
   reading_block_ = kept_block;
-  block.AddedNothing = db_.Store.Count == count_before;
-  // Each placing counts, so that placings of an empty block cannot go on without end either.
-  if (block.AddedNothing) idle_block_entities_ += entities_replayed_ - replayed_before + 1;
+  const std::int64_t added = db_.Store.Count - count_before;
+  if (added == 0) {
+    // Each placing counts, so that placings of an empty block cannot go on without end either.
+    block.Idle = true;
+    idle_block_entities_ += entities_replayed_ - replayed_before + 1;
+    return;
+  }
+  // A block whose entities mostly store nothing (lines of no length among a few that store
+  // something) would otherwise cost the work of all of them for every element, until the store
+  // is full.
+  const std::int64_t storing_nothing = scope.Entities - 1 - added;
+  block.Idle = storing_nothing > added;
+  if (block.Idle) idle_block_entities_ += storing_nothing;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::vector<std::string> ImportReport::DxfLines() const {
   }
   if (BarrenInsertsSkipped > 0) {
     lines.push_back(Count(BarrenInsertsSkipped) +
-                    " insert(s) of blocks that add nothing to the drawing skipped");
+                    " insert(s) of blocks that add little or nothing to the drawing skipped");
   }
   if (BulgeArcsNotBuilt > 0)
     lines.push_back(Count(BulgeArcsNotBuilt) + " polyline arc(s) could not be built");

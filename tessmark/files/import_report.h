@@ -34,7 +34,8 @@ struct ImportReport {
   std::int32_t RefusedNestedInserts = 0;
   std::int32_t UnnamedBlocks = 0;
   std::int32_t UndefinedBlockInserts = 0;
-  // Inserts not placed: their block stored nothing the last time, after many such placings.
+  // Inserts not placed: their block's last placing stored nothing, or less than the entities of
+  // its own that stored nothing, after much such work.
   std::int32_t BarrenInsertsSkipped = 0;
   std::int32_t BulgeArcsNotBuilt = 0;
   // Left out because intelligent import ("DXFPolyline") is off.

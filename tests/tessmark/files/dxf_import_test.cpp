@@ -449,6 +449,54 @@ TEST_F(DxfImportWindowTest, AFullStoreStoresNothingMoreAndSaysSo) {
   EXPECT_TRUE(told);
 }
 
+// Blocks placing each other 2 x 2, `levels` deep above a block of one line: a small file whose
+// placings are without number.
+std::string DeeplyNestedArrays(int levels) {
+  auto pair = [](int code, const std::string& value) {
+    return std::to_string(code) + "\n" + value + "\n";
+  };
+  auto block = [&](int level) { return "L" + std::to_string(level); };
+  std::string out = pair(0, "SECTION") + pair(2, "BLOCKS") + pair(0, "BLOCK") + pair(2, block(0)) +
+                    pair(0, "LINE") + pair(10, "0") + pair(20, "0") + pair(11, "1") +
+                    pair(21, "0.5") + pair(0, "ENDBLK");
+  auto array_insert = [&](int level) {
+    return pair(0, "INSERT") + pair(2, block(level)) + pair(70, "2") + pair(71, "2") +
+           pair(44, "3") + pair(45, "2");
+  };
+  for (int level = 1; level <= levels; ++level) {
+    out += pair(0, "BLOCK") + pair(2, block(level)) + array_insert(level - 1) + pair(0, "ENDBLK");
+  }
+  return out + pair(0, "ENDSEC") + pair(0, "SECTION") + pair(2, "ENTITIES") + array_insert(levels) +
+         pair(0, "ENDSEC") + pair(0, "EOF");
+}
+
+// Placings nested deep enough to exceed the store end the import with the store's and the
+// importer's messages; nested deeper than blocks may go, the placings end too, with the count of
+// refused inserts and of those skipped.
+TEST_F(DxfImportWindowTest, ArraysNestedDeepEndWithTheirMessages) {
+  shell.answer = true;
+  WriteText(temp / "deep.dxf", DeeplyNestedArrays(20));
+  const ImportReport report = Import((temp / "deep.dxf").string());
+  EXPECT_TRUE(report.StoreFull);
+  EXPECT_EQ(side.db.Store.Count, ElementStore::kMaximumIndex);
+  EXPECT_EQ(side.messages.boxes,
+            (std::vector<std::string>{"Create Error: Maximum Geometry Items Exceeded",
+                                      "DXF file MUST be exploded before import: The element store "
+                                      "is full: the rest of the file was not added"}));
+
+  side.db.ClearForNewDrawing(true);
+  side.messages.boxes.clear();
+  WriteText(temp / "deeper.dxf", DeeplyNestedArrays(40));
+  const ImportReport deeper = Import((temp / "deeper.dxf").string());
+  EXPECT_EQ(tools::DumpReport(deeper),
+            "refused nested inserts: 49152\ninserts of barren blocks skipped: 73\n");
+  EXPECT_EQ(side.db.Store.Count, ElementStore::kFirstDrawingIndex - 1);
+  EXPECT_EQ(side.messages.boxes,
+            (std::vector<std::string>{
+                "DXF file MUST be exploded before import: Block Structure too Complex\r\n73 "
+                "insert(s) of blocks that add little or nothing to the drawing skipped"}));
+}
+
 TEST_F(DxfImportWindowTest, ABulgeArcThatCannotBeBuiltShowsItsConstructionErrorAndReadingGoesOn) {
   const ImportReport report = Import(Fixture("bulges_far_and_flat.dxf"));
   EXPECT_EQ(report.ElementsAdded, 3);
@@ -551,6 +599,28 @@ TEST(DxfImportBlocks, ABlockThatAddsNothingIsNotReadWithoutEnd) {
     EXPECT_GT(report.BarrenInsertsSkipped, 0);
     EXPECT_LT(report.BarrenInsertsSkipped, 600);
     EXPECT_EQ(report.ZeroLengthLines, 2000 * (600 - report.BarrenInsertsSkipped));
+  }
+  fs::remove_all(temp);
+}
+
+// A block whose entities mostly store nothing (references and lines of no length around one line)
+// costs the work of all of them for each line it adds: past the allowance of such work, its
+// placings are skipped too, long before the store is full.
+TEST(DxfImportBlocks, ABlockThatAddsLittleIsNotReadWithoutEnd) {
+  const fs::path temp = MakeTempFolder("dxf_little");
+  {
+    DrawingSide side(temp);
+    std::string entities = Pair(0, "LINE") + Pair(11, "1") + Pair(21, "1");
+    for (int i = 0; i < 4; ++i) entities += Pair(0, "LINE") + Pair(10, "3") + Pair(11, "3");
+    for (int i = 0; i < 36; ++i) entities += Pair(0, "POINT") + Pair(2, "REF");
+    const std::string insert = Pair(0, "INSERT") + Pair(2, "B") + Pair(70, "300") +
+                               Pair(71, "300") + Pair(44, "2") + Pair(45, "2");
+    const ImportReport report = ImportBytes(side, BlockFile(entities, insert));
+    // Each placing adds a line and 40 entities that stored nothing; 26,201 of them pass the
+    // allowance of 16 times the store's size.
+    EXPECT_EQ(tools::DumpReport(report),
+              "elements: 26201\nzero-length lines: 104804\n"
+              "inserts of barren blocks skipped: 63799\n");
   }
   fs::remove_all(temp);
 }

@@ -287,6 +287,46 @@ TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileLeavesOutCurvesOfSurfaceParameter
   for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(store[11].D[k + 1], line[k]) << "D" << k + 1;
 }
 
+// A block of one line among entities that store nothing (lines of no length, references), placed
+// 300 x 300 times by an array insert. Opened through File > Open, its placings are read until the
+// allowance of work that stores nothing is spent; the rest are skipped before the store fills, and
+// the closing message says how many.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileSkipsPlacingsOfABlockThatAddsLittle) {
+  const fs::path source = root / "data" / "little.dxf";
+  std::string block = "0\nLINE\n11\n1\n21\n1\n";
+  for (int i = 0; i < 4; ++i) block += "0\nLINE\n10\n3\n11\n3\n";
+  for (int i = 0; i < 36; ++i) block += "0\nPOINT\n2\nREF\n";
+  testing::WriteWhole(source, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n" + block +
+                                  "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n"
+                                  "2\nB\n70\n300\n71\n300\n44\n2\n45\n2\n0\nENDSEC\n0\nEOF\n");
+  WindowAnswerer answers;
+  answers.Then([&source](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(source.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  answers.Then([](QWidget* window) { window->close(); });
+  answers.Then([](QWidget* window) { window->close(); });
+  window.MenuAction("mnuFOpen")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+  ASSERT_EQ(answers.Seen.size(), 3u);
+  EXPECT_EQ(answers.Seen[1], "Import Information: 104804 Zero Length Line(s) Ignored");
+  EXPECT_EQ(answers.Seen[2],
+            "DXF file MUST be exploded before import: 63799 insert(s) of blocks that add little or "
+            "nothing to the drawing skipped");
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 10 + 26201);
+  // The last line stored: the block's line at the 26,201st place of the grid (row 87, column 100).
+  EXPECT_EQ(store.TypeAt(store.Count), ElementType::kLine);
+  const std::array<double, 6> line = {200, 174, 0, 201, 175, 0};
+  for (std::size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(store[store.Count].D[k + 1], line[k]) << "D" << k + 1;
+  }
+}
+
 // A slot drawn elsewhere as one closed polyline whose corner vertex (40, 0) is written twice, the
 // second copy carrying the bulge of the round end. Opened, then chained by a click on its first
 // side and the Chain button: the chain file holds the round end, not a straight side.

@@ -332,7 +332,8 @@ bool OffsetRun::MayBeWholeCircle(int i) const {
 // a little narrower than the tool the two feet leave room between them that is no line's.
 // A stretch of room shorter than the tolerance is no room.
 bool OffsetRun::NoRoomAlong(int i, int arc) const {
-  return NoRoomWithin(i, std::fabs(d_) + Tol(), arc);
+  const ConstLineView o = LineOf(off_[At(i)]);
+  return NoRoomWithin(i, {o.x1, o.y1, o.x2, o.y2}, std::fabs(d_) + Tol(), arc);
 }
 
 // Whether line i's offset lies wholly nearer than the distance to the chain's walls, lines and
@@ -340,23 +341,35 @@ bool OffsetRun::NoRoomAlong(int i, int arc) const {
 // ends. Its own wall stands at the distance itself and so is never nearer. Such a line is a side of
 // a dead end narrower than the tool: the cutter can follow none of it.
 bool OffsetRun::ShutIn(int i) const {
-  return NoRoomWithin(i, std::fabs(d_) - Tol(), -1);
+  const ConstLineView o = LineOf(off_[At(i)]);
+  return NoRoomWithin(i, {o.x1, o.y1, o.x2, o.y2}, std::fabs(d_) - Tol(), -1);
 }
 
-// The stretches of line i's offset nearer than `reach` to a wall, with those beyond its own wall's
-// ends, cover it all: with `arc` 0 or above, the walls are the lines and that arc; below 0, every
-// wall but its own.
-bool OffsetRun::NoRoomWithin(int i, double reach, int arc) const {
-  const ConstLineView o = LineOf(off_[At(i)]);
-  const ReachSegment segment{o.x1, o.y1, o.x2, o.y2};
+// Whether line i's wall, moved the distance to the side cut and neither trimmed nor stretched by
+// any joint, lies wholly nearer than the distance to the chain's other walls: the side of a dead
+// end narrower than the tool, which no joint can give a place on the path.
+bool OffsetRun::NoRoomBesideWall(int i) const {
+  const ConstLineView wall = LineOf(Elem(i));
+  const double length = Distance(wall.x1, wall.y1, wall.x2, wall.y2);
+  if (!(length > 0)) return false;
+  // The wall's left normal, scaled by the signed distance.
+  const double nx = -(wall.y2 - wall.y1) / length * d_, ny = (wall.x2 - wall.x1) / length * d_;
+  return NoRoomWithin(i, {wall.x1 + nx, wall.y1 + ny, wall.x2 + nx, wall.y2 + ny},
+                      std::fabs(d_) - Tol(), -1);
+}
+
+// The stretches of `segment`, line i's offset, nearer than `reach` to a wall, with those beyond
+// its own wall's ends, cover it all: with `arc` 0 or above, the walls are the lines and that arc;
+// below 0, every wall but its own.
+bool OffsetRun::NoRoomWithin(int i, const ReachSegment& segment, double reach, int arc) const {
   std::vector<std::pair<double, double>> near;
   const ConstLineView wall = LineOf(Elem(i));
   const double length = Distance(wall.x1, wall.y1, wall.x2, wall.y2);
   if (length > 0) {
     // How far along the wall the offset's ends stand, from the wall's start.
     const double ux = (wall.x2 - wall.x1) / length, uy = (wall.y2 - wall.y1) / length;
-    const double s0 = (o.x1 - wall.x1) * ux + (o.y1 - wall.y1) * uy;
-    const double s1 = (o.x2 - wall.x1) * ux + (o.y2 - wall.y1) * uy;
+    const double s0 = (segment.x1 - wall.x1) * ux + (segment.y1 - wall.y1) * uy;
+    const double s1 = (segment.x2 - wall.x1) * ux + (segment.y2 - wall.y1) * uy;
     if (s0 != s1) {
       // The parameters at which the offset passes the wall's start and end.
       const double at_start = s0 / (s0 - s1), at_end = (s0 - length) / (s0 - s1);
@@ -376,7 +389,7 @@ bool OffsetRun::NoRoomWithin(int i, double reach, int arc) const {
     }
   }
   if (arc >= 0) AppendStretchesWithin(Elem(arc), segment, reach, near);
-  return StretchesCover(near, Distance(o.x1, o.y1, o.x2, o.y2), Tol());
+  return StretchesCover(near, Distance(segment.x1, segment.y1, segment.x2, segment.y2), Tol());
 }
 
 // The walls left out between p and n: those after p up to n, or, for the pair that closes the
@@ -654,8 +667,13 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;
     }
-    Drop(p, kMerged);
-    Unlink(p);
+    // Both turned back at one joint: the joint lies past the far ends of both. Where n's wall has
+    // no room beside it while p's has, n is a side of a dead end narrower than the tool that cut
+    // p short, as the side of a shallow tab cuts its end wall: n goes and p meets what follows
+    // n, as the rolls round the tab's mouth corners, with the stretch of the end wall between them.
+    const int gone = Roll() && TurnedBack(n) && NoRoomBesideWall(n) && !NoRoomBesideWall(p) ? n : p;
+    Drop(gone, kMerged);
+    Unlink(gone);
     return Outcome::kRestartJoin;
   }
   return Outcome::kJoined;
@@ -1029,6 +1047,32 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
         shut_in.push_back(i);
       }
       if (whole_circle > 0) bad.insert(bad.end(), shut_in.begin(), shut_in.end());
+    }
+    // With rolled corners, a line that turned back beside a side of a dead end narrower than the
+    // tool, turned back as well, waits for that side to go: met then by what follows the side, as
+    // the roll round a shallow mouth's far corner, it keeps the stretch of the dead end's end wall
+    // that the tool reaches between the mouth's rolls.
+    if (Roll() && whole_circle == 0 && bad.size() > 1) {
+      const auto is_bad_line = [this, &bad](int k) {
+        return k > 0 && off_[At(k)].Kind == ChainElementKind::kLine &&
+               std::find(bad.begin(), bad.end(), k) != bad.end();
+      };
+      std::vector<int> now;
+      for (const int i : bad) {
+        bool waits = false;
+        if (off_[At(i)].Kind == ChainElementKind::kLine) {
+          const bool wraps = closed_ && links_.first_survivor != links_.last_survivor;
+          const int before =
+              Prev(i) > 0 || !wraps || i != links_.first_survivor ? Prev(i) : links_.last_survivor;
+          const int after =
+              Next(i) > 0 || !wraps || i != links_.last_survivor ? Next(i) : links_.first_survivor;
+          for (const int k : {before, after}) {
+            waits = waits || (is_bad_line(k) && NoRoomBesideWall(k) && !NoRoomBesideWall(i));
+          }
+        }
+        if (!waits) now.push_back(i);
+      }
+      bad = std::move(now);
     }
     for (const int i : bad) {
       const std::int16_t kind = off_[At(i)].Kind;

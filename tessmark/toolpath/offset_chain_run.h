@@ -23,6 +23,7 @@
 #include "tessmark/toolpath/offset_chain.h"
 #include "tessmark/toolpath/offset_chain_gap_array.h"
 #include "tessmark/toolpath/offset_chain_position_set.h"
+#include "tessmark/toolpath/segment_reach.h"
 
 namespace marvane::tessmark::offset_run {
 
@@ -188,7 +189,8 @@ class OffsetRun {
   bool MayBeWholeCircle(int i) const;
   bool NoRoomAlong(int i, int arc) const;
   bool ShutIn(int i) const;
-  bool NoRoomWithin(int i, double reach, int arc) const;
+  bool NoRoomBesideWall(int i) const;
+  bool NoRoomWithin(int i, const ReachSegment& segment, double reach, int arc) const;
   IntersectionPoint ClearJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
                                double x, double y) const;
   IntersectionPoint LineArcJoint(int p, int n, const LineForm& line, const Circle& circle, double x,

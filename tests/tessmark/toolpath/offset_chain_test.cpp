@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -1348,6 +1349,79 @@ TEST(OffsetChain, ASideTangentToAnArcsCircleBehindItsStartLeavesTheArc) {
     for (const double s : {1.0, -1.0}) {
       EXPECT_TRUE(SomeElementEndsAt(chain, 31, s * std::sqrt(48.0))) << what;
       EXPECT_TRUE(SomeElementEndsAt(chain, 30, s * 7)) << what;
+    }
+  }
+}
+
+// Shallow dead ends a little narrower than the tool of 6, cut with rolled corners: a tab 5 wide
+// and 1 deep in a plate's top side cut inside, the same as a slot cut outside, and tabs 5 wide off
+// a circle and off a stadium's end, cut inside. The rolls round the mouth's two corners would meet
+// nearer the dead end's end wall than the tool radius; the end wall's offset keeps the stretch
+// between the points where it leaves each roll, for the sides of the dead end have no room beside
+// them and go while the end wall has. Whichever element the chain starts with, either way round.
+TEST(OffsetChain, ARolledMouthNarrowerThanTheToolKeepsTheEndWallBetweenItsRolls) {
+  struct Case {
+    const char* Name;
+    std::vector<ChainElement> Elements;
+    // The offset distance for the anticlockwise chain.
+    double Distance;
+    // Where the end wall's offset leaves the roll round each of the mouth's corners.
+    std::array<std::pair<double, double>, 2> Leaves;
+  };
+  const auto plate = [](double top) {
+    return std::vector<ChainElement>{
+        LineElement(0, 0, 40, 0),          LineElement(40, 0, 40, 30),
+        LineElement(40, 30, 22.5, 30),     LineElement(22.5, 30, 22.5, top),
+        LineElement(22.5, top, 17.5, top), LineElement(17.5, top, 17.5, 30),
+        LineElement(17.5, 30, 0, 30),      LineElement(0, 30, 0, 0)};
+  };
+  // The mouth's corners stand sqrt(100 - 2.5^2) from the centre; the tab's end 11 from it, so
+  // the end's offset lies 8 from it, 1.68 short of the corners, where a roll of 3 is
+  // sqrt(9 - 1.68^2) across.
+  const double base = std::sqrt(100 - 2.5 * 2.5);
+  const double across = 2.5 - std::sqrt(9 - (base - 8) * (base - 8));
+  const double side = Deg(std::atan2(base, 2.5));
+  const std::vector<ChainElement> circle = {
+      ArcElement(0, 0, 10, 180 - side, 360 + side), LineElement(2.5, base, 2.5, 11),
+      LineElement(2.5, 11, -2.5, 11), LineElement(-2.5, 11, -2.5, base)};
+  const std::vector<ChainElement> stadium = {LineElement(0, -10, 30, -10),
+                                             ArcElement(30, 0, 10, 270, 270 + side),
+                                             LineElement(30 + base, -2.5, 41, -2.5),
+                                             LineElement(41, -2.5, 41, 2.5),
+                                             LineElement(41, 2.5, 30 + base, 2.5),
+                                             ArcElement(30, 0, 10, 90 - side, 90),
+                                             LineElement(30, 10, 0, 10),
+                                             ArcElement(0, 0, 10, 90, 270)};
+  const double roll = 22.5 - std::sqrt(5.0);
+  const Case cases[] = {
+      {"plate, tab cut inside", plate(31), 3, {{{roll, 28}, {40 - roll, 28}}}},
+      {"plate, slot cut outside", plate(29), -3, {{{roll, 32}, {40 - roll, 32}}}},
+      {"circle, tab cut inside", circle, 3, {{{across, 8}, {-across, 8}}}},
+      {"stadium, tab cut inside", stadium, 3, {{{38, -across}, {38, across}}}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t n = c.Elements.size();
+    for (const bool clockwise : {false, true}) {
+      for (std::size_t first = 0; first < n; ++first) {
+        const auto [x, y] = StartOf(c.Elements[first]);
+        ChainArray drawn = Started(x, y);
+        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
+        MarkChainEnds(drawn);
+        if (clockwise) ReverseChain(drawn);
+        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
+                                 ", from element " + std::to_string(first);
+        ChainArray chain = drawn;
+        OffsetContext context = Context(CornerCode::kRoll);
+        double d = clockwise ? -c.Distance : c.Distance;
+        OffsetChain(chain, d, context);
+        ASSERT_GT(chain.Count, 2) << what;
+        ExpectConnected(chain, true);
+        EXPECT_EQ(context.OffsetWarning, 0) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        for (const auto& [lx, ly] : c.Leaves) {
+          EXPECT_TRUE(SomeElementEndsAt(chain, lx, ly)) << what << ": " << lx << ", " << ly;
+        }
+      }
     }
   }
 }

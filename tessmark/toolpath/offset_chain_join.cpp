@@ -703,9 +703,11 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
     }
     // A line that touches the circle only behind its own start, as a line whose offset is tangent
     // to the arc's circle at the arc's far end, turned back itself: it goes, and the element
-    // before it meets the arc, which keeps its length.
+    // before it meets the arc, which keeps its length. The chain's first line, whose start waits
+    // for the closing pair, has no direction to judge by yet: it goes when its wall has no room
+    // beside it at all.
     const bool waits = closed_ && p == links_.first_survivor && links_.closing_p == 0;
-    if (!waits && TurnedBack(p)) {
+    if (waits ? NoRoomBesideWall(p) : TurnedBack(p)) {
       Drop(p, kMerged);
       Unlink(p);
       return Outcome::kRestartJoin;
@@ -723,6 +725,8 @@ Outcome OffsetRun::JoinArcLine(int p, int n) {
   const Circle circle{a.cx, a.cy, std::fabs(a.r)};
   const IntersectionPoint joint = LineArcJoint(p, n, line, circle, b.x1, b.y1);
   if (!joint.Found()) return Outcome::kUnjoined;
+  // A line shrunk to a point has no direction to meet the arc along.
+  const bool had_length = Distance(b.x1, b.y1, b.x2, b.y2) >= Tol();
   b.x1 = joint.X;
   b.y1 = joint.Y;
   b.z1 = a.z;
@@ -731,6 +735,18 @@ Outcome OffsetRun::JoinArcLine(int p, int n) {
   a.end = angle;
   Changed(p, true);
   Changed(n, false);
+  // Both ends of the arc at one point, and the line turned back: the line's offset touches the
+  // arc's circle only beyond its own end, as a line beside a notch whose offset is tangent to the
+  // arc's circle at the arc's start. The line goes and the arc meets what follows it.
+  if (had_length && EndsMeet(p) && TurnedBack(n)) {
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    Drop(n, kMerged);
+    Unlink(n);
+    return Outcome::kRestartJoin;
+  }
   return Outcome::kJoined;
 }
 

@@ -1315,12 +1315,15 @@ TEST(OffsetChain, ASlotNarrowerThanTheToolIsBridgedAtItsMouthWhereverTheChainSta
 }
 
 // A stadium of radius 10 whose right end has a notch 8 wide cut 5.17 deep, to x = 34, cut
-// inside with sharp corners and the tool of 6: the stretches of the end left above and below the
-// notch are as tall as the tool, so the offsets of the notch's sides and of the long sides are
-// one line each, tangent to the end's offset circle where the end's arcs stop. Each arc's offset
-// keeps its piece between that point and the notch end's offset, x = 31: the offset of the notch's
-// side touches the circle only behind its own start, so the side goes, not the arc, and the cut
-// turns round the circle up to the notch end's offset instead of running square to it.
+// inside with the tool of 6: the stretches of the end left above and below the notch are as tall
+// as the tool, so the offsets of the notch's sides and of the long sides are one line each,
+// tangent to the end's offset circle where the end's arcs stop. Each arc's offset keeps its piece
+// between that point and the notch end's offset, x = 31, or the roll round the notch's corner: the
+// offset of the notch's side touches the circle only behind its own start, or only beyond its own
+// end when the chain runs the other way, or lies wholly where the tool has no room when the chain
+// starts with it, so the side goes, not the arc, and the cut turns round the circle instead of
+// running on along the long side's offset. Whichever element the chain starts with, either way
+// round, sharp or rolled.
 TEST(OffsetChain, ASideTangentToAnArcsCircleBehindItsStartLeavesTheArc) {
   const double side = Deg(std::atan2(4, std::sqrt(84.0)));
   const std::vector<ChainElement> elements = {LineElement(0, -10, 30, -10),
@@ -1331,24 +1334,41 @@ TEST(OffsetChain, ASideTangentToAnArcsCircleBehindItsStartLeavesTheArc) {
                                               ArcElement(30, 0, 10, side, 90),
                                               LineElement(30, 10, 0, 10),
                                               ArcElement(0, 0, 10, 90, 270)};
-  for (const std::size_t first : {0, 1, 3, 6}) {
-    const auto [x, y] = StartOf(elements[first]);
-    ChainArray drawn = Started(x, y);
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-      drawn[++drawn.Count] = elements[(first + k) % elements.size()];
-    }
-    MarkChainEnds(drawn);
-    const std::string what = "from element " + std::to_string(first);
-    ChainArray chain = drawn;
-    OffsetContext context = Context(CornerCode::kSharp);
-    double d = 3;
-    OffsetChain(chain, d, context);
-    ASSERT_GT(chain.Count, 2) << what;
-    ExpectConnected(chain, true);
-    EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
-    for (const double s : {1.0, -1.0}) {
-      EXPECT_TRUE(SomeElementEndsAt(chain, 31, s * std::sqrt(48.0))) << what;
-      EXPECT_TRUE(SomeElementEndsAt(chain, 30, s * 7)) << what;
+  for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+    for (const bool clockwise : {false, true}) {
+      for (std::size_t first = 0; first < elements.size(); ++first) {
+        const auto [x, y] = StartOf(elements[first]);
+        ChainArray drawn = Started(x, y);
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+          drawn[++drawn.Count] = elements[(first + k) % elements.size()];
+        }
+        MarkChainEnds(drawn);
+        if (clockwise) ReverseChain(drawn);
+        const std::string what = std::string(corner == CornerCode::kSharp ? "sharp" : "rolled") +
+                                 (clockwise ? ", clockwise" : "") + ", from element " +
+                                 std::to_string(first);
+        ChainArray chain = drawn;
+        OffsetContext context = Context(corner);
+        double d = clockwise ? -3 : 3;
+        OffsetChain(chain, d, context);
+        ASSERT_GT(chain.Count, 2) << what;
+        ExpectConnected(chain, true);
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        // The end's circle keeps a piece either side of the notch.
+        int end_arcs = 0;
+        for (int i = 2; i <= chain.Count; ++i) {
+          const ChainElement& e = chain[i];
+          end_arcs += e.Kind == ChainElementKind::kArc && std::fabs(e.D[3] - 30) < 1e-9 &&
+                      std::fabs(e.D[4]) < 1e-9 && std::fabs(std::fabs(e.D[6]) - 7) < 1e-9;
+        }
+        EXPECT_EQ(end_arcs, 2) << what;
+        for (const double s : {1.0, -1.0}) {
+          EXPECT_TRUE(SomeElementEndsAt(chain, 30, s * 7)) << what;
+          if (corner == CornerCode::kSharp) {
+            EXPECT_TRUE(SomeElementEndsAt(chain, 31, s * std::sqrt(48.0))) << what;
+          }
+        }
+      }
     }
   }
 }

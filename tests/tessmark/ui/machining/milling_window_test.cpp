@@ -222,9 +222,12 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // as well; and, cut inside with sharp corners, a line, a bulge of less than the tool radius and a
 // hollow arc, the bulge's end rolled round; and a plate whose half-round notch is tangent to its
 // top side, the top side running into the notch's arc and turning straight back, cut inside with
-// rolled corners, the top side cut short where the tool touches the notch. None is reported
-// dissolved; the written cut keeps the tool radius from every wall and passes the points one
-// radius off the walls it reaches.
+// rolled corners, the top side cut short where the tool touches the notch; and a plate with a tab
+// 5 wide and 1 deep in its top side, cut inside with rolled corners, the stretch of the tab's end
+// the tool reaches cut between the rolls round the tab's mouth; and a stadium whose end is
+// notched 8 wide, cut inside with rolled corners, the cut turning round the end's circle up to the
+// rolls round the notch's corners on both sides. None is reported dissolved; the written cut keeps
+// the tool radius from every wall and passes the points one radius off the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   struct Figure {
     const char* Name;
@@ -274,6 +277,25 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   // A spike 20 long whose sides meet at its tip with a turn of 179.9 degrees.
   const double spike = std::atan2(16.0, 12.0) + 179.9 * M_PI / 180;
   const double spike_x = 462 + 20 * std::cos(spike), spike_y = 16 + 20 * std::sin(spike);
+  // A stadium of 10 whose end about (cx + 30, 15) is notched 8 wide up to cx + 34: the end keeps
+  // stretches as tall as the tool above and below the notch.
+  const double notch_side = std::atan2(4, std::sqrt(84.0)) * 180 / M_PI;
+  const auto notched_stadium = [&](double cx) {
+    const double foot = cx + 30 + std::sqrt(84.0);
+    return std::vector<cuts::Span>{
+        line(cx, 5, cx + 30, 5),     arc(cx + 30, 15, 10, 270, 360 - notch_side),
+        line(foot, 11, cx + 34, 11), line(cx + 34, 11, cx + 34, 19),
+        line(cx + 34, 19, foot, 19), arc(cx + 30, 15, 10, notch_side, 90),
+        line(cx + 30, 25, cx, 25),   arc(cx, 15, 10, 90, 270)};
+  };
+  // Points of the end's offset circle below and above the notch, and of the notch end's offset.
+  const auto round_the_end = [](double cx) {
+    return std::vector<std::array<double, 2>>{
+        {cx + 30 + 7 * std::cos(280 * M_PI / 180), 15 + 7 * std::sin(280 * M_PI / 180)},
+        {cx + 30 + 7 * std::cos(80 * M_PI / 180), 15 + 7 * std::sin(80 * M_PI / 180)},
+        {cx + 31, 15},
+        {cx + 15, 8}};
+  };
   const Figure figures[] = {
       {"circle as two turned halves",
        {arc(20, 15, 10, 342.7, 162.7), arc(20, 15, 10, 162.7, 342.7)},
@@ -465,6 +487,17 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
         {1040 - 2 * std::sqrt(30.0), 37},
         {1040 + 13 * std::cos(200 * M_PI / 180), 30 + 13 * std::sin(200 * M_PI / 180)},
         {1037, 8}}},
+      {"a plate with a tab 5 wide and 1 deep, cut inside with rolled corners",
+       {line(1100, 0, 1140, 0), line(1140, 0, 1140, 30), line(1140, 30, 1122.5, 30),
+        line(1122.5, 30, 1122.5, 31), line(1122.5, 31, 1117.5, 31), line(1117.5, 31, 1117.5, 30),
+        line(1117.5, 30, 1100, 30), line(1100, 30, 1100, 0)},
+       1101,
+       0,
+       "optComp(1)",
+       "optCorner(0)",
+       {{1120, 3}, {1137, 15}, {1120, 28}, {1122.5 - std::sqrt(5.0), 28}, {1103, 15}}},
+      {"a stadium notched 8 wide at its end, cut inside with rolled corners", notched_stadium(1170),
+       1171, 5, "optComp(1)", "optCorner(0)", round_the_end(1170), -1},
       {"a spike whose tip turns by 179.9 degrees, cut outside with sharp corners",
        {line(450, 0, 462, 16), line(462, 16, spike_x, spike_y), line(spike_x, spike_y, 450, 0)},
        451.5,

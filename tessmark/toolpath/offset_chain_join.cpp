@@ -659,9 +659,15 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   Changed(p, true);
   Changed(n, false);
   // The chain's first line waits for the closing pair to join its start: until then a point is
-  // no sign that it vanished, and the verification after the walk judges it.
-  const bool start_waits = closed_ && p == links_.first_survivor && links_.closing_p == 0 &&
-                           Distance(a.x1, a.y1, a.x2, a.y2) < Tol();
+  // no sign that it vanished, and the verification after the walk judges it. With sharp corners,
+  // an arc before it may carry its start back past its wall's start, where the line leaves the
+  // arc's offset circle round an outside corner: until then a turn back is no sign either.
+  const int before_first = links_.last_survivor;
+  const bool start_waits =
+      closed_ && p == links_.first_survivor && links_.closing_p == 0 &&
+      (Distance(a.x1, a.y1, a.x2, a.y2) < Tol() ||
+       (Sharp() && before_first != p && off_[At(before_first)].Kind == ChainElementKind::kArc &&
+        !IsCorner(before_first)));
   if (!start_waits && TurnedBack(p)) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;

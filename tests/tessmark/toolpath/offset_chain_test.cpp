@@ -1446,5 +1446,67 @@ TEST(OffsetChain, ARolledMouthNarrowerThanTheToolKeepsTheEndWallBetweenItsRolls)
   }
 }
 
+// Dead ends wider than the tool of 6 off an arc, cut with sharp corners: a tab 8 wide standing
+// 11 from a circle's centre, cut inside, and a notch 8 wide cut 2.17 into a stadium's end, cut
+// outside. Chained from a side of the dead end, that side is the chain's first line, and its
+// start waits for the closing pair: the arc before it carries the start back past the wall's
+// start to where the side's offset leaves the arc's offset circle, so a joint at the dead end's
+// end that lies behind the start as it stands is no sign that the side turned back. The side
+// keeps its place, and the cut is closed and keeps the tool radius from every wall, whichever
+// element the chain starts with, either way round.
+TEST(OffsetChain, ASharpDeadEndWiderThanTheToolKeepsTheSideTheChainStartsWith) {
+  struct Case {
+    const char* Name;
+    std::vector<ChainElement> Elements;
+    // The offset distance for the anticlockwise chain.
+    double Distance;
+    // Points where an element of the cut ends: the corners of the dead end's offset.
+    std::vector<std::pair<double, double>> Corners;
+  };
+  const double base = std::sqrt(100 - 4 * 4);
+  const double side = Deg(std::atan2(base, 4));
+  const std::vector<ChainElement> circle = {ArcElement(0, 0, 10, 180 - side, 360 + side),
+                                            LineElement(4, base, 4, 11), LineElement(4, 11, -4, 11),
+                                            LineElement(-4, 11, -4, base)};
+  const std::vector<ChainElement> stadium = {
+      LineElement(0, -10, 30, -10),       ArcElement(30, 0, 10, 270, 270 + side),
+      LineElement(30 + base, -4, 37, -4), LineElement(37, -4, 37, 4),
+      LineElement(37, 4, 30 + base, 4),   ArcElement(30, 0, 10, 90 - side, 90),
+      LineElement(30, 10, 0, 10),         ArcElement(0, 0, 10, 90, 270)};
+  const double leaves = 30 + std::sqrt(13.0 * 13.0 - 1);
+  const Case cases[] = {
+      {"circle, tab cut inside",
+       circle,
+       3,
+       {{1, 8}, {-1, 8}, {1, std::sqrt(48.0)}, {-1, std::sqrt(48.0)}}},
+      {"stadium, notch cut outside", stadium, -3, {{40, -1}, {40, 1}, {leaves, -1}, {leaves, 1}}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t n = c.Elements.size();
+    for (const bool clockwise : {false, true}) {
+      for (std::size_t first = 0; first < n; ++first) {
+        const auto [x, y] = StartOf(c.Elements[first]);
+        ChainArray drawn = Started(x, y);
+        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
+        MarkChainEnds(drawn);
+        if (clockwise) ReverseChain(drawn);
+        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
+                                 ", from element " + std::to_string(first);
+        ChainArray chain = drawn;
+        OffsetContext context = Context(CornerCode::kSharp);
+        double d = clockwise ? -c.Distance : c.Distance;
+        OffsetChain(chain, d, context);
+        ASSERT_GT(chain.Count, 2) << what;
+        ExpectConnected(chain, true);
+        EXPECT_EQ(context.OffsetWarning, 0) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        for (const auto& [cx, cy] : c.Corners) {
+          EXPECT_TRUE(SomeElementEndsAt(chain, cx, cy)) << what << ": " << cx << ", " << cy;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -727,12 +727,10 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
 Outcome OffsetRun::JoinArcLine(int p, int n) {
   const ArcView a = ArcOf(off_[At(p)]);
   const LineView b = LineOf(off_[At(n)]);
-  const LineForm line = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
+  const LineForm line = OffsetLineForm(n);
   const Circle circle{a.cx, a.cy, std::fabs(a.r)};
   const IntersectionPoint joint = LineArcJoint(p, n, line, circle, b.x1, b.y1);
   if (!joint.Found()) return Outcome::kUnjoined;
-  // A line shrunk to a point has no direction to meet the arc along.
-  const bool had_length = Distance(b.x1, b.y1, b.x2, b.y2) >= Tol();
   b.x1 = joint.X;
   b.y1 = joint.Y;
   b.z1 = a.z;
@@ -744,7 +742,7 @@ Outcome OffsetRun::JoinArcLine(int p, int n) {
   // Both ends of the arc at one point, and the line turned back: the line's offset touches the
   // arc's circle only beyond its own end, as a line beside a notch whose offset is tangent to the
   // arc's circle at the arc's start. The line goes and the arc meets what follows it.
-  if (had_length && EndsMeet(p) && TurnedBack(n)) {
+  if (EndsMeet(p) && TurnedBack(n)) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;

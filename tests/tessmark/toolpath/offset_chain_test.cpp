@@ -1508,5 +1508,60 @@ TEST(OffsetChain, ASharpDeadEndWiderThanTheToolKeepsTheSideTheChainStartsWith) {
   }
 }
 
+// Tabs 4 wide standing 12 from the centre of a circle and of a stadium's end, both of radius 10,
+// cut outside with rolled corners and the tool of 6: each side's offset, 5 off the tab's middle,
+// meets the offset circle of 13 just where it starts, 12 out, so it shrinks to a point. Met by the
+// roll round the tab's far corner, the point keeps its wall's direction and is joined where that
+// line touches the roll; it then goes as vanished, and the roll meets the offset circle there.
+// The cut is closed, rolls round both outer corners of the tab and keeps the tool radius from every
+// wall, whichever element the chain starts with, either way round.
+TEST(OffsetChain, ASideShrunkToAPointMeetsTheRollAlongItsWall) {
+  struct Case {
+    const char* Name;
+    std::vector<ChainElement> Elements;
+    // Where the cut passes from the offset circle to a roll, and from a roll to the tab's top.
+    std::vector<std::pair<double, double>> Ends;
+  };
+  const double base = std::sqrt(100 - 2 * 2);
+  const double side = Deg(std::atan2(base, 2));
+  const std::vector<ChainElement> circle = {ArcElement(0, 0, 10, 180 - side, 360 + side),
+                                            LineElement(2, base, 2, 12), LineElement(2, 12, -2, 12),
+                                            LineElement(-2, 12, -2, base)};
+  const std::vector<ChainElement> stadium = {
+      LineElement(0, -10, 30, -10),       ArcElement(30, 0, 10, 270, 270 + side),
+      LineElement(30 + base, -2, 42, -2), LineElement(42, -2, 42, 2),
+      LineElement(42, 2, 30 + base, 2),   ArcElement(30, 0, 10, 90 - side, 90),
+      LineElement(30, 10, 0, 10),         ArcElement(0, 0, 10, 90, 270)};
+  const Case cases[] = {
+      {"circle", circle, {{5, 12}, {-5, 12}, {2, 15}, {-2, 15}}},
+      {"stadium", stadium, {{42, 5}, {42, -5}, {45, 2}, {45, -2}}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t n = c.Elements.size();
+    for (const bool clockwise : {false, true}) {
+      for (std::size_t first = 0; first < n; ++first) {
+        const auto [x, y] = StartOf(c.Elements[first]);
+        ChainArray drawn = Started(x, y);
+        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
+        MarkChainEnds(drawn);
+        if (clockwise) ReverseChain(drawn);
+        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
+                                 ", from element " + std::to_string(first);
+        ChainArray chain = drawn;
+        OffsetContext context = Context(CornerCode::kRoll);
+        double d = clockwise ? 3 : -3;
+        OffsetChain(chain, d, context);
+        ASSERT_GT(chain.Count, 2) << what;
+        ExpectConnected(chain, true);
+        EXPECT_EQ(context.OffsetWarning, 0) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        for (const auto& [ex, ey] : c.Ends) {
+          EXPECT_TRUE(SomeElementEndsAt(chain, ex, ey)) << what << ": " << ex << ", " << ey;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -21,6 +21,9 @@ constexpr double kTurnBackDegrees = 0.1;
 constexpr double kTangentNudge = 1e-5;
 // Two distances this near a share of their sum apart differ by rounding alone.
 constexpr double kEquallyNear = 1e-9;
+// How many places either side along the chain the walls that may close a dead end round a line
+// lie: the far side two walls off, with a corner arc at each corner between.
+constexpr int kDeadEndNeighbours = 6;
 
 double LineDirectionDegrees(double x1, double y1, double x2, double y2) {
   double a = Round(DirectionDegrees(x2 - x1, y2 - y1), 3);
@@ -345,23 +348,46 @@ bool OffsetRun::ShutIn(int i) const {
   return NoRoomWithin(i, {o.x1, o.y1, o.x2, o.y2}, std::fabs(d_) - Tol(), -1);
 }
 
-// Whether line i's wall, moved the distance to the side cut and neither trimmed nor stretched by
-// any joint, lies wholly nearer than the distance to the chain's other walls: the side of a dead
-// end narrower than the tool, which no joint can give a place on the path.
-bool OffsetRun::NoRoomBesideWall(int i) const {
+// Line i's wall moved the distance to the side cut, neither trimmed nor stretched by any joint.
+ReachSegment OffsetRun::WallOffset(int i) const {
   const ConstLineView wall = LineOf(Elem(i));
   const double length = Distance(wall.x1, wall.y1, wall.x2, wall.y2);
-  if (!(length > 0)) return false;
+  if (!(length > 0)) return {wall.x1, wall.y1, wall.x2, wall.y2};
   // The wall's left normal, scaled by the signed distance.
   const double nx = -(wall.y2 - wall.y1) / length * d_, ny = (wall.x2 - wall.x1) / length * d_;
-  return NoRoomWithin(i, {wall.x1 + nx, wall.y1 + ny, wall.x2 + nx, wall.y2 + ny},
-                      std::fabs(d_) - Tol(), -1);
+  return {wall.x1 + nx, wall.y1 + ny, wall.x2 + nx, wall.y2 + ny};
+}
+
+// Whether line i's wall offset lies wholly nearer than the distance to wall k alone: then i has
+// no room beside its wall, whatever the other walls. Nearness to a wall is convex along a line, so
+// the offset's two ends decide.
+bool OffsetRun::WallOffsetNear(int i, int k) const {
+  ChainElement wall = Elem(k);
+  if (wall.Kind == kMerged) wall.Kind = ChainElementKind::kLine;
+  if (wall.Kind == kDropped) wall.Kind = ChainElementKind::kArc;
+  const ReachSegment o = WallOffset(i);
+  const double reach = std::fabs(d_) - Tol();
+  return ElementDistance(wall, o.x1, o.y1) < reach && ElementDistance(wall, o.x2, o.y2) < reach;
+}
+
+// Whether line i's wall offset lies wholly nearer than the distance to the walls about it: the
+// side of a dead end narrower than the tool, which no joint can give a place on the path. The walls
+// that close a dead end round a side are its neighbours along the chain, the far side, the end and
+// the mouth's walls with the corner arcs between them; looking no farther keeps the question as
+// quick on a long chain as on a short one, and a side crowded only by walls far along the chain
+// counts as having room, as any line the joins trim.
+bool OffsetRun::NoRoomBesideWall(int i) const {
+  const ConstLineView wall = LineOf(Elem(i));
+  if (!(Distance(wall.x1, wall.y1, wall.x2, wall.y2) > 0)) return false;
+  return NoRoomWithin(i, WallOffset(i), std::fabs(d_) - Tol(), -1, kDeadEndNeighbours);
 }
 
 // The stretches of `segment`, line i's offset, nearer than `reach` to a wall, with those beyond
 // its own wall's ends, cover it all: with `arc` 0 or above, the walls are the lines and that arc;
-// below 0, every wall but its own.
-bool OffsetRun::NoRoomWithin(int i, const ReachSegment& segment, double reach, int arc) const {
+// below 0, every wall but its own. With `around` above 0, only the walls at most that many places
+// before or after i along the chain count.
+bool OffsetRun::NoRoomWithin(int i, const ReachSegment& segment, double reach, int arc,
+                             int around) const {
   std::vector<std::pair<double, double>> near;
   const ConstLineView wall = LineOf(Elem(i));
   const double length = Distance(wall.x1, wall.y1, wall.x2, wall.y2);
@@ -380,12 +406,25 @@ bool OffsetRun::NoRoomWithin(int i, const ReachSegment& segment, double reach, i
       near.emplace_back(0, 1);
     }
   }
-  for (int k = first_ + 1; k <= count_; ++k) {
+  const auto take = [&](int k) {
     const std::int16_t kind = Elem(k).Kind;
     if (kind == ChainElementKind::kLine || kind == kMerged) {
       if (arc >= 0 || k != i) AppendStretchesWithin(Elem(k), segment, reach, near);
     } else if (arc < 0 && (kind == ChainElementKind::kArc || kind == kDropped)) {
       AppendStretchesWithin(AsDrawn(Elem(k)), segment, reach, near);
+    }
+  };
+  const int elements = count_ - first_;
+  if (around <= 0 || 2 * around + 1 >= elements) {
+    for (int k = first_ + 1; k <= count_; ++k) take(k);
+  } else {
+    for (int step = -around; step <= around; ++step) {
+      int k = i + step;
+      if (k <= first_ || k > count_) {
+        if (!closed_) continue;
+        k += k <= first_ ? elements : -elements;
+      }
+      take(k);
     }
   }
   if (arc >= 0) AppendStretchesWithin(Elem(arc), segment, reach, near);
@@ -677,7 +716,10 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
     // no room beside it while p's has, n is a side of a dead end narrower than the tool that cut
     // p short, as the side of a shallow tab cuts its end wall: n goes and p meets what follows
     // n, as the rolls round the tab's mouth corners, with the stretch of the end wall between them.
-    const int gone = Roll() && TurnedBack(n) && NoRoomBesideWall(n) && !NoRoomBesideWall(p) ? n : p;
+    const int gone = Roll() && TurnedBack(n) && !WallOffsetNear(p, n) && !NoRoomBesideWall(p) &&
+                             NoRoomBesideWall(n)
+                         ? n
+                         : p;
     Drop(gone, kMerged);
     Unlink(gone);
     return Outcome::kRestartJoin;
@@ -1073,9 +1115,12 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
     // the roll round a shallow mouth's far corner, it keeps the stretch of the dead end's end wall
     // that the tool reaches between the mouth's rolls.
     if (Roll() && whole_circle == 0 && bad.size() > 1) {
-      const auto is_bad_line = [this, &bad](int k) {
+      // The walk lists what it checks in chain order, so the list is mostly sorted already.
+      std::vector<int> sorted = bad;
+      if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
+      const auto is_bad_line = [this, &sorted](int k) {
         return k > 0 && off_[At(k)].Kind == ChainElementKind::kLine &&
-               std::find(bad.begin(), bad.end(), k) != bad.end();
+               std::binary_search(sorted.begin(), sorted.end(), k);
       };
       std::vector<int> now;
       for (const int i : bad) {
@@ -1087,7 +1132,8 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
           const int after =
               Next(i) > 0 || !wraps || i != links_.last_survivor ? Next(i) : links_.first_survivor;
           for (const int k : {before, after}) {
-            waits = waits || (is_bad_line(k) && NoRoomBesideWall(k) && !NoRoomBesideWall(i));
+            waits = waits || (is_bad_line(k) && !WallOffsetNear(i, k) && NoRoomBesideWall(k) &&
+                              !NoRoomBesideWall(i));
           }
         }
         if (!waits) now.push_back(i);

@@ -189,8 +189,11 @@ class OffsetRun {
   bool MayBeWholeCircle(int i) const;
   bool NoRoomAlong(int i, int arc) const;
   bool ShutIn(int i) const;
+  ReachSegment WallOffset(int i) const;
+  bool WallOffsetNear(int i, int k) const;
   bool NoRoomBesideWall(int i) const;
-  bool NoRoomWithin(int i, const ReachSegment& segment, double reach, int arc) const;
+  bool NoRoomWithin(int i, const ReachSegment& segment, double reach, int arc,
+                    int around = 0) const;
   IntersectionPoint ClearJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
                                double x, double y) const;
   IntersectionPoint LineArcJoint(int p, int n, const LineForm& line, const Circle& circle, double x,

@@ -41,7 +41,8 @@ class PieceStartIndex {
     const KernelTolerances& tol = Tolerances();
     exact_ = 0.1 * tol.Coincidence();
     reach_ = tol.CoarseFactor() * tol.Coincidence();
-    cell_ = 2.0 * std::max(reach_, exact_);
+    farthest_ = std::max(reach_, exact_);
+    cell_ = 2.0 * farthest_;
     // A handful of pieces is cheaper to walk in the list itself than to bucket.
     gridded_ = static_cast<std::size_t>(pieces.count()) >= kGridFrom;
     if (!gridded_) return;
@@ -93,9 +94,12 @@ class PieceStartIndex {
       return match.exact;
     }
     found = 0;
-    if (pieces.first() == nullptr ||
-        std::isnan(PointDistance(pieces.first()->data->startPoint, end)))
+    if (pieces.first() == nullptr) return nullptr;
+    // Only a difference that is not a number can make the distance one.
+    const Point2D gap = end - pieces.first()->data->startPoint;
+    if ((std::isnan(gap.x) || std::isnan(gap.y)) && std::isnan(std::hypot(gap.x, gap.y))) {
       return nullptr;
+    }
     found = match.nearOrder;
     return match.near;
   }
@@ -114,6 +118,9 @@ class PieceStartIndex {
     Match match;
     double near_distance = 0.0;
     Visit(end, [&](int order, ListNode<Piece>* node) {
+      // A start beyond the farther reach in either coordinate is neither exact nor within reach,
+      // and most starts a walk meets are.
+      if (PointDistanceAtLeast(node->data->startPoint, end) > farthest_) return;
       const double d = PointDistance(node->data->startPoint, end);
       if (d <= exact_ && (match.exact == nullptr || order < match.exactOrder)) {
         match.exact = node;
@@ -182,6 +189,7 @@ class PieceStartIndex {
   std::size_t head_ = 0;
   double exact_ = 0.0;
   double reach_ = 0.0;
+  double farthest_ = 0.0;
   double cell_ = 0.0;
   // Gridded only: the pieces in their first list order, null once taken; by the same order each
   // start's cell key and the next order in its bucket (-1 at the end), and each bucket's first.
@@ -235,9 +243,8 @@ Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
     // Back near its start the chain closes, unless it has not come back exactly and a piece
     // carries straight on: on a finely divided outline a whole piece may be shorter than the
     // closing reach.
-    const double back = PointDistance(start, end);
-    if (!edges.empty() && back <= tol.CoarseFactor() * tol.Coincidence() &&
-        (back <= 0.1 * tol.Coincidence() || index.Exact(end) == nullptr)) {
+    if (!edges.empty() && PointDistanceWithin(start, end, tol.CoarseFactor() * tol.Coincidence()) &&
+        (PointDistanceWithin(start, end, 0.1 * tol.Coincidence()) || index.Exact(end) == nullptr)) {
       Loop* loop = LoopNewClosed(nullptr, std::move(edges));
       if (loop == nullptr) break;
       if (joinedWhole) loop->flags |= kLoopGapsJoined;
@@ -349,8 +356,10 @@ Loop* PieceWholeLoop(const Piece& piece) {
   // The chain closes straight after this piece, before any other is looked for, only where it
   // comes back nearly exactly.
   const KernelTolerances& tol = Tolerances();
-  const double back = PointDistance(piece.startPoint, piece.endPoint);
-  if (!(back <= tol.CoarseFactor() * tol.Coincidence() && back <= 0.1 * tol.Coincidence())) {
+  const Point2D start = piece.startPoint;
+  const Point2D end = piece.endPoint;
+  if (!(PointDistanceWithin(start, end, tol.CoarseFactor() * tol.Coincidence()) &&
+        PointDistanceWithin(start, end, 0.1 * tol.Coincidence()))) {
     return nullptr;
   }
   return loop;

@@ -78,6 +78,19 @@ inline double PointDistanceL1(Point2D p, Point2D q) {
 inline double PointDistanceAtLeast(Point2D p, Point2D q) {
   return std::max(std::abs(q.x - p.x), std::abs(q.y - p.y));
 }
+// PointDistance(p, q) <= bound, decided as that test decides it, mostly without the root: a larger
+// coordinate difference beyond the bound puts the length beyond it (see above), and a squared
+// length below a quarter of the bound's square keeps the length below half the bound through any
+// rounding of the squares, the sum and the root (the quarter is taken of the bound before it is
+// squared, so that the square overflows only where no finite sum reaches it). Not a number, huge
+// and tiny values fall through both to the length itself.
+inline bool PointDistanceWithin(Point2D p, Point2D q, double bound) {
+  const double dx = q.x - p.x;
+  const double dy = q.y - p.y;
+  if (std::max(std::abs(dx), std::abs(dy)) > bound) return false;
+  if (dx * dx + dy * dy < 0.25 * bound * bound) return true;
+  return std::hypot(dx, dy) <= bound;
+}
 
 inline Point2D VectorAdd(Point2D a, Point2D b) {
   return a + b;

@@ -117,6 +117,8 @@ TEST_F(LoopClipping, PiecesChainToTheFirstOfTheNearestStarts) {
   // the tied distances equal to the last bit.
   constexpr double kTie = 0.00390625;
   constexpr double kNearlyExact = 0.00000762939453125;
+  constexpr double kJustWithin = 0.009765625;
+  constexpr double kJustBeyond = 0.01025390625;
   struct Stretch {
     double from;
     double to;
@@ -143,6 +145,12 @@ TEST_F(LoopClipping, PiecesChainToTheFirstOfTheNearestStarts) {
       {"a start out of reach begins a chain of its own",
        {{0.0, 0.5}, {0.5625, 0.75}},
        {{0.0, 0.5}, {0.5625, 0.75}}},
+      {"a start just within reach carries the chain on",
+       {{0.0, 0.5}, {0.5 + kJustWithin, 0.75}},
+       {{0.0, 0.75}}},
+      {"a start just out of reach behind the end begins a chain of its own",
+       {{0.0, 0.5}, {0.5 - kJustBeyond, 0.75}},
+       {{0.0, 0.5}, {0.5 - kJustBeyond, 0.75}}},
   };
   // Stretches of a far line, each out of reach of every other, make a long list of pieces
   // without changing the choices.

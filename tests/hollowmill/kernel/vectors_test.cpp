@@ -69,6 +69,88 @@ TEST_F(VectorsTest, TheDistanceIsNeverBelowItsQuickBound) {
   EXPECT_EQ(compared, 200000);
 }
 
+// The test of a distance against a bound answers as the distance itself does: bounds at the
+// distance and a bit either side of it, of twice it (where the quick squared test of the short
+// side gives way) and of the larger coordinate difference (where the quick test of the long side
+// does), at every scale and nearly along an axis or the diagonal; then not a number, infinities,
+// differences that overflow or fall below the normal numbers, and bounds that are zero, negative,
+// subnormal or whose square overflows.
+TEST_F(VectorsTest, ADistanceWithinABoundAnswersAsTheDistance) {
+  const auto check = [](Point2D p, Point2D q, double bound) {
+    return PointDistanceWithin(p, q, bound) == (PointDistance(p, q) <= bound);
+  };
+  const auto around = [](double v, int steps) {
+    for (int i = 0; i < steps; ++i) v = std::nextafter(v, std::numeric_limits<double>::infinity());
+    for (int i = 0; i > steps; --i) v = std::nextafter(v, -std::numeric_limits<double>::infinity());
+    return v;
+  };
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> scale(-300, 300);
+  std::uniform_int_distribution<int> step(-3, 3);
+  int agreed = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const Point2D p{std::ldexp(unit(random), scale(random)), unit(random)};
+    Point2D q{p.x + std::ldexp(unit(random), scale(random)), p.y + unit(random)};
+    if (i % 3 == 1) q.y = p.y + std::ldexp(unit(random), scale(random) / 4 - 60);  // along x
+    if (i % 3 == 2) q.y = p.y + (q.x - p.x) * (1.0 + std::ldexp(unit(random), -40));
+    const double distance = PointDistance(p, q);
+    const double bounds[] = {around(distance, step(random)), around(2.0 * distance, step(random)),
+                             around(PointDistanceAtLeast(p, q), step(random)),
+                             std::ldexp(std::abs(unit(random)), scale(random))};
+    for (const double bound : bounds) {
+      ASSERT_TRUE(check(p, q, bound))
+          << std::hexfloat << p.x << " " << p.y << " " << q.x << " " << q.y << " " << bound;
+      ++agreed;
+    }
+  }
+  EXPECT_EQ(agreed, 400000);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double huge = std::numeric_limits<double>::max();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double least = std::numeric_limits<double>::min();
+  struct Case {
+    const char* name;
+    Point2D p;
+    Point2D q;
+    double bound;
+  };
+  const Case cases[] = {
+      {"the same point, bound zero", {1, 1}, {1, 1}, 0.0},
+      {"the same point, bound minus zero", {1, 1}, {1, 1}, -0.0},
+      {"the same point, negative bound", {1, 1}, {1, 1}, -1.0},
+      {"a 3-4-5 triangle at its length", {0, 0}, {3, -4}, 5.0},
+      {"a 3-4-5 triangle just short of it", {0, 0}, {3, -4}, std::nextafter(5.0, 0.0)},
+      {"a 3-4-5 triangle at twice its length", {0, 0}, {3, -4}, 10.0},
+      {"not a number in x", {nan, 0}, {0, 0}, 1.0},
+      {"not a number in y, infinity in x", {0, nan}, {inf, 0}, inf},
+      {"an infinite difference, infinite bound", {-inf, 0}, {0, 0}, inf},
+      {"a difference that overflows", {-huge, 0}, {huge, 0}, huge},
+      {"squares that overflow under an infinite bound", {0, 0}, {huge, huge}, inf},
+      {"a bound whose square overflows", {0, 0}, {1e200, 1e200}, 1.5e200},
+      {"a bound whose quarter square overflows", {0, 0}, {1e154, 1e154}, 3e154},
+      {"squares that underflow to zero", {0, 0}, {1e-170, 1e-170}, 1e-170},
+      {"squares that underflow, a bound just over the length",
+       {0, 0},
+       {1e-162, 1e-162},
+       std::sqrt(2.0) * 1e-162 * (1.0 + 1e-15)},
+      {"squares that underflow, a bound just under the length",
+       {0, 0},
+       {1e-162, 1e-162},
+       std::sqrt(2.0) * 1e-162 * (1.0 - 1e-15)},
+      {"subnormal differences and bound", {0, 0}, {3 * tiny, 4 * tiny}, 5 * tiny},
+      {"subnormal differences past the bound", {0, 0}, {3 * tiny, 4 * tiny}, 4 * tiny},
+      {"differences at the least normal number", {0, 0}, {least, least}, 2.0 * least},
+      {"not a number as the bound", {0, 0}, {1, 1}, nan},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(check(c.p, c.q, c.bound)) << c.name;
+    EXPECT_TRUE(check(c.q, c.p, c.bound)) << c.name << ", the points swapped";
+  }
+}
+
 TEST_F(VectorsTest, VectorAngleKeepsATinyNegativeAngle) {
   // Both components count, but the angle lies within the resolution below zero: it stays negative
   // rather than jumping to nearly 2 pi.

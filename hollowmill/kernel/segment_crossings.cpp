@@ -12,8 +12,9 @@ namespace {
 
 // The stored end point itself when the point at t lies within the coincidence tolerance of it, so
 // that neighbouring segments that share a vertex see exactly the same point. By distance: on a
-// long line the parameter resolution reaches past the whole of a short piece at its end.
-Point2D ExactPointAt(const LineSegment& segment, double t) {
+// long line the parameter resolution reaches past the whole of a short piece at its end. Inline:
+// both ends of a range are asked for together, and they share the tolerance and the reach.
+[[gnu::always_inline]] inline Point2D ExactPointAt(const LineSegment& segment, double t) {
   const double c = Tolerances().Coincidence();
   const Point2D d = segment.end - segment.start;
   const double reach = std::max(std::abs(d.x), std::abs(d.y));

@@ -595,7 +595,7 @@ bool ClearlyAcross(const LineSegment& first, const LineSegment& second) {
   const Point2D d2 = second.end - second.start;
   const double g = std::abs(VectorCross(d1, d2));
   const double c0 = Tolerances().Coincidence();
-  return g > VectorLength(d1) * c0 && g > VectorLength(d2) * c0;
+  return VectorLengthTimesBelow(d1, c0, g) && VectorLengthTimesBelow(d2, c0, g);
 }
 
 // Whether the crossing search, meeting the offsets a and b of the source edges A and B cut back to

@@ -143,6 +143,14 @@ inline double VectorLength(Point2D v) {
 inline double VectorL1Norm(Point2D v) {
   return std::abs(v.x) + std::abs(v.y);
 }
+// VectorLength(v) * s < w, decided as that test decides it, mostly without the root. The rounded
+// length is never above twice the larger coordinate, a number at or below the rounded |x| + |y|,
+// so for a factor not below zero twice that sum times it rounds to no less than the length times
+// it; the sum, unlike the larger coordinate, is not a number wherever the length is.
+inline bool VectorLengthTimesBelow(Point2D v, double s, double w) {
+  if (s >= 0.0 && 2.0 * VectorL1Norm(v) * s < w) return true;
+  return VectorLength(v) * s < w;
+}
 
 // The unit vector; nothing when |x| + |y| is within the resolution. Dividing by the L1 norm first
 // keeps huge and tiny vectors away from overflow and underflow. Inline, as an offset turns the

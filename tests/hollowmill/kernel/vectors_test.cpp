@@ -125,6 +125,7 @@ TEST_F(VectorsTest, ADistanceWithinABoundAnswersAsTheDistance) {
       {"a 3-4-5 triangle just short of it", {0, 0}, {3, -4}, std::nextafter(5.0, 0.0)},
       {"a 3-4-5 triangle at twice its length", {0, 0}, {3, -4}, 10.0},
       {"not a number in x", {nan, 0}, {0, 0}, 1.0},
+      {"not a number in y beside a short x", {0, nan}, {0.5, 0}, 1.0},
       {"not a number in y, infinity in x", {0, nan}, {inf, 0}, inf},
       {"an infinite difference, infinite bound", {-inf, 0}, {0, 0}, inf},
       {"a difference that overflows", {-huge, 0}, {huge, 0}, huge},
@@ -148,6 +149,78 @@ TEST_F(VectorsTest, ADistanceWithinABoundAnswersAsTheDistance) {
   for (const Case& c : cases) {
     EXPECT_TRUE(check(c.p, c.q, c.bound)) << c.name;
     EXPECT_TRUE(check(c.q, c.p, c.bound)) << c.name << ", the points swapped";
+  }
+}
+
+// The test of a length times a factor against a value answers as the product itself does: values
+// at the product and a bit either side of it, and at and about the quick bound's product, at
+// every scale, nearly along an axis or the diagonal, with factors from tiny to huge; then not a
+// number in either coordinate, the factor or the value, infinities, subnormal numbers, and zero
+// or negative factors.
+TEST_F(VectorsTest, ALengthTimesAFactorBelowAValueAnswersAsTheProduct) {
+  const auto check = [](Point2D v, double s, double w) {
+    return VectorLengthTimesBelow(v, s, w) == (VectorLength(v) * s < w);
+  };
+  const auto around = [](double v, int steps) {
+    for (int i = 0; i < steps; ++i) v = std::nextafter(v, std::numeric_limits<double>::infinity());
+    for (int i = 0; i > steps; --i) v = std::nextafter(v, -std::numeric_limits<double>::infinity());
+    return v;
+  };
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> scale(-300, 300);
+  std::uniform_int_distribution<int> step(-3, 3);
+  int agreed = 0;
+  for (int i = 0; i < 100000; ++i) {
+    Point2D v{std::ldexp(unit(random), scale(random)), unit(random)};
+    if (i % 3 == 1) v.y = std::ldexp(unit(random), scale(random) / 4 - 60);  // along x
+    if (i % 3 == 2) v.y = v.x * (1.0 + std::ldexp(unit(random), -40));
+    const double s = std::ldexp(std::abs(unit(random)), scale(random) / 2);
+    const double values[] = {around(VectorLength(v) * s, step(random)),
+                             around(2.0 * VectorL1Norm(v) * s, step(random)),
+                             around(2.0 * PointDistanceAtLeast({}, v) * s, step(random)),
+                             std::ldexp(unit(random), scale(random))};
+    for (const double w : values) {
+      ASSERT_TRUE(check(v, s, w)) << std::hexfloat << v.x << " " << v.y << " " << s << " " << w;
+      ++agreed;
+    }
+  }
+  EXPECT_EQ(agreed, 400000);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double huge = std::numeric_limits<double>::max();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    const char* name;
+    Point2D v;
+    double s;
+    double w;
+  };
+  const Case cases[] = {
+      {"a 3-4-5 triangle at its product", {3, -4}, 0.5, 2.5},
+      {"a 3-4-5 triangle just over it", {3, -4}, 0.5, std::nextafter(2.5, 3.0)},
+      {"not a number in y under a large value", {1, nan}, 1.0, 100.0},
+      {"not a number in x under a large value", {nan, 1}, 1.0, 100.0},
+      {"an infinite coordinate and not a number", {inf, nan}, 1.0, inf},
+      {"an infinite coordinate under an infinite value", {-inf, 1}, 1.0, inf},
+      {"a zero vector, an infinite factor", {0, 0}, inf, 1.0},
+      {"not a number as the factor", {1, 1}, nan, 100.0},
+      {"not a number as the value", {1, 1}, 1.0, nan},
+      {"a negative factor under zero", {3, 4}, -1.0, 0.0},
+      {"a negative factor just under its product", {3, 4}, -1.0, std::nextafter(-5.0, 0.0)},
+      {"a negative factor at twice the larger coordinate", {3, 4}, -1.0, -7.9},
+      {"a zero factor under zero", {3, 4}, 0.0, 0.0},
+      {"a minus zero factor under zero", {3, 4}, -0.0, 0.0},
+      {"a quick bound that overflows", {huge, huge}, 1.0, huge},
+      {"subnormal coordinates just over the product", {3 * tiny, 4 * tiny}, 1.0, 6 * tiny},
+      {"subnormal coordinates at the product", {3 * tiny, 4 * tiny}, 1.0, 5 * tiny},
+      {"a product that underflows", {1e-200, 1e-200}, 1e-200, tiny},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(check(c.v, c.s, c.w)) << c.name;
+    EXPECT_TRUE(check({c.v.y, c.v.x}, c.s, c.w)) << c.name << ", the coordinates swapped";
+    EXPECT_TRUE(check(-1.0 * c.v, c.s, c.w)) << c.name << ", the vector reversed";
   }
 }
 

@@ -50,9 +50,9 @@ bool MeetOnlyAtJunctions(const Edge& a, const Edge& b, bool aIntoB, bool bIntoA,
   for (int i = 0; i < meetings.count; ++i) {
     const Point2D at = meetings.at[static_cast<std::size_t>(i)].point;
     const bool atAIntoB =
-        aIntoB && PointDistance(at, aEnd) <= reach && PointDistance(at, bStart) <= reach;
+        aIntoB && PointDistanceWithin(at, aEnd, reach) && PointDistanceWithin(at, bStart, reach);
     const bool atBIntoA =
-        bIntoA && PointDistance(at, bEnd) <= reach && PointDistance(at, aStart) <= reach;
+        bIntoA && PointDistanceWithin(at, bEnd, reach) && PointDistanceWithin(at, aStart, reach);
     if (!atAIntoB && !atBIntoA) return false;
   }
   return true;

@@ -86,8 +86,9 @@ bool IsMaximum(const Edge* edge, const CurveParam& at, double y) {
 
 // Reflex places of the loop where the boundary turns in y: interior extremes of an edge that runs
 // +x at a maximum or -x at a minimum, and junctions whose direction turns in y without turning
-// left.
-void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
+// left. Out of line: inlined into the pass, its walk over the edges shares the pass's registers
+// and runs slower.
+[[gnu::noinline]] void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
   const double res = Tolerances().Resolution();
   const std::size_t first = out.size();
   auto record = [&](Point2D p) {

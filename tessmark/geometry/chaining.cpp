@@ -265,6 +265,14 @@ class Follow {
     const ChainState& state = context_.State;
     return std::fabs(c_.X - state.ChainStartX) < t && std::fabs(c_.Y - state.ChainStartY) < t;
   }
+  // An end within the tolerance of the chain end that lies nearer the start of the element taken
+  // last belongs to that start: the element taken last is shorter than the tolerance (a chamfer
+  // of a few microns), and an element there joins it behind, where the chain came from. Taking it
+  // would turn the chain back against the direction it was picked in.
+  bool JoinsBehind(double x, double y) const {
+    const double behind = std::hypot(x - from_.X, y - from_.Y);
+    return behind < std::hypot(x - c_.X, y - c_.Y);
+  }
   // Tests one element against the chain end; true when the scan ends here.
   bool TestElement(std::int32_t j);
   void Scan();
@@ -281,6 +289,8 @@ class Follow {
   std::int32_t closing_ = -1;
   std::int32_t target_ = -1;
   ChainPoint c_;
+  // Where the element taken last started.
+  ChainPoint from_;
   double rx_ = 0, ry_ = 0;
   std::int32_t scan_count_ = 0;
   bool second_pass_ = false;
@@ -339,7 +349,7 @@ bool Follow::TestElement(std::int32_t j) {
       scan_closed_ = true;
       return true;
     }
-    if (*word == 0) {
+    if (*word == 0 && !JoinsBehind(ends.EX, ends.EY)) {
       // The end test marks the element, so that the start test does not count it twice.
       *word = ChainWord(context_);
       if (candidate(Direction::kReversed, ends.SX, ends.SY)) return true;
@@ -350,7 +360,7 @@ bool Follow::TestElement(std::int32_t j) {
       scan_closed_ = true;
       return true;
     }
-    if (*word != 0) return false;
+    if (*word != 0 || JoinsBehind(ends.SX, ends.SY)) return false;
     if (candidate(Direction::kForward, ends.EX, ends.EY)) return true;
   }
   return false;
@@ -482,6 +492,7 @@ void Follow::Take() {
       EndOnChainStart();
       WriteChainPoint(context_);
     }
+    from_ = c_;
     c_ = {ends.SX, ends.SY, ends.SZ};
   } else {
     if (db.Current.Type == ElementType::kArc) {
@@ -497,6 +508,7 @@ void Follow::Take() {
       EndOnChainStart();
       WriteChainPoint(context_);
     }
+    from_ = c_;
     c_ = {ends.EX, ends.EY, ends.EZ};
   }
   const std::int16_t word = ChainWord(context_);
@@ -536,6 +548,7 @@ void Follow::Run() {
   command.ChainStarted = false;
   target_ = context_.Pick.FoundElement;
   c_ = state.StartEnd;
+  from_ = {state.ChainStartX, state.ChainStartY, c_.Z};
   context_.ShowPrompt(context_.Text(ChainTexts::kHitEscToAbort));
   rx_ = context_.Pick.Pen.X;
   ry_ = context_.Pick.Pen.Y;

@@ -113,6 +113,48 @@ TEST(ChainFollowTest, AChainClosedAcrossAGapEndsOnItsStart) {
   }
 }
 
+// A rectangle 40 by 30 drawn as a polyline whose first side is a chamfer 0.0007 long, shorter than
+// the chaining tolerance: the chain starts on the chamfer and runs the way it was picked, whatever
+// the selection toggle, the search and the stored direction of the sides. The side behind the
+// chamfer meets its far end within the tolerance too, but it joins where the chain came from.
+TEST(ChainFollowTest, AChainStartedOnAnElementShorterThanTheToleranceRunsAsPicked) {
+  const double c = 0.0007;
+  const std::string anticlockwise =
+      "9,0.0,0.0007,0.0,3,0\r\n1,0.0007,0.0,0.0,3,0\r\n1,40.0,0.0,0.0,3,0\r\n"
+      "1,40.0,30.0,0.0,3,0\r\n1,0.0,30.0,0.0,3,0\r\n1,0.0,0.0007,0.0,3,0\r\n";
+  const std::string clockwise =
+      "9,0.0007,0.0,0.0,3,0\r\n1,0.0,0.0007,0.0,3,0\r\n1,0.0,30.0,0.0,3,0\r\n"
+      "1,40.0,30.0,0.0,3,0\r\n1,40.0,0.0,0.0,3,0\r\n1,0.0007,0.0,0.0,3,0\r\n";
+  for (const bool picked_reversed : {false, true}) {
+    for (const bool sides_reversed : {false, true}) {
+      for (const bool branch_mode : {false, true}) {
+        for (const auto search : {ChainFollowSearch::kPlainScan, ChainFollowSearch::kIndexed}) {
+          ChainFixture f;
+          f.chain.State.BranchMode = branch_mode;
+          f.chain.Search = search;
+          const auto side = [&f, sides_reversed](double x1, double y1, double x2, double y2) {
+            if (sides_reversed) return f.Line(x2, y2, x1, y1);
+            return f.Line(x1, y1, x2, y2);
+          };
+          const auto chamfer = f.Line(0, c, c, 0);
+          side(c, 0, 40, 0);
+          side(40, 0, 40, 30);
+          side(40, 30, 0, 30);
+          side(0, 30, 0, c);
+          f.ChainContour(chamfer, picked_reversed);
+          const std::string at = std::string(picked_reversed ? "picked reversed" : "picked along") +
+                                 (sides_reversed ? ", sides reversed" : "") +
+                                 (branch_mode ? ", branch mode" : "") +
+                                 (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+          EXPECT_EQ(f.ChainFile(1), picked_reversed ? clockwise : anticlockwise) << at;
+          EXPECT_TRUE(f.picks.BranchLists.empty()) << at;
+          EXPECT_EQ(f.command_state.PromptText, "") << at;
+        }
+      }
+    }
+  }
+}
+
 // The follow meets the first element again at either of its ends; only its start closes the
 // chain. At the far end the chain has doubled back (a loop hung on the first element, a hair
 // drawn out and back), and it stays open however the loop behind it was followed.

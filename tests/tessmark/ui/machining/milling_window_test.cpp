@@ -33,6 +33,12 @@ class MillingWindow : public MachiningProgram {
     WriteIni();
     Start();
     ChainLinesIn(window, lines, 38, 0);
+    CutChainInsideOnTheRight(tolerance);
+  }
+
+  // The chain in slot 1, taken to be the rectangle 40 by 30 at the origin running clockwise, cut
+  // on the right as above.
+  void CutChainInsideOnTheRight(double tolerance) {
     EXPECT_EQ(window.Session().Command.PromptText, "");
     ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
     QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
@@ -146,6 +152,51 @@ TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) 
 TEST_F(MillingWindow, ARectangleClosedAcrossAGapIsCutAsClosed) {
   CutRectangleInsideOnTheRight(
       {{0, 0, 40, 0}, {40.0005, 0.0005, 40, 30}, {40, 30, 0, 30}, {0, 30, 0, 0}}, 1e-3);
+}
+
+// The rectangle drawn elsewhere as a polyline from (0.35, 0) anticlockwise whose last side is a
+// chamfer 0.35 long at the origin, shorter than the chaining tolerance of 0.5 set for the coarse
+// numbers of that program. It is chained with the selection toggle set, by a pick on the chamfer
+// near its bottom end, so clockwise, in a view zoomed in until the chamfer shows. The polyline's
+// first side meets the chamfer's top end within the tolerance too; the chain runs on clockwise as
+// picked, and the cut on the right lies inside.
+TEST_F(MillingWindow, AChainPickedOnAChamferShorterThanTheToleranceIsCutOnThePickedSide) {
+  WriteIni("ChainingTolerance=0.5\r\n");
+  Start();
+  const double c = 0.35;
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(c, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 30, 0);
+  db.AddLine(40, 30, 0, 0, 30, 0);
+  db.AddLine(0, 30, 0, 0, c, 0);
+  db.AddLine(0, c, 0, c, 0, 0);
+  const std::int32_t chamfer = db.Store.Count;
+  window.Button("barToggle(2).0")->click();
+  ASSERT_TRUE(window.Session().Command.BranchMode);
+  const float scale = 100.0f;
+  // The view zoomed, with the pick aperture of 8 pixels as a zoom leaves it.
+  window.Session().View.ViewScale[kMainView] = scale;
+  window.Session().View.PickAperture[kMainView] = 8 / scale;
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  DrawingView* draw = window.DrawWindow();
+  const QPointF at(300 + scale * 0.3, 300 - scale * 0.05);
+  for (QEvent::Type type :
+       {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, at, draw->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(draw, &event);
+  }
+  ASSERT_EQ(window.Session().Command.Pick.PickedElement, chamfer);
+  window.Button("cmdChain")->click();
+  SetTestView(window);
+  const std::string records = ReadWhole(ChainTempFilePath(Data("Temp"), 1));
+  EXPECT_EQ(records.substr(0, records.find("1,0.0,30.0")),
+            "9,0.35,0.0,0.0,6,0\r\n1,0.0,0.35,0.0,6,0\r\n");
+  CutChainInsideOnTheRight(1e-3);
 }
 
 // An open U 4 wide, chained from its bottom left, cut on the left (inside the U) with a tool of 6:

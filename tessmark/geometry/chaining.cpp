@@ -273,6 +273,17 @@ class Follow {
     const double behind = std::hypot(x - from_.X, y - from_.Y);
     return behind < std::hypot(x - c_.X, y - c_.Y);
   }
+  // Element j, followed the way given, runs back over the element taken last to where it started:
+  // a copy lying on top of it, as drawings from elsewhere often hold. Such an element is taken
+  // only when nothing else meets the chain end, so that a hair drawn out and back is still
+  // followed round its tip, but a contour with a doubled side is not turned back on itself.
+  bool Retraces(std::int32_t j, Direction way) const;
+  // Element j, followed the way given, runs over a candidate already offered by this scan to the
+  // same far end: the two are one choice, and the copy is not offered again.
+  bool RepeatsCandidate(std::int32_t j, Direction way) const;
+  // Element j, followed the way given from the chain end, ends at (x, y) along the course of
+  // element k: the same kind of element, and for arcs the same circle.
+  bool Covers(std::int32_t j, Direction way, std::int32_t k, double x, double y) const;
   // Tests one element against the chain end; true when the scan ends here.
   bool TestElement(std::int32_t j);
   void Scan();
@@ -302,6 +313,10 @@ class Follow {
   bool take_now_ = false;
   bool scan_closed_ = false;
   Match match_;
+  // The element taken last (-1: none yet, the start element).
+  std::int32_t last_taken_ = -1;
+  // The retracing elements met by the scan, in the order met; taken only when nothing else is.
+  std::vector<Match> retraces_;
   std::unique_ptr<ChainEndIndex> index_;
   std::vector<std::int32_t> near_;
 };
@@ -314,6 +329,43 @@ std::optional<std::int16_t> Follow::WordOf(std::int32_t j) const {
     return std::int16_t{0};
   }
   return word;
+}
+
+bool Follow::Covers(std::int32_t j, Direction way, std::int32_t k, double x, double y) const {
+  const ElementStore& store = context_.Db.Store;
+  if (k < ElementStore::kFirstDrawingIndex || k > store.Count || k == j) return false;
+  const std::int16_t type = store.TypeAt(j);
+  if (type != store.TypeAt(k)) return false;
+  const ElementEnds ends = EndsOf(store, j);
+  const double far_x = way == Direction::kReversed ? ends.SX : ends.EX;
+  const double far_y = way == Direction::kReversed ? ends.SY : ends.EY;
+  const double t = context_.Settings.ChainingTolerance;
+  if (!(std::fabs(far_x - x) < t && std::fabs(far_y - y) < t)) return false;
+  if (type != ElementType::kArc) return true;
+  // Two arcs between the same ends are the same arc only about the same centre.
+  const auto& a = store[j].D;
+  const auto& b = store[k].D;
+  return std::fabs(a[1] - b[1]) < t && std::fabs(a[2] - b[2]) < t && std::fabs(a[4] - b[4]) < t;
+}
+
+bool Follow::Retraces(std::int32_t j, Direction way) const {
+  const std::int32_t last = last_taken_ >= 0 ? last_taken_ : context_.State.StartElement;
+  return Covers(j, way, last, from_.X, from_.Y);
+}
+
+bool Follow::RepeatsCandidate(std::int32_t j, Direction way) const {
+  const ChainState& state = context_.State;
+  const std::int32_t listed = std::min<std::int32_t>(candidates_, 9);
+  for (std::int32_t p = 1; p <= listed; ++p) {
+    const std::int32_t k = state.CandidateIndex[static_cast<std::size_t>(p)];
+    const auto k_way =
+        static_cast<Direction>(state.CandidateDirection[static_cast<std::size_t>(p)]);
+    const ElementEnds ends = EndsOf(context_.Db.Store, k);
+    const double far_x = k_way == Direction::kReversed ? ends.SX : ends.EX;
+    const double far_y = k_way == Direction::kReversed ? ends.SY : ends.EY;
+    if (Covers(j, way, k, far_x, far_y)) return true;
+  }
+  return false;
 }
 
 bool Follow::TestElement(std::int32_t j) {
@@ -329,6 +381,11 @@ bool Follow::TestElement(std::int32_t j) {
     if (context_.Db.Store[j].Colour == ColourIndex::kFixedCyan) {
       context_.View->DrawMarker(mark_x, mark_y, ColourIndex::kFixedCyan);
     }
+    if (Retraces(j, way)) {
+      retraces_.push_back({j, way});
+      return false;
+    }
+    if (!branch_mode && RepeatsCandidate(j, way)) return false;
     match_ = {j, way};
     if (branch_mode) {
       scan_start_ = j;
@@ -372,7 +429,9 @@ void Follow::Scan() {
   take_now_ = false;
   scan_closed_ = false;
   match_ = {};
+  retraces_.clear();
   ++scan_count_;
+  const bool whole_drawing = scan_start_ == ElementStore::kFirstDrawingIndex;
   const std::int32_t count = context_.Db.Store.Count;
   if (index_) {
     index_->Near(c_.X, c_.Y, scan_start_, near_);
@@ -387,6 +446,25 @@ void Follow::Scan() {
         return;
       }
       if (TestElement(j)) break;
+    }
+  }
+  // A scan of part of the drawing may yet miss an element that leads on: the retracing elements
+  // wait for a scan of the whole drawing.
+  if (!scan_closed_ && !take_now_ && candidates_ == 0 && !retraces_.empty() &&
+      (whole_drawing || !context_.State.BranchMode)) {
+    for (const Match& retrace : retraces_) {
+      match_ = retrace;
+      if (context_.State.BranchMode) {
+        scan_start_ = retrace.Element;
+        take_now_ = true;
+        break;
+      }
+      ++candidates_;
+      if (candidates_ <= 9) {
+        context_.State.CandidateIndex[static_cast<std::size_t>(candidates_)] = retrace.Element;
+        context_.State.CandidateDirection[static_cast<std::size_t>(candidates_)] =
+            static_cast<std::int16_t>(retrace.Way);
+      }
     }
   }
   context_.Command.Candidates =
@@ -511,6 +589,7 @@ void Follow::Take() {
     from_ = c_;
     c_ = {ends.EX, ends.EY, ends.EZ};
   }
+  last_taken_ = j;
   const std::int16_t word = ChainWord(context_);
   db.Current.Group = word;
   db.SaveElem(j);

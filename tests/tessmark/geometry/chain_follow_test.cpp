@@ -155,6 +155,76 @@ TEST(ChainFollowTest, AChainStartedOnAnElementShorterThanTheToleranceRunsAsPicke
   }
 }
 
+// Drawings from elsewhere hold elements twice, one copy lying on the other. The chain of such a
+// figure is the chain of the figure drawn once: a copy is neither offered beside its original nor
+// taken back over the element just taken, whatever the selection toggle and the search, and
+// wherever the copy lies in the store.
+TEST(ChainFollowTest, ElementsDrawnTwiceChainAsTheFigureDrawnOnce) {
+  struct Element {
+    bool Arc;
+    double A, B, C, D, E;  // a line x1, y1, x2, y2; an arc cx, cy, r, start, end
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Element> Figure;
+    // The copies, added after the figure's element of the same position.
+    std::vector<std::pair<std::size_t, Element>> Copies;
+  };
+  const std::vector<Element> rectangle = {{false, 0, 0, 40, 0, 0},
+                                          {false, 40, 0, 40, 30, 0},
+                                          {false, 40, 30, 0, 30, 0},
+                                          {false, 0, 30, 0, 0, 0}};
+  const std::vector<Element> slot = {{false, 0, 0, 20, 0, 0},
+                                     {true, 20, 5, 5, 270, 90},
+                                     {false, 20, 10, 0, 10, 0},
+                                     {true, 0, 5, 5, 90, 270}};
+  const Case cases[] = {
+      {"a side drawn twice the same way", rectangle, {{1, {false, 40, 0, 40, 30, 0}}}},
+      {"a side drawn twice, the copy the other way", rectangle, {{1, {false, 40, 30, 40, 0, 0}}}},
+      {"the first side drawn twice", rectangle, {{0, {false, 40, 0, 0, 0, 0}}}},
+      {"the last side drawn twice", rectangle, {{3, {false, 0, 0, 0, 30, 0}}}},
+      {"every side drawn twice",
+       rectangle,
+       {{0, {false, 0, 0, 40, 0, 0}},
+        {1, {false, 40, 30, 40, 0, 0}},
+        {2, {false, 40, 30, 0, 30, 0}},
+        {3, {false, 0, 0, 0, 30, 0}}}},
+      {"an end arc of a slot drawn twice", slot, {{1, {true, 20, 5, 5, 270, 90}}}},
+  };
+  const auto add = [](ChainFixture& f, const Element& e) {
+    return e.Arc ? f.Arc(e.A, e.B, e.C, e.D, e.E) : f.Line(e.A, e.B, e.C, e.D);
+  };
+  for (const Case& c : cases) {
+    for (const bool branch_mode : {false, true}) {
+      for (const auto search : {ChainFollowSearch::kPlainScan, ChainFollowSearch::kIndexed}) {
+        ChainFixture once("once");
+        once.chain.State.BranchMode = branch_mode;
+        once.chain.Search = search;
+        for (const Element& e : c.Figure) add(once, e);
+        once.ChainContour(ElementStore::kFirstDrawingIndex);
+
+        ChainFixture twice("twice");
+        twice.chain.State.BranchMode = branch_mode;
+        twice.chain.Search = search;
+        std::int32_t first = -1;
+        for (std::size_t i = 0; i < c.Figure.size(); ++i) {
+          const std::int32_t added = add(twice, c.Figure[i]);
+          if (i == 0) first = added;
+          for (const auto& [after, copy] : c.Copies) {
+            if (after == i) add(twice, copy);
+          }
+        }
+        twice.ChainContour(first);
+        const std::string at = std::string(c.Name) + (branch_mode ? ", branch mode" : "") +
+                               (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+        EXPECT_EQ(twice.ChainFile(1), once.ChainFile(1)) << at;
+        EXPECT_EQ(twice.command_state.PromptText, "") << at;
+        EXPECT_TRUE(twice.picks.BranchLists.empty()) << at;
+      }
+    }
+  }
+}
+
 // The follow meets the first element again at either of its ends; only its start closes the
 // chain. At the far end the chain has doubled back (a loop hung on the first element, a hair
 // drawn out and back), and it stays open however the loop behind it was followed.

@@ -199,6 +199,20 @@ TEST_F(MillingWindow, AChainPickedOnAChamferShorterThanTheToleranceIsCutOnThePic
   CutChainInsideOnTheRight(1e-3);
 }
 
+// The rectangle as drawn elsewhere with its right side drawn twice, the copy the other way,
+// chained with the selection toggle set: the chain goes on round the rectangle instead of back
+// down the copy, closes, and is cut inside on the right.
+TEST_F(MillingWindow, ARectangleWithASideDrawnTwiceIsChainedRoundAndCutInside) {
+  WriteIni();
+  Start();
+  window.Button("barToggle(2).0")->click();
+  ASSERT_TRUE(window.Session().Command.BranchMode);
+  ChainLinesIn(window,
+               {{0, 0, 40, 0}, {40, 0, 40, 30}, {40, 30, 40, 0}, {40, 30, 0, 30}, {0, 30, 0, 0}},
+               38, 0);
+  CutChainInsideOnTheRight(1e-6);
+}
+
 // An open U 4 wide, chained from its bottom left, cut on the left (inside the U) with a tool of 6:
 // the tool fits nowhere inside, so any offset would run the cutter into the walls. The chain is
 // dissolved: the acceptance question says so, and accepted, the file holds no cut at the depth.

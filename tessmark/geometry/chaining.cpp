@@ -350,7 +350,24 @@ bool Follow::Covers(std::int32_t j, Direction way, std::int32_t k, double x, dou
 
 bool Follow::Retraces(std::int32_t j, Direction way) const {
   const std::int32_t last = last_taken_ >= 0 ? last_taken_ : context_.State.StartElement;
-  return Covers(j, way, last, from_.X, from_.Y);
+  if (Covers(j, way, last, from_.X, from_.Y)) return true;
+  // A line lying along part of the line taken last, from its end back towards its start: the
+  // overlap of two lines of one side drawn in pieces.
+  const ElementStore& store = context_.Db.Store;
+  if (last < ElementStore::kFirstDrawingIndex || last > store.Count || last == j) return false;
+  if (store.TypeAt(j) != ElementType::kLine || store.TypeAt(last) != ElementType::kLine) {
+    return false;
+  }
+  const ElementEnds ends = EndsOf(store, j);
+  const double far_x = way == Direction::kReversed ? ends.SX : ends.EX;
+  const double far_y = way == Direction::kReversed ? ends.SY : ends.EY;
+  const double dx = c_.X - from_.X, dy = c_.Y - from_.Y;
+  const double length = std::hypot(dx, dy);
+  const double t = context_.Settings.ChainingTolerance;
+  if (length < t) return false;
+  const double along = ((far_x - from_.X) * dx + (far_y - from_.Y) * dy) / length;
+  const double across = ((far_x - from_.X) * dy - (far_y - from_.Y) * dx) / length;
+  return along > -t && along < length - t && std::fabs(across) < t;
 }
 
 bool Follow::RepeatsCandidate(std::int32_t j, Direction way) const {

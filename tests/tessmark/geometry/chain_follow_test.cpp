@@ -155,10 +155,10 @@ TEST(ChainFollowTest, AChainStartedOnAnElementShorterThanTheToleranceRunsAsPicke
   }
 }
 
-// Drawings from elsewhere hold elements twice, one copy lying on the other. The chain of such a
-// figure is the chain of the figure drawn once: a copy is neither offered beside its original nor
-// taken back over the element just taken, whatever the selection toggle and the search, and
-// wherever the copy lies in the store.
+// Drawings from elsewhere hold elements twice, one copy lying on the other, or a side again in
+// part. The chain of such a figure is the chain of the figure drawn once: a copy is neither
+// offered beside its original nor taken back over the element just taken, whatever the selection
+// toggle and the search, and wherever the copy lies in the store.
 TEST(ChainFollowTest, ElementsDrawnTwiceChainAsTheFigureDrawnOnce) {
   struct Element {
     bool Arc;
@@ -190,6 +190,8 @@ TEST(ChainFollowTest, ElementsDrawnTwiceChainAsTheFigureDrawnOnce) {
         {2, {false, 40, 30, 0, 30, 0}},
         {3, {false, 0, 0, 0, 30, 0}}}},
       {"an end arc of a slot drawn twice", slot, {{1, {true, 20, 5, 5, 270, 90}}}},
+      {"part of the first side drawn again", rectangle, {{0, {false, 20, 0, 40, 0, 0}}}},
+      {"part of a side drawn again the other way", rectangle, {{1, {false, 40, 30, 40, 10, 0}}}},
   };
   const auto add = [](ChainFixture& f, const Element& e) {
     return e.Arc ? f.Arc(e.A, e.B, e.C, e.D, e.E) : f.Line(e.A, e.B, e.C, e.D);

@@ -270,20 +270,21 @@ class Follow {
   // of a few microns), and an element there joins it behind, where the chain came from. Taking it
   // would turn the chain back against the direction it was picked in.
   bool JoinsBehind(double x, double y) const {
-    const double behind = std::hypot(x - from_.X, y - from_.Y);
-    return behind < std::hypot(x - c_.X, y - c_.Y);
+    const double bx = x - from_.X, by = y - from_.Y;
+    const double ax = x - c_.X, ay = y - c_.Y;
+    return bx * bx + by * by < ax * ax + ay * ay;
   }
   // Element j, followed the way given, runs back over the element taken last to where it started:
   // a copy lying on top of it, as drawings from elsewhere often hold. Such an element is taken
   // only when nothing else meets the chain end, so that a hair drawn out and back is still
   // followed round its tip, but a contour with a doubled side is not turned back on itself.
-  bool Retraces(std::int32_t j, Direction way) const;
+  bool Retraces(std::int32_t j, double far_x, double far_y) const;
   // Element j, followed the way given, runs over a candidate already offered by this scan to the
   // same far end: the two are one choice, and the copy is not offered again.
-  bool RepeatsCandidate(std::int32_t j, Direction way) const;
-  // Element j, followed the way given from the chain end, ends at (x, y) along the course of
+  bool RepeatsCandidate(std::int32_t j, double far_x, double far_y) const;
+  // Element j, followed from the chain end to its far end, ends at (x, y) along the course of
   // element k: the same kind of element, and for arcs the same circle.
-  bool Covers(std::int32_t j, Direction way, std::int32_t k, double x, double y) const;
+  bool Covers(std::int32_t j, double far_x, double far_y, std::int32_t k, double x, double y) const;
   // Tests one element against the chain end; true when the scan ends here.
   bool TestElement(std::int32_t j);
   void Scan();
@@ -331,16 +332,14 @@ std::optional<std::int16_t> Follow::WordOf(std::int32_t j) const {
   return word;
 }
 
-bool Follow::Covers(std::int32_t j, Direction way, std::int32_t k, double x, double y) const {
+bool Follow::Covers(std::int32_t j, double far_x, double far_y, std::int32_t k, double x,
+                    double y) const {
   const ElementStore& store = context_.Db.Store;
   if (k < ElementStore::kFirstDrawingIndex || k > store.Count || k == j) return false;
-  const std::int16_t type = store.TypeAt(j);
-  if (type != store.TypeAt(k)) return false;
-  const ElementEnds ends = EndsOf(store, j);
-  const double far_x = way == Direction::kReversed ? ends.SX : ends.EX;
-  const double far_y = way == Direction::kReversed ? ends.SY : ends.EY;
   const double t = context_.Settings.ChainingTolerance;
   if (!(std::fabs(far_x - x) < t && std::fabs(far_y - y) < t)) return false;
+  const std::int16_t type = store.TypeAt(j);
+  if (type != store.TypeAt(k)) return false;
   if (type != ElementType::kArc) return true;
   // Two arcs between the same ends are the same arc only about the same centre.
   const auto& a = store[j].D;
@@ -348,29 +347,31 @@ bool Follow::Covers(std::int32_t j, Direction way, std::int32_t k, double x, dou
   return std::fabs(a[1] - b[1]) < t && std::fabs(a[2] - b[2]) < t && std::fabs(a[4] - b[4]) < t;
 }
 
-bool Follow::Retraces(std::int32_t j, Direction way) const {
+bool Follow::Retraces(std::int32_t j, double far_x, double far_y) const {
   const std::int32_t last = last_taken_ >= 0 ? last_taken_ : context_.State.StartElement;
-  if (Covers(j, way, last, from_.X, from_.Y)) return true;
+  if (Covers(j, far_x, far_y, last, from_.X, from_.Y)) return true;
   // A line lying along part of the line taken last, from its end back towards its start: the
   // overlap of two lines of one side drawn in pieces.
   const ElementStore& store = context_.Db.Store;
   if (last < ElementStore::kFirstDrawingIndex || last > store.Count || last == j) return false;
+  const double dx = c_.X - from_.X, dy = c_.Y - from_.Y;
+  const double fx = far_x - from_.X, fy = far_y - from_.Y;
+  const double t = context_.Settings.ChainingTolerance;
+  // Measured in units of the length: the far end lies within the tolerance of the line's course
+  // and short of its end by more than the tolerance.
+  const double squared = dx * dx + dy * dy;
+  const double along = fx * dx + fy * dy;
+  if (along >= squared || along <= -t * std::sqrt(squared)) return false;
   if (store.TypeAt(j) != ElementType::kLine || store.TypeAt(last) != ElementType::kLine) {
     return false;
   }
-  const ElementEnds ends = EndsOf(store, j);
-  const double far_x = way == Direction::kReversed ? ends.SX : ends.EX;
-  const double far_y = way == Direction::kReversed ? ends.SY : ends.EY;
-  const double dx = c_.X - from_.X, dy = c_.Y - from_.Y;
-  const double length = std::hypot(dx, dy);
-  const double t = context_.Settings.ChainingTolerance;
+  const double length = std::sqrt(squared);
   if (length < t) return false;
-  const double along = ((far_x - from_.X) * dx + (far_y - from_.Y) * dy) / length;
-  const double across = ((far_x - from_.X) * dy - (far_y - from_.Y) * dx) / length;
-  return along > -t && along < length - t && std::fabs(across) < t;
+  const double across = fx * dy - fy * dx;
+  return along / length < length - t && std::fabs(across) < t * length;
 }
 
-bool Follow::RepeatsCandidate(std::int32_t j, Direction way) const {
+bool Follow::RepeatsCandidate(std::int32_t j, double far_x, double far_y) const {
   const ChainState& state = context_.State;
   const std::int32_t listed = std::min<std::int32_t>(candidates_, 9);
   for (std::int32_t p = 1; p <= listed; ++p) {
@@ -378,9 +379,9 @@ bool Follow::RepeatsCandidate(std::int32_t j, Direction way) const {
     const auto k_way =
         static_cast<Direction>(state.CandidateDirection[static_cast<std::size_t>(p)]);
     const ElementEnds ends = EndsOf(context_.Db.Store, k);
-    const double far_x = k_way == Direction::kReversed ? ends.SX : ends.EX;
-    const double far_y = k_way == Direction::kReversed ? ends.SY : ends.EY;
-    if (Covers(j, way, k, far_x, far_y)) return true;
+    const double k_x = k_way == Direction::kReversed ? ends.SX : ends.EX;
+    const double k_y = k_way == Direction::kReversed ? ends.SY : ends.EY;
+    if (Covers(j, far_x, far_y, k, k_x, k_y)) return true;
   }
   return false;
 }
@@ -398,11 +399,12 @@ bool Follow::TestElement(std::int32_t j) {
     if (context_.Db.Store[j].Colour == ColourIndex::kFixedCyan) {
       context_.View->DrawMarker(mark_x, mark_y, ColourIndex::kFixedCyan);
     }
-    if (Retraces(j, way)) {
+    // The mark is drawn at the element's far end.
+    if (Retraces(j, mark_x, mark_y)) {
       retraces_.push_back({j, way});
       return false;
     }
-    if (!branch_mode && RepeatsCandidate(j, way)) return false;
+    if (!branch_mode && RepeatsCandidate(j, mark_x, mark_y)) return false;
     match_ = {j, way};
     if (branch_mode) {
       scan_start_ = j;

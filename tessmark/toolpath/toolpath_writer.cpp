@@ -1,5 +1,6 @@
 #include "tessmark/toolpath/toolpath_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -266,6 +267,7 @@ bool ToolpathWriter::WritePasses(PassSource source) {
   };
   Pass pass;
   pass.Source = source;
+  pass.RapidHeight = rapid_slot_aside;
   pass.Raster = source == PassSource::kRasterFile;
   const double safety = c.SafetyDistance;
   int passes = 1;
@@ -729,8 +731,9 @@ void ToolpathWriter::LinkToStart(const Pass& pass, const ChainElement& e) {
     path.FeedText = "0";
     return;
   }
-  Record(ToolpathCode::kRapid, {"0", ShortForm(path.X), ShortForm(path.Y), path.RapidText, "0"});
-  Record(ToolpathCode::kRapid, {"0", CoordinateForm(x), CoordinateForm(y), path.RapidText, "0"});
+  const std::string rapid = ShortForm(pass.RapidHeight);
+  Record(ToolpathCode::kRapid, {"0", ShortForm(path.X), ShortForm(path.Y), rapid, "0"});
+  Record(ToolpathCode::kRapid, {"0", CoordinateForm(x), CoordinateForm(y), rapid, "0"});
   Record(ToolpathCode::kFeed,
          {"0", CoordinateForm(x), CoordinateForm(y), z, ShortForm(s_.Context.ZFeedRate)});
   // The cut after the plunge goes at the feed again.
@@ -903,7 +906,9 @@ void ToolpathWriter::EndOfChain(Pass& pass) {
   if (ContourMarkersWanted() && !(pass.Raster && ContourFollowsRaster())) {
     Record(ToolpathCode::kContourMarker, {"End_C"});
   }
-  if (p[P::kClearance] > p[P::kRapidHeight]) path.RapidText = ShortForm(p[P::kClearance]);
+  if (!s_.Context.RoughOperation) {
+    path.RapidText = ShortForm(std::max(p[P::kClearance], pass.RapidHeight));
+  }
   const bool closed = d.OpenChain == 0;
   const bool more = pass.Remaining > 0;
   const bool stays_down = (closed && more) || pass.Raster || s_.Context.RoughOperation;

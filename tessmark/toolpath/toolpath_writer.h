@@ -85,6 +85,9 @@ class ToolpathWriter {
     // The last pass ends at the entered depth itself rather than at the sum of the steps.
     bool LastAtDepth = false;
     double RapidAside = 0, DepthAside = 0, PeckAside = 0;
+    // The operation's rapid height. A closed chain's later passes lower the rapid slot to the
+    // level above so that the tool stays down; a rise off the cut still goes up to this height.
+    double RapidHeight = 0;
     // The passes and depth per pass of the operation line.
     int OperationPasses = 1;
     double DepthPerPass = 0;

@@ -1,6 +1,6 @@
 // What a run does besides its records: messages, the hand-off, tool changes, the pre-passes the
-// program cannot run, the error handler, dissolved paths, bounded passes and levels, drawing, and
-// the toolpath options.
+// program cannot run, the error handler, dissolved paths, bounded passes and levels, drawing and
+// the toolpath options; and of its records, the heights the tool travels at between cuts.
 
 #include <gtest/gtest.h>
 
@@ -693,6 +693,115 @@ TEST_F(DriverTest, EachChainTakesDownAShownToolpathFirstAndGivesTheColourBackAft
   AcceptReadyRecords(session_, 1, 3);
   EXPECT_EQ(hand_offs_, 2);
   EXPECT_TRUE(calls.empty());
+}
+
+struct HeightMove {
+  int Code;
+  double X, Y, Z;
+};
+
+// The straight moves and arcs of the records with their end points and Z.
+std::vector<HeightMove> StraightMovesAndArcs(const std::vector<ToolpathRecord>& records) {
+  std::vector<HeightMove> moves;
+  for (const ToolpathRecord& r : records) {
+    if (r.Code > 3) continue;
+    std::vector<double> v;
+    for (const std::string& f : SplitDataFields(r.Data)) v.push_back(FieldNumber(f));
+    const std::size_t at = r.Code <= 1 ? 1 : 2;
+    const std::size_t z = r.Code <= 1 ? 3 : 6;
+    if (v.size() <= z) continue;
+    moves.push_back({r.Code, v[at], v[at + 1], v[z]});
+  }
+  return moves;
+}
+
+// The heights the tool travels at between cuts: once it has cut, every rapid goes at the rapid
+// height of the operation or above it, and the tool leaves the work at the rapid height or at
+// the clearance height when that is higher, whether the chain is open or closed, cut in one pass
+// or several, entered with a lead or without.
+TEST_F(DriverTest, RapidsAfterACutStayAtTheRapidHeightOrAbove) {
+  const std::vector<std::string> open_line = {"9,0.0,0.0,0.0,3,0", "1,30.0,0.0,0.0,3,0"};
+  struct Case {
+    const char* Name;
+    bool Closed;
+    double Lead;
+    double Clearance, Rapid, Depth, Peck;
+  };
+  // Safety 1: the work's top lies 1 below the rapid height.
+  const Case cases[] = {
+      {"closed, passes, clearance below the rapid height", true, 0, 1, 5, -2, 1},
+      {"closed, passes, lead, clearance below the rapid height", true, 2, 1, 5, -2, 1},
+      {"closed, passes, clearance equal to the rapid height", true, 0, 5, 5, -2, 1},
+      {"closed, passes, clearance above the rapid height", true, 0, 10, 5, -2, 1},
+      {"closed, one pass, clearance below the rapid height", true, 0, 1, 5, -2, 0},
+      {"open, passes, clearance below the rapid height", false, 0, 1, 5, -2, 1},
+      {"open, passes, lead, clearance above the rapid height", false, 2, 10, 5, -2, 1},
+  };
+  for (const Case& c : cases) {
+    WriteChainFile("00001.CM$", c.Closed ? SquareChain(20) : open_line);
+    session_.Params[P::kClearance] = c.Clearance;
+    session_.Params[P::kRapidHeight] = c.Rapid;
+    session_.Params[P::kDepth] = c.Depth;
+    session_.Params[P::kPeck] = c.Peck;
+    session_.Params[P::kLead] = c.Lead;
+    session_.Context.EnteredDepth = c.Depth;
+    const std::vector<ToolpathRecord> records = Run();
+    const std::vector<HeightMove> moves = StraightMovesAndArcs(records);
+    ASSERT_FALSE(moves.empty()) << c.Name;
+    const double top = c.Rapid - session_.Context.SafetyDistance;
+    bool cut = false;
+    for (const HeightMove& m : moves) {
+      cut = cut || m.Z < top;
+      if (cut && m.Code == ToolpathCode::kRapid) {
+        EXPECT_GE(m.Z, c.Rapid) << c.Name << ": a rapid at " << m.X << "," << m.Y << "\n"
+                                << Listing(records);
+      }
+    }
+    EXPECT_EQ(moves.back().Code, ToolpathCode::kRapid) << c.Name;
+    EXPECT_EQ(moves.back().Z, std::max(c.Rapid, c.Clearance)) << c.Name << "\n" << Listing(records);
+  }
+}
+
+// A closed chain whose offset comes in pieces, cut in several passes: the tool stays down from
+// pass to pass, but where it must lift to cross from one piece to the next it rises to the rapid
+// height on every pass, not only to the level of the pass above, which the crossing never cut.
+TEST_F(DriverTest, PiecesOfAClosedOffsetAreCrossedAtTheRapidHeightOnEveryPass) {
+  ChainArray drawn(8);
+  drawn.Count = 5;
+  drawn[1] = {ChainElementKind::kStart, 0, {0, 0, 0, 0, 0, 0}};
+  const double corners[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int i = 1; i < 5; ++i) {
+    drawn[i + 1] = {ChainElementKind::kLine,
+                    0,
+                    {0, corners[i - 1][0], corners[i - 1][1], 0, corners[i][0], corners[i][1]}};
+  }
+  ChainArray pieces(8);
+  pieces.Count = 3;
+  pieces[1] = {ChainElementKind::kStart, 0, {0, 0, -3, 0, 0, -3, 0}};
+  pieces[2] = {ChainElementKind::kLine, 0, {0, 0, -3, 0, 10, -3, 0}};
+  pieces[3] = {ChainElementKind::kLine, 0, {0, 10, 13, 0, 0, 13, 0}};
+  WriteChainFile("00001.CM$", SquareChain(10));
+  session_.Chain = pieces;
+  session_.DrawnChain = drawn;
+  session_.DrawnReach = 3;
+  session_.Driver.ToolRadius = 3;
+  session_.Driver.OpenChain = 0;
+  session_.Driver.CurrentChainName = "00001.CM$";
+  // Rapid 5 less safety 1: three passes of 2 from 4 down to -2.
+  session_.Params[P::kPeck] = 2;
+  ASSERT_TRUE(session_.Records.Open(session_.RecordFilePath()));
+  ToolpathWriter writer(session_);
+  writer.StartOperation();
+  writer.WriteToolPath(session_.ToolpathFile);
+  const ToolpathReadResult read = ReadToolpathFile(session_.RecordFilePath());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int crossings = 0;
+  for (const HeightMove& m : StraightMovesAndArcs(read.Records)) {
+    if (m.Code != ToolpathCode::kRapid || m.X != 10 || m.Y != 13) continue;
+    ++crossings;
+    EXPECT_EQ(m.Z, 5) << Listing(read.Records);
+  }
+  EXPECT_EQ(crossings, 3) << Listing(read.Records);
 }
 
 }  // namespace

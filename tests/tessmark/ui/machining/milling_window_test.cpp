@@ -811,6 +811,56 @@ TEST_F(MillingWindow, ManyFinePassesEndExactlyAtTheDepthTyped) {
   EXPECT_EQ(last, "-2.3") << ReadWhole(pst);
 }
 
+// A closed contour cut in passes with a clearance height typed below the rapid height: the tool
+// stays down from pass to pass, and after the last it leaves the work at the rapid height, the
+// higher of the two, not at the clearance, from which the next rapid would cross the work.
+TEST_F(MillingWindow, AClosedContourCutInPassesIsLeftAtTheRapidHeight) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Low"); });
+  answers.Then([](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "1");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-2");
+    TypeIntoBox(mill, "txtData(3)", "1");
+    TypeIntoBox(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = Data("Mill Toolpath/Low.pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int passes = 0;
+  bool cut = false;
+  double last_rapid = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    passes += record.Code == 15 ? 1 : 0;
+    if (record.Code != 0 && record.Code != 1) continue;
+    const std::vector<std::string> fields = SplitDataFields(record.Data);
+    ASSERT_GE(fields.size(), 4u) << record.Data;
+    const double z = FieldNumber(fields[3]);
+    cut = cut || record.Code == 1;
+    if (record.Code == 0 && cut) {
+      EXPECT_GE(z, 5) << record.Data << "\n" << ReadWhole(pst);
+      last_rapid = z;
+    }
+  }
+  EXPECT_GT(passes, 1);
+  EXPECT_EQ(last_rapid, 5) << ReadWhole(pst);
+}
+
 // A part drawn about the origin, cut on the right with a lead radius: the lead arcs' centres
 // and ends that lie on an axis are written as plain numbers, none as a remainder ("-2.4E-16")
 // that a control would read wrongly or refuse.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 #include "platform/file_io.h"
@@ -20,6 +21,27 @@ namespace marvane::tessmark {
 namespace {
 
 using P = OperationParams;
+
+// Where a hole of a hole list is drilled, as its record gives it: X and Y, and its own Z when
+// the depth comes from the points.
+std::string HoleKey(const ChainElement& e, bool own_depth) {
+  return CoordinateForm(e.D[4]) + " " + CoordinateForm(e.D[5]) +
+         (own_depth ? " " + CoordinateForm(e.D[6]) : std::string());
+}
+
+// The holes of a hole list that repeat one before them: a point chained twice, or drawn twice over,
+// is drilled once, as a second cycle in the finished hole only costs time (and cuts a tapped
+// thread again). Element 1 is the first hole; the starts and moves after it are holes too.
+std::vector<bool> RepeatedHoles(const ChainArray& elements, bool own_depth) {
+  std::vector<bool> repeated(static_cast<std::size_t>(elements.Count) + 1, false);
+  std::set<std::string> drilled;
+  for (int i = 1; i <= elements.Count; ++i) {
+    const ChainElement& e = elements[i];
+    if (e.Kind != ChainElementKind::kStart && e.Kind != ChainElementKind::kMove) continue;
+    repeated[static_cast<std::size_t>(i)] = !drilled.insert(HoleKey(e, own_depth)).second;
+  }
+  return repeated;
+}
 
 }  // namespace
 
@@ -333,6 +355,15 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     pass.CompensationBack = false;
     have_first_move_ = false;
     const int count = Elements().Count;
+    pass.LastElement = count;
+    pass.RepeatedHole.clear();
+    if (s_.Kind() == OperationKind::kDrilling) {
+      pass.RepeatedHole = RepeatedHoles(Elements(), c.EnteredDepth == 0);
+      while (pass.LastElement > 1 &&
+             pass.RepeatedHole[static_cast<std::size_t>(pass.LastElement)]) {
+        --pass.LastElement;
+      }
+    }
     pass.ExitLead = false;
     if (!pass.Dissolved && d.ExitRadius != 0 && count >= 2 && !pass.Raster) {
       const std::int16_t last = Elements()[count].Kind;
@@ -595,6 +626,10 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
     WriteRasterElement(pass, e);
     return;
   }
+  if (drilling && static_cast<std::size_t>(index) < pass.RepeatedHole.size() &&
+      pass.RepeatedHole[static_cast<std::size_t>(index)]) {
+    return;
+  }
   const int count = chain.Count;
   const bool last_pass = pass.Remaining == 0;
   if (c.RoughOperation) path.ZText = "0";
@@ -602,7 +637,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
   const bool tag = pass.Raised;
   if (!forced && !tag) LinkToStart(pass, e);
   // The last move, and no lead to leave by: the post processor is told the feed ends here.
-  if (index == count && !pass.ExitLead && (s_.Driver.OpenChain != 0 || last_pass)) {
+  if (index == pass.LastElement && !pass.ExitLead && (s_.Driver.OpenChain != 0 || last_pass)) {
     Record(ToolpathCode::kLastFeed, {std::string(kLastFeedText)});
   }
   std::string compensation = path.CompensationText;

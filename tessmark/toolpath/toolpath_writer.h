@@ -2,9 +2,9 @@
 // Turns the chain in hand, already offset by the driver, and the operation record into the
 // records of one operation in the record file "Marvane V5.ln$": the header, the approach, the
 // chain's moves, the exit and the operation end, repeated for the writer's own depth passes;
-// drill holes as one drill cycle and a hole list. Every move written is drawn on layer 10 at
-// once. After the last chain of the operation it closes the record file and hands the operation
-// to the acceptance step (MachiningHooks::AcceptToolpath).
+// drill holes as one drill cycle and a hole list that names each hole once. Every move written is
+// drawn on layer 10 at once. After the last chain of the operation it closes the record file and
+// hands the operation to the acceptance step (MachiningHooks::AcceptToolpath).
 //
 // Record rules that hold for every record: the data line is joined from its fields (a blank
 // inside a field disappears); a rapid or feed to the point the previous move ended at is dropped
@@ -98,6 +98,10 @@ class ToolpathWriter {
     // The compensation comes back on the element after a forced rapid.
     bool CompensationBack = false;
     double DrillDepth = 0;
+    // Of a hole list: the elements that name a hole drilled before in it, which are not drilled
+    // again, and the last element that is drilled, before which the last feed is marked.
+    std::vector<bool> RepeatedHole;
+    int LastElement = 0;
   };
   void WriteHeader(const Pass& pass);
   void WriteThreadCircle();

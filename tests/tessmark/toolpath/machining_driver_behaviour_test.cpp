@@ -1,6 +1,7 @@
 // What a run does besides its records: messages, the hand-off, tool changes, the pre-passes the
 // program cannot run, the error handler, dissolved paths, bounded passes and levels, drawing and
-// the toolpath options; and of its records, the heights the tool travels at between cuts.
+// the toolpath options; and of its records, the heights the tool travels at between cuts and the
+// holes a drilling lists.
 
 #include <gtest/gtest.h>
 
@@ -802,6 +803,56 @@ TEST_F(DriverTest, PiecesOfAClosedOffsetAreCrossedAtTheRapidHeightOnEveryPass) {
     EXPECT_EQ(m.Z, 5) << Listing(read.Records);
   }
   EXPECT_EQ(crossings, 3) << Listing(read.Records);
+}
+
+// The hole list of a drilling operation read back from its records: one cycle at the first hole,
+// a rapid to every further hole, the last feed marked before the last hole, and each hole drilled
+// once however often its point was chained.
+TEST_F(DriverTest, EveryHoleOfAHoleListIsDrilledOnce) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Points;
+    // The records after the header: "81 x,y" for the cycle, "0 x,y" for a further hole, "99",
+    // "80".
+    std::vector<std::string> Holes;
+  };
+  const Case cases[] = {
+      {"three holes", {"0,0", "10,0", "20,5"}, {"81 0,0", "0 10,0", "99", "0 20,5", "80"}},
+      {"the first hole chained twice", {"0,0", "0,0", "10,0"}, {"81 0,0", "99", "0 10,0", "80"}},
+      {"a hole chained again at the end",
+       {"0,0", "10,0", "20,5", "10,0"},
+       {"81 0,0", "0 10,0", "99", "0 20,5", "80"}},
+      {"the first hole chained again at the end",
+       {"0,0", "10,0", "0,0"},
+       {"81 0,0", "99", "0 10,0", "80"}},
+      {"one hole chained three times", {"4,4", "4,4", "4,4"}, {"81 4,4", "80"}},
+      {"holes a hair apart are two holes", {"0,0", "0.001,0"}, {"81 0,0", "99", "0 .001,0", "80"}},
+  };
+  session_.Params[P::kOperationKind] = OperationKind::kDrilling;
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  session_.Params[P::kPeck] = 3;
+  session_.Context.DrillCycle = 2;
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    for (const std::string& point : c.Points) lines.push_back("9," + point + ",0.0,3,0");
+    WriteChainFile("00001.CM$", lines);
+    const std::vector<ToolpathRecord> records = Run();
+    std::vector<std::string> holes;
+    bool listed = false;
+    for (const ToolpathRecord& r : records) {
+      listed = listed || r.Code == ToolpathCode::kDrillCycle;
+      if (!listed || r.Code == ToolpathCode::kOperationEnd) continue;
+      const std::vector<std::string> f = SplitDataFields(r.Data);
+      std::string hole = std::to_string(r.Code);
+      if (r.Code == ToolpathCode::kDrillCycle || r.Code == ToolpathCode::kRapid) {
+        // Both records carry the hole's X and Y as their second and third fields.
+        ASSERT_GE(f.size(), 3u) << r.Data;
+        hole += " " + ShortForm(FieldNumber(f[1])) + "," + ShortForm(FieldNumber(f[2]));
+      }
+      holes.push_back(hole);
+    }
+    EXPECT_EQ(holes, c.Holes) << c.Name << "\n" << Listing(records);
+  }
 }
 
 }  // namespace

@@ -164,6 +164,55 @@ TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForAS
   ExpectToolpath("Twice", "repeated_points.pst");
 }
 
+// Points chained by a window round them, one of them drawn twice over as drawings from elsewhere
+// often hold them: its hole is drilled once, and the last feed is marked before the last hole
+// drilled.
+TEST_F(DrillingWindow, APointDrawnTwiceIsDrilledOnce) {
+  StartWithTool();
+  DrawingDatabase& db = window.Session().Db;
+  for (const auto& [x, y] : {std::pair{10, 10}, std::pair{10, 10}, std::pair{30, 10}}) {
+    db.AddPoint(x, y, 0);
+  }
+  window.Shell().UpdateMenusByCounts();
+  // The chain the window round the points leaves, its points in the drawing's order.
+  WriteWhole(ChainTempFilePath(Data("Temp"), 1),
+             "9,10,10,0,1,0\r\n9,10,10,0,1,0\r\n9,30,10,0,1,0\r\n");
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Once"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(2)");
+    TypeIntoBox(drill, "txtData(0)", "25");
+    TypeIntoBox(drill, "txtData(1)", "2");
+    TypeIntoBox(drill, "txtData(2)", "-12");
+    TypeIntoBox(drill, "txtData(3)", "3");
+    Press(drill, "cmdGO");
+  });
+  AnswerAcceptance(answers, true);
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = Data("Mill Toolpath/Once.pst");
+  ASSERT_TRUE(fs::exists(pst)) << Prompt();
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::vector<std::string> holes;
+  bool listed = false;
+  for (const ToolpathRecord& record : read.Records) {
+    listed = listed || record.Code == 81;
+    if (!listed || record.Code == 12) continue;
+    const std::vector<std::string> f = SplitDataFields(record.Data);
+    std::string hole = std::to_string(record.Code);
+    // The cycle and the rapids carry the hole's X and Y as their second and third fields.
+    if ((record.Code == 81 || record.Code == 0) && f.size() >= 3) {
+      hole += " " + ShortForm(FieldNumber(f[1])) + "," + ShortForm(FieldNumber(f[2]));
+    }
+    holes.push_back(hole);
+  }
+  const std::vector<std::string> expected = {"81 10,10", "99", "0 30,10", "80"};
+  EXPECT_EQ(holes, expected) << ReadWhole(pst);
+}
+
 // Every hole is drawn as it is written, the circle of the tool at its place and the dotted rapid
 // to it, before the user is asked to accept the holes.
 TEST_F(DrillingWindow, TheHolesAreOnTheScreenWhenAcceptToolpathIsAsked) {

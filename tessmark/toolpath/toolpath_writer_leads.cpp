@@ -50,6 +50,14 @@ double FittingLeadScale(const MachiningSession& s, double size, Moves moves) {
   return scale;
 }
 
+// The point where a lead meets the chain as the chain's record writes it. The lead is laid from
+// there, so that it joins the written path exactly and a remainder of the offset's arithmetic
+// ("1.8E-16" for a point on an axis) does not reach the lead's own numbers.
+void AsWritten(ElementTangent& tangent) {
+  tangent.Point = {FieldNumber(CoordinateForm(tangent.Point.X)),
+                   FieldNumber(CoordinateForm(tangent.Point.Y))};
+}
+
 }  // namespace
 
 bool ToolpathWriter::SlopeEntryUsed() const {
@@ -94,6 +102,7 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   const bool straight_now = p[P::kLead] < 0;
   ElementTangent tangent;
   StartTangent(chain[2], tangent);
+  AsWritten(tangent);
   const auto lead_at = [&](double scale) {
     return ComputeLeadIn(tangent, radius * scale, entry_line * scale, straight_now, turn);
   };
@@ -180,6 +189,7 @@ void ToolpathWriter::WriteLeadExit(Pass& pass) {
   const ChainArray& chain = s_.Chain;
   ElementTangent tangent;
   if (!EndTangent(chain[chain.Count], tangent)) return;
+  AsWritten(tangent);
   const bool straight = p[P::kLead] < 0;
   const double entry_line = c.EntryLineLength;
   const auto lead_at = [&](double scale) {

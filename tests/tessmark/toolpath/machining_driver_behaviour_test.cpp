@@ -1,11 +1,12 @@
 // What a run does besides its records: messages, the hand-off, tool changes, the pre-passes the
 // program cannot run, the error handler, dissolved paths, bounded passes and levels, drawing and
-// the toolpath options; and of its records, the heights the tool travels at between cuts and the
-// holes a drilling lists.
+// the toolpath options; and of its records, the numbers of leads, the heights the tool travels at
+// between cuts and the holes a drilling lists.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "machining_driver_support.h"
@@ -714,6 +715,47 @@ std::vector<HeightMove> StraightMovesAndArcs(const std::vector<ToolpathRecord>& 
     moves.push_back({r.Code, v[at], v[at + 1], v[z]});
   }
   return moves;
+}
+
+// Open lines along and across the axes, cut on either side with a lead arc, with and without an
+// entry line: the lead's numbers are plain decimals (the offset's point on an axis may carry a
+// remainder such as 1.8E-16 that its written form drops) and each lead arc joins the chain's
+// written end exactly, at the radius typed.
+TEST_F(DriverTest, LeadsOfAnOpenLineOnAnAxisAreWrittenAsPlainNumbers) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Chain;
+    double Compensation;
+    double EntryLine;
+  };
+  const Case cases[] = {
+      {"along X, left", {"9,0.0,0.0,0.0,3,0", "1,30.0,0.0,0.0,3,0"}, CompensationCode::kLeft, 0},
+      {"along X, right", {"9,0.0,0.0,0.0,3,0", "1,30.0,0.0,0.0,3,0"}, CompensationCode::kRight, 0},
+      {"along X, left, entry line",
+       {"9,0.0,0.0,0.0,3,0", "1,30.0,0.0,0.0,3,0"},
+       CompensationCode::kLeft,
+       4},
+      {"down Y, right", {"9,5.0,20.0,0.0,3,0", "1,5.0,0.0,0.0,3,0"}, CompensationCode::kRight, 0},
+  };
+  session_.Params[P::kLead] = 3;
+  for (const Case& c : cases) {
+    WriteChainFile("00001.CM$", c.Chain);
+    session_.Params[P::kCompensation] = c.Compensation;
+    session_.Context.EntryLineLength = c.EntryLine;
+    const std::vector<ToolpathRecord> records = Run();
+    int arcs = 0;
+    for (const ToolpathRecord& r : records) {
+      if (r.Code > 3) continue;
+      EXPECT_EQ(r.Data.find_first_of("Ee"), std::string::npos) << c.Name << ": " << r.Data;
+      if (r.Code < 2) continue;
+      ++arcs;
+      std::vector<double> v;
+      for (const std::string& f : SplitDataFields(r.Data)) v.push_back(FieldNumber(f));
+      ASSERT_GE(v.size(), 6u) << r.Data;
+      EXPECT_EQ(std::hypot(v[2] - v[4], v[3] - v[5]), 3) << c.Name << ": " << r.Data;
+    }
+    EXPECT_EQ(arcs, 2) << c.Name << "\n" << Listing(records);
+  }
 }
 
 // The heights the tool travels at between cuts: once it has cut, every rapid goes at the rapid

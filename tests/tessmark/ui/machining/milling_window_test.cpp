@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cmath>
 
 #include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
@@ -900,6 +901,52 @@ TEST_F(MillingWindow, LeadsBesideTheAxesAreWrittenAsPlainNumbers) {
     EXPECT_EQ(record.Data.find_first_of("Ee"), std::string::npos) << record.Data;
   }
   EXPECT_GE(arcs, 2) << "the lead in and the lead out\n" << ReadWhole(pst);
+}
+
+// One open line along the X axis, cut on its left with a lead radius: the lead arcs' centres
+// on the axis are written as plain numbers, and each arc ends at the radius typed from its centre.
+TEST_F(MillingWindow, LeadsOfAnOpenLineOnTheAxisAreWrittenAsPlainNumbers) {
+  WriteIni();
+  Start();
+  ChainLinesIn(window, {{0, 0, 40, 0}}, 38, 0);
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Edge"); });
+  answers.Then([](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    Child<QRadioButton>(mill, "optComp(1)")->click();
+    Child<QRadioButton>(mill, "optEntry(1)")->click();
+    TypeIntoBox(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = Data("Mill Toolpath/Edge.pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int arcs = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code < 0 || record.Code > 3) continue;
+    EXPECT_EQ(record.Data.find_first_of("Ee"), std::string::npos) << record.Data;
+    if (record.Code < 2) continue;
+    ++arcs;
+    const std::vector<std::string> f = SplitDataFields(record.Data);
+    ASSERT_GE(f.size(), 6u) << record.Data;
+    EXPECT_EQ(
+        std::hypot(FieldNumber(f[2]) - FieldNumber(f[4]), FieldNumber(f[3]) - FieldNumber(f[5])), 2)
+        << record.Data;
+  }
+  EXPECT_EQ(arcs, 2) << "the lead in and the lead out\n" << ReadWhole(pst);
 }
 
 TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {

@@ -43,6 +43,22 @@ std::vector<bool> RepeatedHoles(const ChainArray& elements, bool own_depth) {
   return repeated;
 }
 
+// The lowest Z of the chain's points: where a chain that gives its own depth is cut deepest.
+double DeepestZ(const ChainArray& chain) {
+  double deepest = 0;
+  bool any = false;
+  for (int i = 1; i <= chain.Count; ++i) {
+    const ChainElement& e = chain[i];
+    if (e.Kind < 0) continue;
+    const double z = e.Kind == ChainElementKind::kArc     ? e.D[5]
+                     : e.Kind == ChainElementKind::kStart ? e.D[3]
+                                                          : std::min(e.D[3], e.D[6]);
+    deepest = any ? std::min(deepest, z) : z;
+    any = true;
+  }
+  return deepest;
+}
+
 }  // namespace
 
 std::string ToolpathWriter::Evaluated(const std::string& text) const {
@@ -160,11 +176,15 @@ bool ToolpathWriter::IsForcedRapid(int index) const {
 std::string ToolpathWriter::ElementZ(const Pass& pass, double element_z) const {
   if (s_.Context.Allow3D) return ShortForm(element_z + s_.Params[P::kDepth]);
   if (s_.Context.RoughOperation) return "0";
-  if (s_.Context.EnteredDepth == 0) {
-    if (pass.WriterPasses && pass.Remaining > 0) return ShortForm(s_.Params[P::kDepth]);
-    return CoordinateForm(element_z);
-  }
+  if (s_.Context.EnteredDepth == 0) return ChainZ(pass, element_z);
   return s_.Path.ZText;
+}
+
+std::string ToolpathWriter::ChainZ(const Pass& pass, double element_z) const {
+  if (pass.WriterPasses && pass.Remaining > 0) {
+    return ShortForm(std::max(s_.Params[P::kDepth], element_z));
+  }
+  return CoordinateForm(element_z);
 }
 
 void ToolpathWriter::StartOperation() {
@@ -300,7 +320,12 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     pass.RapidAside = p[P::kRapidHeight];
     pass.DepthAside = p[P::kDepth];
     pass.PeckAside = p[P::kPeck];
-    const double total = p[P::kDepth] - (p[P::kRapidHeight] - safety);
+    // A chain that gives its own depth is cut in passes down to its deepest point, so that no
+    // pass, the last one at the chain's own Z included, goes deeper than the peck.
+    const bool own_depth = c.EnteredDepth == 0 && !c.Allow3D && !c.ThreadMillingMode &&
+                           source != PassSource::kRasterFile;
+    const double depth = own_depth ? DeepestZ(s_.Chain) : p[P::kDepth];
+    const double total = depth - (p[P::kRapidHeight] - safety);
     if (c.SlopeLevel.empty()) c.SlopeLevel = ShortForm(p[P::kRapidHeight] - safety);
     passes = PassesFor(total, p[P::kPeck]).Count;
     pass.OperationPasses = passes;
@@ -579,7 +604,7 @@ void ToolpathWriter::WriteApproach(Pass& pass) {
     Record(ToolpathCode::kContourMarker, {"Start_C"});
     contour_started_ = true;
   }
-  if (c.EnteredDepth == 0 && !c.RoughOperation) path.ZText = CoordinateForm(start.D[3]);
+  if (c.EnteredDepth == 0 && !c.RoughOperation) path.ZText = ChainZ(pass, start.D[3]);
   // The contour after a raster cut in several passes falls from the rapid height first.
   if (raster_contour_ && pass.OperationPasses > 1 && c.ExpandPecking == 0) {
     Record(ToolpathCode::kPlungeStep, {ShortForm(FieldNumber(path.ZText) - p[P::kRapidHeight]),

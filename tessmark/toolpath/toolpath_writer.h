@@ -128,6 +128,9 @@ class ToolpathWriter {
   void ReportWriteFailure();
   void ReportStepError(const std::string& text);
   std::string ElementZ(const Pass& pass, double element_z) const;
+  // The Z a point of a chain that gives its own depth is cut at: its own Z on the last pass; on
+  // a pass above that, the pass's level, but never below the point itself.
+  std::string ChainZ(const Pass& pass, double element_z) const;
   bool IsForcedRapid(int index) const;
   std::string Evaluated(const std::string& text) const;
 

@@ -145,7 +145,7 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
     }
     Record(code, {compensation, ShortForm(target.X), ShortForm(target.Y), path.RapidText, feed});
   }
-  if (c.EnteredDepth == 0) path.ZText = CoordinateForm(chain[1].D[3]);
+  if (c.EnteredDepth == 0) path.ZText = ChainZ(pass, chain[1].D[3]);
   if (!c.RoughOperation) {
     if (ContourMarkersWanted() && !contour_started_) {
       Record(ToolpathCode::kContourMarker, {"Start_C"});

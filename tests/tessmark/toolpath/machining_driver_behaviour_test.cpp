@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "machining_driver_support.h"
 #include "tessmark/drawing/drawing_database.h"
@@ -755,6 +756,80 @@ TEST_F(DriverTest, LeadsOfAnOpenLineOnAnAxisAreWrittenAsPlainNumbers) {
       EXPECT_EQ(std::hypot(v[2] - v[4], v[3] - v[5]), 3) << c.Name << ": " << r.Data;
     }
     EXPECT_EQ(arcs, 2) << c.Name << "\n" << Listing(records);
+  }
+}
+
+// Chains that give their own depth (the depth typed as "Z"), cut in passes of at most the peck:
+// every pass, its plunge included, goes no more than the peck below the pass above it (the first
+// below the work's top), no cut goes below the chain's own Z, and the last pass runs at it.
+TEST_F(DriverTest, AChainGivingItsOwnDepthIsCutInPassesOfAtMostThePeck) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Chain;
+    double Peck;
+    int Passes;
+  };
+  const Case cases[] = {
+      {"a closed square at -3",
+       {"9,0.0,0.0,-3.0,3,0", "1,20.0,0.0,-3.0,3,0", "1,20.0,20.0,-3.0,3,0", "1,0.0,20.0,-3.0,3,0",
+        "1,0.0,0.0,-3.0,3,0"},
+       1,
+       7},
+      {"an open line at -3, a peck not dividing the depth",
+       {"9,0.0,0.0,-3.0,3,0", "1,20.0,0.0,-3.0,3,0"},
+       2,
+       4},
+      {"an open line falling from -1 to -3",
+       {"9,0.0,0.0,-1.0,3,0", "1,10.0,0.0,-2.0,3,0", "1,20.0,0.0,-3.0,3,0"},
+       1.5,
+       5},
+      {"a peck deeper than the chain", {"9,0.0,0.0,-3.0,3,0", "1,20.0,0.0,-3.0,3,0"}, 10, 1},
+  };
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  session_.Params[P::kDepth] = 0;
+  session_.Context.EnteredDepth = 0;
+  // Rapid 5 less safety 1: the work's top is at 4.
+  const double top = 4;
+  for (const Case& c : cases) {
+    WriteChainFile("00001.CM$", c.Chain);
+    // The chain's own Z at each of its points.
+    std::map<std::pair<double, double>, double> own_z;
+    for (const std::string& line : c.Chain) {
+      std::vector<double> v;
+      std::istringstream fields(line);
+      for (std::string f; std::getline(fields, f, ',');) v.push_back(std::stod(f));
+      own_z[{v[1], v[2]}] = v[3];
+    }
+    session_.Params[P::kPeck] = c.Peck;
+    const std::vector<ToolpathRecord> records = Run();
+    int passes = 0;
+    double above = top, deepest = top;
+    for (const ToolpathRecord& r : records) {
+      if (r.Code == 15) {
+        if (passes > 0) above = deepest;
+        ++passes;
+        continue;
+      }
+      if (r.Code != 1) continue;
+      const std::vector<std::string> f = SplitDataFields(r.Data);
+      ASSERT_GE(f.size(), 4u) << r.Data;
+      const double x = FieldNumber(f[1]), y = FieldNumber(f[2]), z = FieldNumber(f[3]);
+      EXPECT_GE(z, above - c.Peck - 1e-9)
+          << c.Name << ": " << r.Data << " in pass " << passes << "\n"
+          << Listing(records);
+      EXPECT_GE(z, own_z.at({x, y}) - 1e-9) << c.Name << ": " << r.Data;
+      deepest = std::min(deepest, z);
+    }
+    EXPECT_EQ(passes, c.Passes) << c.Name << "\n" << Listing(records);
+    // The last pass ends on the chain's last point at its own Z.
+    bool at_chain = false;
+    for (const ToolpathRecord& r : records) {
+      const std::vector<std::string> f = SplitDataFields(r.Data);
+      if (r.Code == 1 && f.size() >= 4) {
+        at_chain = FieldNumber(f[3]) == own_z.at({FieldNumber(f[1]), FieldNumber(f[2])});
+      }
+    }
+    EXPECT_TRUE(at_chain) << c.Name << "\n" << Listing(records);
   }
 }
 

@@ -949,6 +949,68 @@ TEST_F(MillingWindow, LeadsOfAnOpenLineOnTheAxisAreWrittenAsPlainNumbers) {
   EXPECT_EQ(arcs, 2) << "the lead in and the lead out\n" << ReadWhole(pst);
 }
 
+// A line drawn at Z -3, cut with the depth typed as "Z" and a peck of 1: the tool goes down a
+// peck at a time from the work's top to the line's own Z, never more in one pass, its plunges
+// included, and the last pass runs at -3.
+TEST_F(MillingWindow, ADepthTakenFromTheChainIsCutAPeckAtATime) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, -3, 40, 0, -3);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, 38, 0);
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Own"); });
+  answers.Then([](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "z");
+    TypeIntoBox(mill, "txtData(3)", "1");
+    Child<QRadioButton>(mill, "optComp(0)")->click();
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = Data("Mill Toolpath/Own.pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // The work's top: the rapid height less the safety distance of the operation line.
+  double above = 0;
+  double deepest = 0;
+  int passes = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    const std::vector<std::string> f = SplitDataFields(record.Data);
+    if (record.Code == 10 && f.size() >= 13) {
+      above = FieldNumber(f[12]) - FieldNumber(f[2]);
+      deepest = above;
+    }
+    if (record.Code == 15) {
+      above = deepest;
+      ++passes;
+    }
+    if (record.Code != 1 || f.size() < 4) continue;
+    const double z = FieldNumber(f[3]);
+    EXPECT_GE(z, above - 1 - 1e-9) << record.Data << "\n" << ReadWhole(pst);
+    EXPECT_GE(z, -3) << record.Data;
+    deepest = std::min(deepest, z);
+  }
+  EXPECT_GT(passes, 3) << ReadWhole(pst);
+  EXPECT_EQ(deepest, -3) << ReadWhole(pst);
+}
+
 TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {
   WriteIni();
   Start();

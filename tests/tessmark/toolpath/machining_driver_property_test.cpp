@@ -14,41 +14,6 @@ namespace {
 
 using P = OperationParams;
 
-double DistanceToSegment(double px, double py, double x1, double y1, double x2, double y2) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double length2 = dx * dx + dy * dy;
-  double t = length2 == 0 ? 0 : ((px - x1) * dx + (py - y1) * dy) / length2;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
-}
-
-// The arc's span taken anticlockwise from its lower to its higher angle.
-double DistanceToArc(double px, double py, const ChainElement& arc) {
-  const double cx = arc.D[3], cy = arc.D[4], r = std::fabs(arc.D[6]);
-  double low = arc.D[6] > 0 ? arc.D[7] : arc.D[8];
-  double high = arc.D[6] > 0 ? arc.D[8] : arc.D[7];
-  while (high < low) high += 360;
-  double angle = std::atan2(py - cy, px - cx) * 180 / M_PI;
-  while (angle < low) angle += 360;
-  while (angle >= low + 360) angle -= 360;
-  if (angle <= high) return std::fabs(std::hypot(px - cx, py - cy) - r);
-  const auto [sx, sy] = ArcStartPoint(arc);
-  const auto [ex, ey] = ArcEndPoint(arc);
-  return std::min(std::hypot(px - sx, py - sy), std::hypot(px - ex, py - ey));
-}
-
-double DistanceToChain(const ChainArray& chain, double x, double y) {
-  double best = 1e300;
-  for (int i = 2; i <= chain.Count; ++i) {
-    const ChainElement& e = chain[i];
-    const double d = e.Kind == ChainElementKind::kArc
-                         ? DistanceToArc(x, y, e)
-                         : DistanceToSegment(x, y, e.D[1], e.D[2], e.D[4], e.D[5]);
-    best = std::min(best, d);
-  }
-  return best;
-}
-
 TEST_F(DriverTest, FeedMovesLieAtTheToolRadiusPlusAllowance) {
   std::mt19937 random(20261215);
   int checked = 0;
@@ -72,7 +37,7 @@ TEST_F(DriverTest, FeedMovesLieAtTheToolRadiusPlusAllowance) {
       const auto f = SplitDataFields(r.Data);
       const int x_field = r.Code == 1 ? 1 : 2;
       const double x = FieldNumber(f[x_field]), y = FieldNumber(f[x_field + 1]);
-      EXPECT_NEAR(DistanceToChain(source, x, y), expected, 1e-6)
+      EXPECT_NEAR(offset_test::DistanceToChain(source, x, y), expected, 1e-6)
           << "round " << round << (left ? " left " : " right ") << r.Code << ": " << r.Data;
       ++checked;
     }

@@ -42,7 +42,7 @@ ChainArray ChainThrough(const Points& points) {
 
 // Points along an element of an offset, its ends included, close enough on an arc that a
 // polygon through them crosses itself where the path does.
-std::vector<std::pair<double, double>> Samples(const ChainElement& e) {
+std::vector<std::pair<double, double>> PointsInCutOrder(const ChainElement& e) {
   std::vector<std::pair<double, double>> points;
   if (e.Kind != ChainElementKind::kArc) {
     points.emplace_back(e.D[1], e.D[2]);
@@ -68,7 +68,7 @@ std::vector<std::pair<double, double>> Samples(const ChainElement& e) {
 Points PathOf(const ChainArray& offset) {
   Points path;
   for (int i = 2; i <= offset.Count; ++i) {
-    for (const auto& point : Samples(offset[i])) {
+    for (const auto& point : PointsInCutOrder(offset[i])) {
       if (path.empty() ||
           std::hypot(point.first - path.back().first, point.second - path.back().second) > 1e-9) {
         path.push_back(point);
@@ -109,7 +109,7 @@ void ExpectAtTheDistance(const ChainArray& offset, const Points& drawn, double d
   const double reach = std::fabs(distance);
   for (int i = 2; i <= offset.Count; ++i) {
     const ChainElement& e = offset[i];
-    for (const auto& [x, y] : Samples(e)) {
+    for (const auto& [x, y] : PointsInCutOrder(e)) {
       EXPECT_GE(raster_test::PolygonDistance(x, y, drawn), reach - 1e-6)
           << what << ": element " << i << " at " << x << ", " << y;
       if (e.Kind == ChainElementKind::kArc) {

@@ -794,35 +794,6 @@ TEST(OffsetChain, CancelAtTheStatusPointLeavesTheChain) {
   EXPECT_EQ(chain[2].D[2], 0);
 }
 
-// The distance from a point to a chain element.
-double DistanceTo(const ChainElement& e, double x, double y) {
-  if (e.Kind == ChainElementKind::kArc) {
-    double s = e.D[7], t = e.D[8];
-    if (e.D[6] < 0) std::swap(s, t);
-    double a = Deg(std::atan2(y - e.D[4], x - e.D[3]));
-    s = std::fmod(std::fmod(s, 360) + 360, 360);
-    t = std::fmod(std::fmod(t, 360) + 360, 360);
-    if (t <= s) t += 360;
-    a = std::fmod(std::fmod(a, 360) + 360, 360);
-    if (a < s) a += 360;
-    if (a <= t) return std::fabs(std::hypot(x - e.D[3], y - e.D[4]) - std::fabs(e.D[6]));
-    const auto [sx, sy] = ArcStartPoint(e);
-    const auto [ex, ey] = ArcEndPoint(e);
-    return std::min(std::hypot(x - sx, y - sy), std::hypot(x - ex, y - ey));
-  }
-  const double dx = e.D[4] - e.D[1], dy = e.D[5] - e.D[2];
-  const double l2 = dx * dx + dy * dy;
-  double t = l2 == 0 ? 0 : ((x - e.D[1]) * dx + (y - e.D[2]) * dy) / l2;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(x - (e.D[1] + t * dx), y - (e.D[2] + t * dy));
-}
-
-double DistanceToChain(const ChainArray& chain, double x, double y) {
-  double best = 1e300;
-  for (int i = 2; i <= chain.Count; ++i) best = std::min(best, DistanceTo(chain[i], x, y));
-  return best;
-}
-
 // Points along an offset element.
 std::vector<std::pair<double, double>> Samples(const ChainElement& e) {
   std::vector<std::pair<double, double>> points;

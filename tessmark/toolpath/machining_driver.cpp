@@ -290,15 +290,20 @@ void MachiningDriver::OffsetCurrentChain() {
     }
     OffsetClearance clearance(s_.Chain, drawn, wanted);
     const double allowance = kOffsetClearanceTolerance + kOffsetReachShortfall * std::fabs(wanted);
+    // A sharp offset runs the walls on to the mitre point of an outside corner and is measured so.
+    const CornerReach corners = s_.Offset.Params[P::kCorner] == CornerCode::kSharp
+                                    ? CornerReach::kMitred
+                                    : CornerReach::kRolled;
     bool fails = clearance.ComesNearer(kOffsetClearanceTolerance);
     if (!fails) {
       // A hair standing on the other side has no wall the tool could reach from the side cut.
       ChainArray reached = drawn;
       if (LeaveOutHairsAway(reached, s_.Offset.FirstElementIndex, wanted,
                             s_.Offset.IntersectionTolerance.Value())) {
-        fails = OffsetClearance(s_.Chain, reached, wanted).LeavesWallUncut(allowance);
+        fails =
+            OffsetClearance(s_.Chain, reached, wanted).LeavesWallUncut(allowance, nullptr, corners);
       } else {
-        fails = clearance.LeavesWallUncut(allowance);
+        fails = clearance.LeavesWallUncut(allowance, nullptr, corners);
       }
     }
     if (fails) s_.Chain.Count = 0;

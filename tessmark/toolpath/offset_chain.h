@@ -94,6 +94,12 @@ inline constexpr std::string_view kProcessingData = "Processing Data";
 // The acceptance question quotes this when a line missed an arc.
 inline constexpr std::string_view kLineArcNotFound = "Line Arc intersection Not found!";
 
+// With sharp corners, the farthest the mitre point of an outside corner may lie from the corner,
+// in offset distances. The mitre of a turn t lies 1 / cos(t / 2) distances off: 4 passes every
+// turn below 151 degrees, and a sharper spike is rolled round instead, for its mitre runs the tool
+// out towards infinity as the turn nears a half-turn (1,146 distances at 179.9 degrees).
+inline constexpr double kMitreLimit = 4;
+
 // The distance to ask an offset for. A distance of zero, or a rounding remainder of one, is moved
 // a hair off zero so that the chain is still trimmed and joined as for any offset; every other
 // distance is taken as it stands, so that the offset lies at exactly it.

@@ -45,11 +45,6 @@ inline constexpr double kSinglePassTrailRadius = 7e-5;
 // itself about that point.
 inline constexpr double kCornerArcRadius = 1e-7;
 inline constexpr double kCornerArcNudge = 3.17e-12;
-// With sharp corners, the farthest the mitre point of an outside corner may lie from the corner,
-// in offset distances. The mitre of a turn t lies 1 / cos(t / 2) distances off: 4 passes every
-// turn below 151 degrees, and a sharper spike is rolled round instead, for its mitre runs the tool
-// out towards infinity as the turn nears a half-turn (1,146 distances at 179.9 degrees).
-inline constexpr double kMitreLimit = 4;
 inline bool IsCornerArcRadius(double r) {
   return r == kCornerArcRadius + kCornerArcNudge || r == -kCornerArcRadius + kCornerArcNudge;
 }

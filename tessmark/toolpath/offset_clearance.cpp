@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tessmark/toolpath/offset_chain.h"
 #include "tessmark/toolpath/offset_chain_rounding.h"
 
 namespace marvane::tessmark {
@@ -327,6 +328,17 @@ class SpanGrid {
     return false;
   }
 
+  // True when test(i) holds for some span i listed in the cell of (x, y): every span nearer the
+  // point than the grid's reach is among them.
+  template <typename Test>
+  bool AnyListedAt(double x, double y, Test test) {
+    if (listed_.empty() || !SeekCell(x, y)) return false;
+    for (std::size_t l = first_; l < last_; ++l) {
+      if (test(listed_[l].Span)) return true;
+    }
+    return false;
+  }
+
   // True when (x, y) lies within limit (at most the grid's reach) of some span, square off a point
   // of it (its ends included), on the side other than `side` (1 left of its way, -1 right). Spans
   // that lie along `own`, on its line or its circle to within `along`, are passed over: they are
@@ -585,9 +597,85 @@ bool ReachSpan(const ClearanceSpan& s, double reach, double side, ClearanceSpan&
   return true;
 }
 
+// How far apart the ends of two elements may lie and still be one corner of the chain: the
+// chaining tolerance.
+constexpr double kCornerGap = 1e-3;
+
+// The runs of the walls past the sharp outside corners of a chain cut with mitred corners. There
+// the tool does not roll round the corner: it runs on along each wall's offset to the mitre point,
+// as though both walls ran on past the corner by the offset distance times the tangent of half
+// the turn. The tool's reach beside any other wall is cut short at those runs, as it would be by
+// a wall, so that the reach round the corner that only a rolling tool has is not asked of a sharp
+// path. The two walls of the corner keep their own reach up to the mitre point.
+class MitreRuns {
+ public:
+  MitreRuns(const std::vector<ClearanceSpan>& wall, double reach, double side) {
+    const std::size_t n = wall.size();
+    const bool closed = n > 1 && std::hypot(wall.back().Ex - wall.front().Sx,
+                                            wall.back().Ey - wall.front().Sy) <= kCornerGap;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t j = i + 1 < n ? i + 1 : 0;
+      if (j == 0 && !closed) break;
+      const ClearanceSpan &a = wall[i], &b = wall[j];
+      if (std::hypot(a.Ex - b.Sx, a.Ey - b.Sy) > kCornerGap) continue;
+      double ax, ay, bx, by;
+      a.Direction(1, ax, ay);
+      b.Direction(0, bx, by);
+      const double across = Cross(ax, ay, bx, by);
+      // A turn towards the cut side is an inside corner, which the tool cannot enter.
+      if (across * side >= 0) continue;
+      const double turn = std::atan2(std::fabs(across), ax * bx + ay * by);
+      // A spike past the mitre limit is rolled round.
+      if (std::cos(turn / 2) * kMitreLimit < 1) continue;
+      const double length = reach * std::tan(turn / 2);
+      // Only a line runs on straight; an arc's offset runs on round its circle, and a straight
+      // run from it would cut off reach the sharp path still has.
+      if (!a.Arc) runs_.push_back(Run(a.Ex, a.Ey, ax, ay, length, i, j));
+      if (!b.Arc) runs_.push_back(Run(b.Sx, b.Sy, -bx, -by, length, i, j));
+    }
+    for (const Run& r : runs_) {
+      ClearanceSpan s;
+      s.Sx = r.X;
+      s.Sy = r.Y;
+      s.Ex = r.X + r.Ux * r.Length;
+      s.Ey = r.Y + r.Uy * r.Length;
+      spans_.push_back(s);
+    }
+    if (!runs_.empty()) grid_.emplace(spans_, reach);
+  }
+  // The grid points into spans_.
+  MitreRuns(const MitreRuns&) = delete;
+  MitreRuns& operator=(const MitreRuns&) = delete;
+
+  // True when (x, y) lies nearer than limit (at most the reach) square off a run past a corner
+  // that the wall `own` is not one of.
+  bool Block(std::size_t own, double x, double y, double limit) {
+    if (!grid_) return false;
+    return grid_->AnyListedAt(x, y, [&](int k) {
+      const Run& r = runs_[static_cast<std::size_t>(k)];
+      if (r.A == own || r.B == own) return false;
+      const double along = (x - r.X) * r.Ux + (y - r.Y) * r.Uy;
+      return along > 0 && along <= r.Length &&
+             std::fabs(Cross(r.Ux, r.Uy, x - r.X, y - r.Y)) < limit;
+    });
+  }
+
+ private:
+  struct Run {
+    Run(double x, double y, double ux, double uy, double length, std::size_t a, std::size_t b)
+        : X(x), Y(y), Ux(ux), Uy(uy), Length(length), A(a), B(b) {}
+    double X, Y, Ux, Uy, Length;
+    std::size_t A, B;
+  };
+  std::vector<Run> runs_;
+  std::vector<ClearanceSpan> spans_;
+  std::optional<SpanGrid> grid_;
+};
+
 }  // namespace
 
-bool OffsetClearance::LeavesWallUncut(double allowance, std::pair<double, double>* where) {
+bool OffsetClearance::LeavesWallUncut(double allowance, std::pair<double, double>* where,
+                                      CornerReach corners) {
   const std::vector<ClearanceSpan>& path = grids_->Path;
   const std::vector<ClearanceSpan>& wall = grids_->Wall;
   const double distance = grids_->Distance;
@@ -601,12 +689,17 @@ bool OffsetClearance::LeavesWallUncut(double allowance, std::pair<double, double
   const double within = std::nextafter(allowance, 1e300);
   const double side = distance > 0 ? 1 : -1;
   const double blocked = reach * (1 - 1e-9), touching = reach * (1 + 1e-9);
+  std::optional<MitreRuns> mitres;
+  if (corners == CornerReach::kMitred) mitres.emplace(wall, reach, side);
   // A point the tool reaches (no wall nearer than the distance) that no cut comes within the
   // allowance of.
   // Most points are cut: a cut near one ends the look at the first, where the walls would all
   // be looked at to find none nearer.
   const auto uncut = [&](const ClearanceSpan& own, double x, double y) {
     if (cuts.AnyNearer(x, y, within) || walls.AnyNearer(x, y, blocked)) return false;
+    if (mitres && mitres->Block(static_cast<std::size_t>(&own - wall.data()), x, y, blocked)) {
+      return false;
+    }
     // Where another wall meets this one at a cusp, leaving it tangentially and bending back over
     // the side cut, the tool's path beside this wall ends one distance from both, on the far side
     // of the other: only a tool beyond that wall touches it there.
@@ -796,8 +889,8 @@ bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double
 }
 
 bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
-                           double allowance) {
-  return OffsetClearance(offset, chain, distance).LeavesWallUncut(allowance);
+                           double allowance, CornerReach corners) {
+  return OffsetClearance(offset, chain, distance).LeavesWallUncut(allowance, nullptr, corners);
 }
 
 }  // namespace marvane::tessmark

@@ -22,12 +22,20 @@ namespace marvane::tessmark {
 bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double distance,
                        double tolerance);
 
+// How the offset is to pass the chain's outside corners: rolled round them, so that the tool
+// reaches every point one distance off the chain; or mitred, running each wall's offset on to the
+// point where it meets the next, where a mitre within the limit of the offset's sharp corners
+// stands in for the roll: the reach a tool has only by rolling round such a corner is not asked
+// for beside the other walls near it.
+enum class CornerReach { kRolled, kMitred };
+
 // True when the offset leaves part of the chain uncut where the tool fits: some point one
 // distance off the chain, on the side the distance's sign names (positive on the left of the
 // chain's direction) and no nearer any other part of the chain, lies more than allowance from
-// the offset.
+// the offset. With mitred corners a point also counts as out of reach where it lies nearer than
+// the distance, square off, to a wall run on past a mitred outside corner of other walls.
 bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
-                           double allowance);
+                           double allowance, CornerReach corners = CornerReach::kRolled);
 
 // Cuts back the ends of an open offset where they come nearer the chain than the distance less
 // the tolerance: where an open chain's end runs on beside another part of it, or crosses it, the
@@ -49,7 +57,8 @@ class OffsetClearance {
   bool ComesNearer(double tolerance);
   // When the wall is left uncut and `where` is given, a point the tool reaches that no cut comes
   // within the allowance of goes there.
-  bool LeavesWallUncut(double allowance, std::pair<double, double>* where = nullptr);
+  bool LeavesWallUncut(double allowance, std::pair<double, double>* where = nullptr,
+                       CornerReach corners = CornerReach::kRolled);
 
  private:
   struct Grids;

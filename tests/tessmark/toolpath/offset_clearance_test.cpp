@@ -119,17 +119,60 @@ bool ComesNearer(const ChainArray& offset, const ChainArray& chain, double dista
   return false;
 }
 
+// A line wall run on past a mitred outside corner, by the distance times the tangent of half
+// the turn, and the two walls of that corner.
+struct MitreRun {
+  double X, Y, Ux, Uy, Length;
+  std::size_t A, B;
+};
+
+// Every outside corner of the wall between two elements that meet, turning less than the mitre
+// limit allows, gives a run past it of each line of the two.
+std::vector<MitreRun> MitreRunsOf(const std::vector<Span>& wall, double reach, double side) {
+  std::vector<MitreRun> runs;
+  for (std::size_t i = 0; i < wall.size(); ++i) {
+    const std::size_t j = (i + 1) % wall.size();
+    const Span &a = wall[i], &b = wall[j];
+    if (wall.size() < 2 || std::hypot(a.Ex - b.Sx, a.Ey - b.Sy) > 1e-3) continue;
+    double ax, ay, bx, by;
+    a.Direction(1, ax, ay);
+    b.Direction(0, bx, by);
+    const double across = ax * by - ay * bx;
+    const double turn = std::atan2(std::fabs(across), ax * bx + ay * by);
+    if (across * side >= 0 || std::cos(turn / 2) * kMitreLimit < 1) continue;
+    const double length = reach * std::tan(turn / 2);
+    if (!a.Arc) runs.push_back({a.Ex, a.Ey, ax, ay, length, i, j});
+    if (!b.Arc) runs.push_back({b.Sx, b.Sy, -bx, -by, length, i, j});
+  }
+  return runs;
+}
+
+// Whether (x, y) lies nearer than reach, square off, to a run past a corner not of wall `own`.
+bool BehindARun(const std::vector<MitreRun>& runs, std::size_t own, double x, double y,
+                double reach) {
+  for (const MitreRun& r : runs) {
+    if (r.A == own || r.B == own) continue;
+    const double along = (x - r.X) * r.Ux + (y - r.Y) * r.Uy;
+    const double across = std::fabs(r.Ux * (y - r.Y) - r.Uy * (x - r.X));
+    if (along > 0 && along <= r.Length && across < reach * (1 - 1e-9)) return true;
+  }
+  return false;
+}
+
 // The wall is sampled a half distance apart: a stretch left uncut between two samples is missed,
 // which the fast measure finds; what it finds is checked as a point by UncutPoint.
 bool LeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
-                     double allowance) {
+                     double allowance, CornerReach corners = CornerReach::kRolled) {
   const double reach = std::fabs(distance);
   if (reach <= 0) return false;
   const std::vector<Span> path = SpansOf(offset), wall = SpansOf(chain);
   if (wall.empty()) return false;
   if (path.empty()) return true;
   const double side = distance > 0 ? 1 : -1;
+  const std::vector<MitreRun> runs =
+      corners == CornerReach::kMitred ? MitreRunsOf(wall, reach, side) : std::vector<MitreRun>{};
   for (const Span& s : wall) {
+    const std::size_t own = static_cast<std::size_t>(&s - wall.data());
     const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (reach / 2))) + 1, 100000);
     for (int k = 0; k <= steps; ++k) {
       const double t = static_cast<double>(k) / steps;
@@ -138,6 +181,7 @@ bool LeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double d
       s.Direction(t, dx, dy);
       const double qx = x - side * dy * reach, qy = y + side * dx * reach;
       if (Nearest(wall, qx, qy) < reach * (1 - 1e-9)) continue;
+      if (BehindARun(runs, own, qx, qy, reach)) continue;
       if (Nearest(path, qx, qy) > allowance) return true;
     }
   }
@@ -156,11 +200,13 @@ bool UncutPoint(const ChainArray& offset, const ChainArray& chain, double distan
 // The fast verdict against the sampled one: every stretch the samples find uncut the fast
 // measure finds, and each point it reports is checked element by element.
 void ExpectUncutAgrees(const ChainArray& offset, const ChainArray& chain, double distance,
-                       double allowance, const std::string& what) {
-  const bool sampled = LeavesWallUncut(offset, chain, distance, allowance);
+                       double allowance, const std::string& what,
+                       CornerReach corners = CornerReach::kRolled) {
+  const bool sampled = LeavesWallUncut(offset, chain, distance, allowance, corners);
   std::pair<double, double> where{0, 0};
-  const bool fast = OffsetClearance(offset, chain, distance).LeavesWallUncut(allowance, &where);
-  EXPECT_EQ(OffsetLeavesWallUncut(offset, chain, distance, allowance), fast) << what;
+  const bool fast =
+      OffsetClearance(offset, chain, distance).LeavesWallUncut(allowance, &where, corners);
+  EXPECT_EQ(OffsetLeavesWallUncut(offset, chain, distance, allowance, corners), fast) << what;
   if (sampled) {
     EXPECT_TRUE(fast) << what;
   }
@@ -293,6 +339,10 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPerturbedStars) {
     ++uncut[left];
     EXPECT_EQ(OffsetComesNearer(offset, wall, distance, 1e-3), near) << round;
     reference::ExpectUncutAgrees(offset, wall, distance, allowance, std::to_string(round));
+    if (round % 3 == 0) {
+      reference::ExpectUncutAgrees(offset, wall, distance, allowance,
+                                   std::to_string(round) + " mitred", CornerReach::kMitred);
+    }
     OffsetClearance shared(offset, wall, distance);
     EXPECT_EQ(shared.ComesNearer(1e-3), near) << round;
     EXPECT_EQ(shared.LeavesWallUncut(allowance), left) << round;
@@ -347,6 +397,10 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPlainFigures) {
               std::to_string(distance) + " " + std::to_string(corner) + " " + std::to_string(moved);
           EXPECT_EQ(OffsetComesNearer(offset, figure, distance, 1e-3), near) << what;
           reference::ExpectUncutAgrees(offset, figure, distance, allowance, what);
+          if (corner == CornerCode::kSharp) {
+            reference::ExpectUncutAgrees(offset, figure, distance, allowance, what + " mitred",
+                                         CornerReach::kMitred);
+          }
         }
       }
     }
@@ -361,6 +415,89 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPlainFigures) {
 // notch's corners. A path squared off at x = 1.025 leaves a stretch of either side uncut, 0.075 and
 // 0.021 long, narrower than the walls' samples a half distance apart; a path rolled round the
 // corners leaves nothing.
+// A rectangle 40 by 30 drawn anticlockwise with a feature w wide at the middle of its top side,
+// standing up to y = top (a tab, or a notch seen from inside) or down to it.
+ChainArray RectangleWith(double w, double top) {
+  const double h = w / 2;
+  return Path({{0, 0},
+               {40, 0},
+               {40, 30},
+               {20 + h, 30},
+               {20 + h, top},
+               {20 - h, top},
+               {20 - h, 30},
+               {0, 30}},
+              true);
+}
+
+// A circle of radius 10 about the origin, anticlockwise, with a feature w wide at its top
+// reaching to y = top: out past the circle, or in towards the centre.
+ChainArray CircleWith(double w, double top) {
+  const double h = w / 2, base = std::sqrt(100 - h * h);
+  const double side = std::atan2(base, h) * 180 / M_PI;
+  ChainArray chain = Started(-h, base);
+  AddArc(chain, 0, 0, 10, 180 - side, 360 + side);
+  AddLine(chain, h, base, h, top);
+  AddLine(chain, h, top, -h, top);
+  AddLine(chain, -h, top, -h, base);
+  return chain;
+}
+
+ChainArray SharpOffset(const ChainArray& chain, double distance) {
+  ChainArray offset = chain;
+  OffsetContext context = offset_test::Context(CornerCode::kSharp);
+  double d = distance;
+  OffsetChain(offset, d, context);
+  return offset;
+}
+
+// Sharp offsets by a tool of 6 past features the tool cannot enter, or enters only by rolling
+// round the corners of their mouths: the offset runs each wall on to its mitre point and leaves
+// the reach round those corners uncut (up to 0.6 from the path) beside the walls near them, which
+// the mitred measure does not ask for. Paths that do leave a wall short stay uncut however the
+// corners are measured.
+TEST(OffsetClearance, SharpPathsAreMeasuredWithTheirMitres) {
+  const double allowance = 1e-3 + 0.15 * 3;
+  const struct {
+    const char* What;
+    ChainArray Chain;
+    ChainArray Offset;
+    double Distance;
+    bool RolledUncut, MitredUncut;
+  } cases[] = {
+      {"a notch 8 wide and 1 deep cut inside, sharp", RectangleWith(8, 31),
+       SharpOffset(RectangleWith(8, 31), 3), 3, true, false},
+      {"a tab 4 wide standing 1 cut outside, sharp", RectangleWith(4, 31),
+       SharpOffset(RectangleWith(4, 31), -3), -3, true, false},
+      {"a mouth 5 wide and 1 deep cut inside, bridged", RectangleWith(5, 31),
+       SharpOffset(RectangleWith(5, 31), 3), 3, true, false},
+      {"a circle's mouth 4 wide and 0.7 deep cut inside, bridged", CircleWith(4, 10.5),
+       SharpOffset(CircleWith(4, 10.5), 3), 3, true, false},
+      {"a tab 4 wide standing 1.8 into a circle cut inside, sharp", CircleWith(4, 8),
+       SharpOffset(CircleWith(4, 8), 3), 3, true, false},
+      {"a notch 8 wide and 5 deep bridged", RectangleWith(8, 35),
+       SharpOffset(RectangleWith(8, 30), 3), 3, true, true},
+      {"a tab 4 wide standing 1 passed 1 above its end", RectangleWith(4, 31),
+       SharpOffset(RectangleWith(4, 32), -3), -3, true, true},
+      {"a circle's mouth 8 wide and 3 deep bridged", CircleWith(8, 12),
+       SharpOffset(Circle(10, 90, 450), 3), 3, true, true},
+      {"a notch 8 wide and 1 deep cut inside, 0.6 short of its end", RectangleWith(8, 31),
+       SharpOffset(RectangleWith(8, 30.4), 3), 3, true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(OffsetComesNearer(c.Offset, c.Chain, 3, 1e-3)) << c.What;
+    EXPECT_EQ(OffsetLeavesWallUncut(c.Offset, c.Chain, c.Distance, allowance), c.RolledUncut)
+        << c.What;
+    EXPECT_EQ(OffsetLeavesWallUncut(c.Offset, c.Chain, c.Distance, allowance, CornerReach::kMitred),
+              c.MitredUncut)
+        << c.What;
+    EXPECT_EQ(
+        reference::LeavesWallUncut(c.Offset, c.Chain, c.Distance, allowance, CornerReach::kMitred),
+        c.MitredUncut)
+        << c.What;
+  }
+}
+
 TEST(OffsetClearance, AStretchOfWallShorterThanHalfTheDistanceLeftUncutIsFound) {
   const ChainArray plate =
       Path({{0, 0}, {2, 0}, {2, 0.6}, {1.4, 0.6}, {1.4, 1}, {2, 1}, {2, 1.5}, {0, 1.5}}, true);

@@ -292,8 +292,12 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // 5 wide and 1 deep in its top side, cut inside with rolled corners, the stretch of the tab's end
 // the tool reaches cut between the rolls round the tab's mouth; and a stadium whose end is
 // notched 8 wide, cut inside with rolled corners, the cut turning round the end's circle up to the
-// rolls round the notch's corners on both sides. None is reported dissolved; the written cut keeps
-// the tool radius from every wall and passes the points one radius off the walls it reaches.
+// rolls round the notch's corners on both sides; with sharp corners, a plate notched 8 wide and 1
+// deep cut inside, the cut running each wall on to its mitre point and along the notch's end, the
+// same plate with a mouth 5 wide bridged inside and passed round as a tab outside, and a circle
+// whose tab 4 wide stands 1.8 into it, the cut along the tab's end between the mitres with the
+// circle. None is reported dissolved; the written cut keeps the tool radius from every wall and
+// passes the points one radius off the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   struct Figure {
     const char* Name;
@@ -361,6 +365,18 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
         {cx + 30 + 7 * std::cos(80 * M_PI / 180), 15 + 7 * std::sin(80 * M_PI / 180)},
         {cx + 31, 15},
         {cx + 15, 8}};
+  };
+  // A plate 40 by 30 whose top side has a mouth 5 wide and 1 deep in its middle: narrower than
+  // the tool inside, a tab outside.
+  const auto mouthed = [&](double x) {
+    return std::vector<cuts::Span>{line(x, 0, x + 40, 0),
+                                   line(x + 40, 0, x + 40, 30),
+                                   line(x + 40, 30, x + 22.5, 30),
+                                   line(x + 22.5, 30, x + 22.5, 31),
+                                   line(x + 22.5, 31, x + 17.5, 31),
+                                   line(x + 17.5, 31, x + 17.5, 30),
+                                   line(x + 17.5, 30, x, 30),
+                                   line(x, 30, x, 0)};
   };
   const Figure figures[] = {
       {"circle as two turned halves",
@@ -564,6 +580,43 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        {{1120, 3}, {1137, 15}, {1120, 28}, {1122.5 - std::sqrt(5.0), 28}, {1103, 15}}},
       {"a stadium notched 8 wide at its end, cut inside with rolled corners", notched_stadium(1170),
        1171, 5, "optComp(1)", "optCorner(0)", round_the_end(1170), -1},
+      {"a plate with a notch 8 wide and 1 deep, cut inside with sharp corners",
+       {line(1200, 0, 1240, 0), line(1240, 0, 1240, 30), line(1240, 30, 1224, 30),
+        line(1224, 30, 1224, 31), line(1224, 31, 1216, 31), line(1216, 31, 1216, 30),
+        line(1216, 30, 1200, 30), line(1200, 30, 1200, 0)},
+       1201,
+       0,
+       "optComp(1)",
+       "optCorner(1)",
+       {{1220, 3}, {1237, 15}, {1230, 27}, {1221, 27.5}, {1220, 28}, {1219, 27.5}, {1210, 27}}},
+      {"a plate with a mouth 5 wide and 1 deep, cut inside with sharp corners",
+       mouthed(1250),
+       1251,
+       0,
+       "optComp(1)",
+       "optCorner(1)",
+       {{1270, 3}, {1287, 15}, {1270, 27}, {1253, 15}}},
+      {"a plate with a tab 5 wide and 1 high, cut outside with sharp corners",
+       mouthed(1300),
+       1301,
+       0,
+       "optComp(2)",
+       "optCorner(1)",
+       {{1320, -3},
+        {1343, 15},
+        {1330, 33},
+        {1325.5, 33.5},
+        {1320, 34},
+        {1314.5, 33.5},
+        {1310, 33}}},
+      {"a circle whose tab 4 wide stands 1.8 into it, cut inside with sharp corners",
+       tabbed(1370, 2, 23),
+       1370,
+       5,
+       "optComp(1)",
+       "optCorner(1)",
+       {{1370, 8}, {1370, 20}, {1370 - std::sqrt(24.0), 20}, {1370 + std::sqrt(24.0), 20}},
+       -1},
       {"a spike whose tip turns by 179.9 degrees, cut outside with sharp corners",
        {line(450, 0, 462, 16), line(462, 16, spike_x, spike_y), line(spike_x, spike_y, 450, 0)},
        451.5,

@@ -700,13 +700,26 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   // The chain's first line waits for the closing pair to join its start: until then a point is
   // no sign that it vanished, and the verification after the walk judges it. With sharp corners,
   // an arc before it may carry its start back past its wall's start, where the line leaves the
-  // arc's offset circle round an outside corner: until then a turn back is no sign either.
+  // arc's offset circle round an outside corner: until then a turn back is no sign either. A line
+  // before it meets it at the mitre of an outside corner, behind its start: the line waits where
+  // from that mitre point it runs its wall's way to the joint, as the side of a tab chained from
+  // that side; where it would still run back, the mitre does not save it.
   const int before_first = links_.last_survivor;
+  const auto mitre_runs_on = [&] {
+    if (before_first == p || off_[At(before_first)].Kind != ChainElementKind::kLine) return false;
+    const IntersectionPoint mitre =
+        IntersectLines(OffsetLineForm(before_first), OffsetLineForm(p), ctx_.IntersectionTolerance);
+    if (!mitre.Found()) return false;
+    const auto wall = LineOf(Elem(p));
+    return (jx - mitre.X) * (wall.x2 - wall.x1) + (jy - mitre.Y) * (wall.y2 - wall.y1) > 0 &&
+           Distance(mitre.X, mitre.Y, jx, jy) >= Tol();
+  };
   const bool start_waits =
       closed_ && p == links_.first_survivor && links_.closing_p == 0 &&
       (Distance(a.x1, a.y1, a.x2, a.y2) < Tol() ||
        (Sharp() && before_first != p && off_[At(before_first)].Kind == ChainElementKind::kArc &&
-        !IsCorner(before_first)));
+        !IsCorner(before_first)) ||
+       (Sharp() && mitre_runs_on()));
   if (!start_waits && TurnedBack(p)) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;

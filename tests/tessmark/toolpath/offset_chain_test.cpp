@@ -1536,3 +1536,79 @@ TEST(OffsetChain, ASideShrunkToAPointMeetsTheRollAlongItsWall) {
 
 }  // namespace
 }  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+// Dead ends on a plate's straight side, cut with sharp corners by a tool of 6: chained from a
+// side of the dead end, that side is the chain's first line, and the line before it (the dead
+// end's end, or the plate's side past the mouth) meets it at the mitre of an outside corner
+// behind its start. Its joint with the line after it lies behind its start as it stands, but from
+// the mitre point it runs its wall's way: the side keeps its place, and the cut is closed, keeps
+// the tool radius, reaches every wall the sharp path reaches and turns at the dead end's
+// corners, whichever element the chain starts with, either way round. A slot narrower than the
+// tool is bridged straight.
+TEST(OffsetChain, ASharpDeadEndOnAStraightSideKeepsTheSideTheChainStartsWith) {
+  const auto plate = [](double w, double top) {
+    const double h = w / 2;
+    return std::vector<ChainElement>{LineElement(0, 0, 40, 0),
+                                     LineElement(40, 0, 40, 30),
+                                     LineElement(40, 30, 20 + h, 30),
+                                     LineElement(20 + h, 30, 20 + h, top),
+                                     LineElement(20 + h, top, 20 - h, top),
+                                     LineElement(20 - h, top, 20 - h, 30),
+                                     LineElement(20 - h, 30, 0, 30),
+                                     LineElement(0, 30, 0, 0)};
+  };
+  const struct {
+    const char* Name;
+    std::vector<ChainElement> Elements;
+    // The offset distance for the anticlockwise chain.
+    double Distance;
+    std::vector<std::pair<double, double>> Corners;
+  } cases[] = {
+      {"a tab 4 wide standing 2 into the plate, cut inside",
+       plate(4, 28),
+       3,
+       {{15, 25}, {25, 25}, {15, 27}, {25, 27}}},
+      {"a tab 5.9 wide standing 1 out of the plate, cut outside",
+       plate(5.9, 31),
+       -3,
+       {{14.05, 34}, {25.95, 34}, {14.05, 33}, {25.95, 33}}},
+      {"a notch 8 wide and 2 deep, cut inside",
+       plate(8, 32),
+       3,
+       {{19, 27}, {21, 27}, {19, 29}, {21, 29}}},
+      {"a slot 5.9 wide and 2 deep, cut outside", plate(5.9, 28), -3, {{-3, 33}, {43, 33}}},
+  };
+  for (const auto& c : cases) {
+    const std::size_t n = c.Elements.size();
+    for (const bool clockwise : {false, true}) {
+      for (std::size_t first = 0; first < n; ++first) {
+        const auto [x, y] = StartOf(c.Elements[first]);
+        ChainArray drawn = Started(x, y);
+        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
+        MarkChainEnds(drawn);
+        if (clockwise) ReverseChain(drawn);
+        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
+                                 ", from element " + std::to_string(first);
+        ChainArray chain = drawn;
+        OffsetContext context = Context(CornerCode::kSharp);
+        const double wanted = clockwise ? -c.Distance : c.Distance;
+        double d = wanted;
+        OffsetChain(chain, d, context);
+        ASSERT_GT(chain.Count, 2) << what;
+        ExpectConnected(chain, true);
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, wanted, 1e-3, CornerReach::kMitred))
+            << what;
+        for (const auto& [cx, cy] : c.Corners) {
+          EXPECT_TRUE(SomeElementEndsAt(chain, cx, cy)) << what << ": " << cx << ", " << cy;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -72,6 +72,32 @@ class MillingWindow : public MachiningProgram {
     EXPECT_GE(reach, 3 - tolerance) << cuts::Listing(read.Records);
     EXPECT_LE(reach, 3 + tolerance) << cuts::Listing(read.Records);
   }
+
+  // The chain in slot 1 cut 3 deep on the side `comp` names with a lead radius of 2 by the tool
+  // of 6 into `job`; the written file as read back.
+  ToolpathReadResult CutWithLeadRadiusTwo(const char* job, const char* comp) {
+    EXPECT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    ChooseToolFour(window);
+
+    WindowAnswerer answers;
+    answers.Then([job](QWidget* window) { NameJob(window, job); });
+    answers.Then([comp](QWidget* mill) {
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", "-3");
+      Child<QRadioButton>(mill, comp)->click();
+      Child<QRadioButton>(mill, "optEntry(1)")->click();
+      TypeIntoBox(mill, "txtData(8)", "2");
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    answers.Then([](QWidget* question) { AnswerYes(question); });
+    answers.Then([](QWidget* question) { AnswerYes(question); });
+    QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    return ReadToolpathFile(Data("Mill Toolpath/" + std::string(job) + ".pst"));
+  }
 };
 
 TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDialog) {
@@ -922,31 +948,9 @@ TEST_F(MillingWindow, LeadsBesideTheAxesAreWrittenAsPlainNumbers) {
   WriteIni();
   Start();
   ChainRectangle(0, 0, 40, 30);
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-
-  WindowAnswerer answers;
-  answers.Then([](QWidget* window) { NameJob(window, "Axes"); });
-  answers.Then([](QWidget* mill) {
-    TypeIntoBox(mill, "txtData(0)", "10");
-    TypeIntoBox(mill, "txtData(1)", "5");
-    TypeIntoBox(mill, "txtData(2)", "-3");
-    Child<QRadioButton>(mill, "optComp(2)")->click();
-    Child<QRadioButton>(mill, "optEntry(1)")->click();
-    TypeIntoBox(mill, "txtData(8)", "2");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-
-  const fs::path pst = Data("Mill Toolpath/Axes.pst");
-  ASSERT_TRUE(fs::exists(pst));
-  const ToolpathReadResult read = ReadToolpathFile(pst);
+  const ToolpathReadResult read = CutWithLeadRadiusTwo("Axes", "optComp(2)");
   ASSERT_TRUE(read.Ok()) << read.Error;
+  const fs::path pst = Data("Mill Toolpath/Axes.pst");
   int arcs = 0;
   for (const ToolpathRecord& record : read.Records) {
     if (record.Code < 0 || record.Code > 3) continue;
@@ -962,31 +966,9 @@ TEST_F(MillingWindow, LeadsOfAnOpenLineOnTheAxisAreWrittenAsPlainNumbers) {
   WriteIni();
   Start();
   ChainLinesIn(window, {{0, 0, 40, 0}}, 38, 0);
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-
-  WindowAnswerer answers;
-  answers.Then([](QWidget* window) { NameJob(window, "Edge"); });
-  answers.Then([](QWidget* mill) {
-    TypeIntoBox(mill, "txtData(0)", "10");
-    TypeIntoBox(mill, "txtData(1)", "5");
-    TypeIntoBox(mill, "txtData(2)", "-3");
-    Child<QRadioButton>(mill, "optComp(1)")->click();
-    Child<QRadioButton>(mill, "optEntry(1)")->click();
-    TypeIntoBox(mill, "txtData(8)", "2");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-
-  const fs::path pst = Data("Mill Toolpath/Edge.pst");
-  ASSERT_TRUE(fs::exists(pst));
-  const ToolpathReadResult read = ReadToolpathFile(pst);
+  const ToolpathReadResult read = CutWithLeadRadiusTwo("Edge", "optComp(1)");
   ASSERT_TRUE(read.Ok()) << read.Error;
+  const fs::path pst = Data("Mill Toolpath/Edge.pst");
   int arcs = 0;
   for (const ToolpathRecord& record : read.Records) {
     if (record.Code < 0 || record.Code > 3) continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,24 @@ inline OffsetContext Context(double corner_code) {
   context.Params[OperationParams::kCorner] = corner_code;
   context.Params[OperationParams::kToolDiameter] = 6;
   return context;
+}
+
+// The closed chain of `elements` in turn from element `first`, turned round when `clockwise`.
+inline ChainArray ClosedFrom(const std::vector<ChainElement>& elements, std::size_t first,
+                             bool clockwise) {
+  const auto [x, y] = StartOf(elements[first]);
+  ChainArray drawn = Started(x, y);
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    drawn[++drawn.Count] = elements[(first + k) % elements.size()];
+  }
+  MarkChainEnds(drawn);
+  if (clockwise) ReverseChain(drawn);
+  return drawn;
+}
+
+// How a chain made by `ClosedFrom` is named in a failure.
+inline std::string Drawn(bool clockwise, std::size_t first) {
+  return std::string(clockwise ? ", clockwise" : "") + ", from element " + std::to_string(first);
 }
 
 // The distance from a point to a chain element.

@@ -1244,13 +1244,8 @@ TEST(OffsetChain, ASlotNarrowerThanTheToolIsBridgedAtItsMouthWhereverTheChainSta
             std::find(c.Firsts.begin(), c.Firsts.end(), first) == c.Firsts.end()) {
           continue;
         }
-        const auto [x, y] = StartOf(c.Elements[first]);
-        ChainArray drawn = Started(x, y);
-        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
-        MarkChainEnds(drawn);
-        if (clockwise) ReverseChain(drawn);
-        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
-                                 ", from element " + std::to_string(first);
+        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
+        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
         ChainArray chain = drawn;
         OffsetContext context = Context(CornerCode::kSharp);
         double d = clockwise ? -3 : 3;
@@ -1308,16 +1303,9 @@ TEST(OffsetChain, ASideTangentToAnArcsCircleBehindItsStartLeavesTheArc) {
   for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < elements.size(); ++first) {
-        const auto [x, y] = StartOf(elements[first]);
-        ChainArray drawn = Started(x, y);
-        for (std::size_t k = 0; k < elements.size(); ++k) {
-          drawn[++drawn.Count] = elements[(first + k) % elements.size()];
-        }
-        MarkChainEnds(drawn);
-        if (clockwise) ReverseChain(drawn);
+        const ChainArray drawn = ClosedFrom(elements, first, clockwise);
         const std::string what = std::string(corner == CornerCode::kSharp ? "sharp" : "rolled") +
-                                 (clockwise ? ", clockwise" : "") + ", from element " +
-                                 std::to_string(first);
+                                 Drawn(clockwise, first);
         ChainArray chain = drawn;
         OffsetContext context = Context(corner);
         double d = clockwise ? -3 : 3;
@@ -1394,13 +1382,8 @@ TEST(OffsetChain, ARolledMouthNarrowerThanTheToolKeepsTheEndWallBetweenItsRolls)
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const auto [x, y] = StartOf(c.Elements[first]);
-        ChainArray drawn = Started(x, y);
-        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
-        MarkChainEnds(drawn);
-        if (clockwise) ReverseChain(drawn);
-        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
-                                 ", from element " + std::to_string(first);
+        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
+        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
         ChainArray chain = drawn;
         OffsetContext context = Context(CornerCode::kRoll);
         double d = clockwise ? -c.Distance : c.Distance;
@@ -1456,13 +1439,8 @@ TEST(OffsetChain, ASharpDeadEndWiderThanTheToolKeepsTheSideTheChainStartsWith) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const auto [x, y] = StartOf(c.Elements[first]);
-        ChainArray drawn = Started(x, y);
-        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
-        MarkChainEnds(drawn);
-        if (clockwise) ReverseChain(drawn);
-        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
-                                 ", from element " + std::to_string(first);
+        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
+        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
         ChainArray chain = drawn;
         OffsetContext context = Context(CornerCode::kSharp);
         double d = clockwise ? -c.Distance : c.Distance;
@@ -1511,13 +1489,8 @@ TEST(OffsetChain, ASideShrunkToAPointMeetsTheRollAlongItsWall) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const auto [x, y] = StartOf(c.Elements[first]);
-        ChainArray drawn = Started(x, y);
-        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
-        MarkChainEnds(drawn);
-        if (clockwise) ReverseChain(drawn);
-        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
-                                 ", from element " + std::to_string(first);
+        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
+        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
         ChainArray chain = drawn;
         OffsetContext context = Context(CornerCode::kRoll);
         double d = clockwise ? 3 : -3;
@@ -1585,13 +1558,8 @@ TEST(OffsetChain, ASharpDeadEndOnAStraightSideKeepsTheSideTheChainStartsWith) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const auto [x, y] = StartOf(c.Elements[first]);
-        ChainArray drawn = Started(x, y);
-        for (std::size_t k = 0; k < n; ++k) drawn[++drawn.Count] = c.Elements[(first + k) % n];
-        MarkChainEnds(drawn);
-        if (clockwise) ReverseChain(drawn);
-        const std::string what = std::string(c.Name) + (clockwise ? ", clockwise" : "") +
-                                 ", from element " + std::to_string(first);
+        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
+        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
         ChainArray chain = drawn;
         OffsetContext context = Context(CornerCode::kSharp);
         const double wanted = clockwise ? -c.Distance : c.Distance;

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
@@ -73,22 +74,17 @@ class MillingWindow : public MachiningProgram {
     EXPECT_LE(reach, 3 + tolerance) << cuts::Listing(read.Records);
   }
 
-  // The chain in slot 1 cut 3 deep on the side `comp` names with a lead radius of 2 by the tool
-  // of 6 into `job`; the written file as read back.
-  ToolpathReadResult CutWithLeadRadiusTwo(const char* job, const char* comp) {
+  // The chain in slot 1 milled by the tool of 6 into `job`, the milling dialog filled by `fill`
+  // before its GO button is clicked; the written file as read back.
+  ToolpathReadResult MillWithToolFour(const std::string& job, std::function<void(QWidget*)> fill) {
     EXPECT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
     QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
     ChooseToolFour(window);
 
     WindowAnswerer answers;
-    answers.Then([job](QWidget* window) { NameJob(window, job); });
-    answers.Then([comp](QWidget* mill) {
-      TypeIntoBox(mill, "txtData(0)", "10");
-      TypeIntoBox(mill, "txtData(1)", "5");
-      TypeIntoBox(mill, "txtData(2)", "-3");
-      Child<QRadioButton>(mill, comp)->click();
-      Child<QRadioButton>(mill, "optEntry(1)")->click();
-      TypeIntoBox(mill, "txtData(8)", "2");
+    answers.Then([job](QWidget* window) { NameJob(window, job.c_str()); });
+    answers.Then([fill](QWidget* mill) {
+      fill(mill);
       QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
     });
     answers.Then([](QWidget* question) { AnswerYes(question); });
@@ -96,7 +92,19 @@ class MillingWindow : public MachiningProgram {
     QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
     EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-    return ReadToolpathFile(Data("Mill Toolpath/" + std::string(job) + ".pst"));
+    return ReadToolpathFile(Data("Mill Toolpath/" + job + ".pst"));
+  }
+
+  // The chain cut 3 deep on the side `comp` names with a lead radius of 2.
+  ToolpathReadResult CutWithLeadRadiusTwo(const char* job, const char* comp) {
+    return MillWithToolFour(job, [comp](QWidget* mill) {
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", "-3");
+      Child<QRadioButton>(mill, comp)->click();
+      Child<QRadioButton>(mill, "optEntry(1)")->click();
+      TypeIntoBox(mill, "txtData(8)", "2");
+    });
   }
 };
 
@@ -852,29 +860,14 @@ TEST_F(MillingWindow, ManyFinePassesEndExactlyAtTheDepthTyped) {
   WriteIni();
   Start();
   ChainRectangle(0, 0, 40, 30);
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-
-  WindowAnswerer answers;
-  answers.Then([](QWidget* window) { NameJob(window, "Fine"); });
-  answers.Then([](QWidget* mill) {
+  const ToolpathReadResult read = MillWithToolFour("Fine", [](QWidget* mill) {
     TypeIntoBox(mill, "txtData(0)", "10");
     TypeIntoBox(mill, "txtData(1)", "5");
     TypeIntoBox(mill, "txtData(2)", "-2.3");
     TypeIntoBox(mill, "txtData(3)", ".1");
     TypeIntoBox(mill, "txtData(8)", "2");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
   });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-
   const fs::path pst = Data("Mill Toolpath/Fine.pst");
-  ASSERT_TRUE(fs::exists(pst));
-  const ToolpathReadResult read = ReadToolpathFile(pst);
   ASSERT_TRUE(read.Ok()) << read.Error;
   int passes = 0;
   std::string last;
@@ -898,29 +891,14 @@ TEST_F(MillingWindow, AClosedContourCutInPassesIsLeftAtTheRapidHeight) {
   WriteIni();
   Start();
   ChainRectangle(0, 0, 40, 30);
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-
-  WindowAnswerer answers;
-  answers.Then([](QWidget* window) { NameJob(window, "Low"); });
-  answers.Then([](QWidget* mill) {
+  const ToolpathReadResult read = MillWithToolFour("Low", [](QWidget* mill) {
     TypeIntoBox(mill, "txtData(0)", "1");
     TypeIntoBox(mill, "txtData(1)", "5");
     TypeIntoBox(mill, "txtData(2)", "-2");
     TypeIntoBox(mill, "txtData(3)", "1");
     TypeIntoBox(mill, "txtData(8)", "2");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
   });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-
   const fs::path pst = Data("Mill Toolpath/Low.pst");
-  ASSERT_TRUE(fs::exists(pst));
-  const ToolpathReadResult read = ReadToolpathFile(pst);
   ASSERT_TRUE(read.Ok()) << read.Error;
   int passes = 0;
   bool cut = false;

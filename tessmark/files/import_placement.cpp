@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/geometry/elliptic_arcs.h"
 #include "platform/text_encoding.h"
 
 namespace marvane::tessmark {
@@ -26,24 +27,6 @@ bool KeepsCircles(const PlacementTransform& m) {
   const double scale_x = std::hypot(m.Xx, m.Xy), scale_y = std::hypot(m.Yx, m.Yy);
   return std::fabs(scale_x - scale_y) <= 1e-12 * scale_x &&
          std::fabs(m.Xx * m.Yx + m.Xy * m.Yy) <= 1e-12 * scale_x * scale_y;
-}
-
-struct Point2 {
-  double X = 0, Y = 0;
-};
-
-// The circle through three points; false when they are on one line.
-bool CircleThrough(const Point2& a, const Point2& b, const Point2& c, Point2& centre,
-                   double& radius) {
-  const double bx = b.X - a.X, by = b.Y - a.Y, cx = c.X - a.X, cy = c.Y - a.Y;
-  const double det = 2 * (bx * cy - by * cx);
-  const double size = std::max(bx * bx + by * by, cx * cx + cy * cy);
-  if (!(std::fabs(det) > 1e-12 * size)) return false;
-  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-  const double ux = (cy * b2 - by * c2) / det, uy = (bx * c2 - cx * b2) / det;
-  centre = {a.X + ux, a.Y + uy};
-  radius = std::hypot(ux, uy);
-  return std::isfinite(radius);
 }
 
 }  // namespace
@@ -206,62 +189,33 @@ bool ImportedElementPlacer::PlaceEllipticArc(const PlacementTransform& m) {
   // A point of the arc at the given angle (radians), where the map puts it.
   const auto at = [&](double angle) {
     const double x = d[1] + radius * std::cos(angle), y = d[2] + radius * std::sin(angle);
-    return Point2{m.Xx * x + m.Yx * y + m.Zx * d[3] + m.X0,
-                  m.Xy * x + m.Yy * y + m.Zy * d[3] + m.Y0};
+    return geometry::PlanePoint{m.Xx * x + m.Yx * y + m.Zx * d[3] + m.X0,
+                                m.Xy * x + m.Yy * y + m.Zy * d[3] + m.Y0};
   };
-  // Each piece of the ellipse becomes the arc through its ends and its middle; a piece is halved
-  // until the arc strays from the ellipse by no more than a ten-thousandth of its larger half axis
-  // (and half the default chaining tolerance on a large one), so that the ends meet the block's
-  // other elements exactly and the shape is kept within what a cut can show.
+  // Each piece of the ellipse becomes the arc through its ends and its middle, so that the ends
+  // meet the block's other elements exactly.
   const double longest = radius * std::max(std::hypot(m.Xx, m.Xy), std::hypot(m.Yx, m.Yy));
   // An arc of no size stays one, which the store keeps as a deleted element.
   if (!(longest > 0)) {
     db.Current.D[4] = 0;
     return StoreCurrent();
   }
-  const double tolerance = std::min(1e-4 * longest, 0.0005);
-  constexpr int kMostHalvings = 8;
   const bool mirrors = m.Determinant() < 0;
-  // A quarter of the turn at most to begin with: the arcs then have no more than one bend of the
-  // ellipse to follow.
-  const int first_pieces = std::max(1, static_cast<int>(std::ceil(sweep / 90.0 - 1e-9)));
-  const double first_step = sweep * kDegree / first_pieces;
-  std::vector<std::pair<double, int>> pending;  // piece start angle, halvings
-  for (int i = first_pieces - 1; i >= 0; --i) pending.emplace_back(start + i * first_step, 0);
-  while (!pending.empty()) {
-    const double from = pending.back().first;
-    const int halvings = pending.back().second;
-    pending.pop_back();
-    const double step = first_step / (1 << halvings);
-    const Point2 a = at(from), mid = at(from + step / 2), b = at(from + step);
-    Point2 centre;
-    double r = 0;
-    const bool round = CircleThrough(a, mid, b, centre, r);
-    if (halvings < kMostHalvings) {
-      const auto strays = [&](double angle) {
-        const Point2 p = at(angle);
-        return round ? std::fabs(std::hypot(p.X - centre.X, p.Y - centre.Y) - r) > tolerance
-                     : std::fabs((b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X)) >
-                           tolerance * std::hypot(b.X - a.X, b.Y - a.Y);
-      };
-      if (strays(from + step / 4) || strays(from + 3 * step / 4)) {
-        pending.emplace_back(from + step / 2, halvings + 1);
-        pending.emplace_back(from, halvings + 1);
-        continue;
-      }
-    }
+  for (const geometry::EllipsePiece& piece : geometry::FitEllipticArc(
+           at, start, sweep * kDegree, geometry::EllipseFitTolerance(longest))) {
     db.Current = arc;
     auto& e = db.Current.D;
-    if (round) {
+    const geometry::PlanePoint &a = piece.From, &b = piece.To;
+    if (piece.Round) {
       // The arc turns anticlockwise from a to b, unless the map mirrors it.
-      const Point2& first = mirrors ? b : a;
-      const Point2& last = mirrors ? a : b;
-      e[1] = centre.X;
-      e[2] = centre.Y;
+      const geometry::PlanePoint& first = mirrors ? b : a;
+      const geometry::PlanePoint& last = mirrors ? a : b;
+      e[1] = piece.Centre.X;
+      e[2] = piece.Centre.Y;
       e[3] = z;
-      e[4] = r;
-      e[5] = std::atan2(first.Y - centre.Y, first.X - centre.X) / kDegree;
-      e[6] = std::atan2(last.Y - centre.Y, last.X - centre.X) / kDegree;
+      e[4] = piece.Radius;
+      e[5] = std::atan2(first.Y - piece.Centre.Y, first.X - piece.Centre.X) / kDegree;
+      e[6] = std::atan2(last.Y - piece.Centre.Y, last.X - piece.Centre.X) / kDegree;
       db.NormaliseArc();
     } else {
       // A piece seen edge on (a plane on its side, a scale of 0) is straight.

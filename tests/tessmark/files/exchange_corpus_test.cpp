@@ -32,7 +32,7 @@ const CorpusCase kCases[] = {
     {"dxf/arc1.dxf", "elements: 1\n"},
     {"dxf/array-rotated.dxf", "elements: 6\n"},
     {"dxf/bin_dxf_r12.dxf", "error: Only ASCII DXF files supported\n"},
-    {"dxf/blocks1.dxf", "elements: 81\n"},
+    {"dxf/blocks1.dxf", "elements: 85\n"},
     {"dxf/cc_dxflib.dxf", "elements: 4\nunsupported polylines: 1\n"},
     {"dxf/clockwise_arcs_hatch.dxf", "passed over HATCH: 1\n"},
     {"dxf/ellipse.dxf", "passed over ELLIPSE: 2\n"},

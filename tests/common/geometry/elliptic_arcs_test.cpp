@@ -1,0 +1,152 @@
+#include "common/geometry/elliptic_arcs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace marvane::geometry {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// An ellipse as its centre and two conjugate half diameters: c + u cos t + v sin t.
+struct Frame {
+  double cx, cy, ux, uy, vx, vy;
+  PlanePoint At(double t) const {
+    return {cx + ux * std::cos(t) + vx * std::sin(t), cy + uy * std::cos(t) + vy * std::sin(t)};
+  }
+  double Longest() const {
+    // The larger half axis: the largest distance from the centre over a fine sweep.
+    double longest = 0;
+    for (int i = 0; i < 4096; ++i) {
+      const PlanePoint p = At(2 * kPi * i / 4096);
+      longest = std::max(longest, std::hypot(p.X - cx, p.Y - cy));
+    }
+    return longest;
+  }
+  // The distance of p from the ellipse. A point near it lies near the ellipse point of its own
+  // parameter, (u v)^-1 (p - c) taken as (cos t, sin t); the nearest point is sought about it.
+  double Distance(PlanePoint p) const {
+    const auto far = [&](double t) {
+      const PlanePoint q = At(t);
+      return std::hypot(q.X - p.X, q.Y - p.Y);
+    };
+    const double det = ux * vy - uy * vx, px = p.X - cx, py = p.Y - cy;
+    double t = 0;
+    if (det != 0) {
+      t = std::atan2((ux * py - uy * px) / det, (vy * px - vx * py) / det);
+    } else {
+      // Seen edge on, a point has no parameter of its own: the nearest of a sweep.
+      for (int i = 1; i < 512; ++i) {
+        if (far(2 * kPi * i / 512) < far(t)) t = 2 * kPi * i / 512;
+      }
+    }
+    double lo = t - 0.05, hi = t + 0.05;
+    for (int i = 0; i < 50; ++i) {
+      const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+      if (far(a) < far(b)) {
+        hi = b;
+      } else {
+        lo = a;
+      }
+    }
+    return far((lo + hi) / 2);
+  }
+};
+
+struct FitCase {
+  const char* what;
+  Frame frame;
+  double start, sweep;
+  bool straight;  // the ellipse is seen edge on: its pieces are lines
+};
+
+// Whatever the ellipse, the pieces run end to end from the exact start point to the exact end
+// point, turning the way the ellipse turns, and no point of any piece strays from the ellipse by
+// more than the tolerance.
+TEST(FitEllipticArc, PiecesFollowTheEllipseWithinTheTolerance) {
+  const double c30 = std::sqrt(3.0) / 2, s30 = 0.5;
+  const FitCase cases[] = {
+      {"a full ellipse 2:1", {0, 0, 20, 0, 0, 10}, 0, 2 * kPi, false},
+      {"a thin ellipse 100:1, turned 30 degrees",
+       {5, -3, 100 * c30, 100 * s30, -1 * s30, 1 * c30},
+       0,
+       2 * kPi,
+       false},
+      {"a partial ellipse from parameter 1 through 2.5", {1, 2, 7, 0, 0, 3}, 1, 2.5, false},
+      {"a partial ellipse through parameter 0", {0, 0, 7, 0, 0, 3}, 5.5, 1.5, false},
+      {"mirrored: the minor axis clockwise of the major", {0, 0, 0, 40, 25, 0}, 0.3, 2, false},
+      {"conjugate half diameters that are not at right angles",
+       {0, 0, 10, 0, 6, 4},
+       0,
+       2 * kPi,
+       false},
+      {"a large ellipse, where the tolerance is half the chaining tolerance",
+       {1000, 1000, 3000, 0, 0, 1200},
+       0,
+       2 * kPi,
+       false},
+      {"a tiny ellipse", {0, 0, 0.02, 0, 0, 0.005}, 0, 2 * kPi, false},
+      {"a circle", {3, 4, 5, 0, 0, 5}, 0.25, 4, false},
+      {"seen edge on", {0, 0, 10, 10, 0, 0}, 0.5, 2, true},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Frame& f = c.frame;
+    const double tolerance = EllipseFitTolerance(f.Longest());
+    const std::vector<EllipsePiece> pieces =
+        FitEllipticArc([&f](double t) { return f.At(t); }, c.start, c.sweep, tolerance);
+    ASSERT_FALSE(pieces.empty());
+    const PlanePoint first = f.At(c.start), last = f.At(c.start + c.sweep);
+    EXPECT_EQ(pieces.front().From.X, first.X);
+    EXPECT_EQ(pieces.front().From.Y, first.Y);
+    EXPECT_NEAR(pieces.back().To.X, last.X, 1e-12 * f.Longest());
+    EXPECT_NEAR(pieces.back().To.Y, last.Y, 1e-12 * f.Longest());
+    // The way the ellipse turns: anticlockwise when v is anticlockwise of u.
+    const double turns = f.ux * f.vy - f.uy * f.vx;
+    double worst = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const EllipsePiece& p = pieces[i];
+      EXPECT_EQ(p.Round, !c.straight) << i;
+      if (i > 0) {
+        EXPECT_EQ(p.From.X, pieces[i - 1].To.X) << i;
+        EXPECT_EQ(p.From.Y, pieces[i - 1].To.Y) << i;
+      }
+      EXPECT_LT(std::hypot(p.To.X - p.From.X, p.To.Y - p.From.Y), 2 * f.Longest()) << i;
+      for (int k = 0; k <= 24; ++k) {
+        PlanePoint q;
+        if (p.Round) {
+          EXPECT_GT(p.Turn * turns, 0) << i;
+          const double a =
+              std::atan2(p.From.Y - p.Centre.Y, p.From.X - p.Centre.X) + p.Turn * k / 24;
+          q = {p.Centre.X + p.Radius * std::cos(a), p.Centre.Y + p.Radius * std::sin(a)};
+          if (k == 24) {
+            EXPECT_NEAR(q.X, p.To.X, 1e-9 * f.Longest()) << i;
+            EXPECT_NEAR(q.Y, p.To.Y, 1e-9 * f.Longest()) << i;
+          }
+        } else {
+          q = {p.From.X + (p.To.X - p.From.X) * k / 24, p.From.Y + (p.To.Y - p.From.Y) * k / 24};
+        }
+        worst = std::max(worst, f.Distance(q));
+      }
+    }
+    EXPECT_LE(worst, tolerance);
+  }
+}
+
+// A sweep of nothing, or one that is not a number, gives no pieces rather than a piece of no
+// length.
+TEST(FitEllipticArc, NoSweepGivesNoPieces) {
+  const Frame f{0, 0, 2, 0, 0, 1};
+  const auto at = [&f](double t) { return f.At(t); };
+  for (const double sweep : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    EXPECT_TRUE(FitEllipticArc(at, 0, sweep, 1e-4).empty()) << sweep;
+  }
+  EXPECT_TRUE(FitEllipticArc(at, std::nan(""), 1, 1e-4).empty());
+}
+
+}  // namespace
+}  // namespace marvane::geometry

@@ -64,6 +64,10 @@ struct EntityValues {
     if (NormalX == 0 && NormalY == 0 && NormalZ > 0) return std::nullopt;
     return Plane();
   }
+  // An ELLIPSE: the minor half axis over the major, and the parameters (radians) where it starts
+  // and ends; a full ellipse runs from 0 to a full turn.
+  double Ratio = 0;
+  double StartParameter = 0, EndParameter = 2 * std::numbers::pi;
   double Attribute = 0;
   std::string Text;  // kept whole: the line it came from is gone once the next pair is read
   bool HasText = false;
@@ -150,7 +154,7 @@ struct Scope {
   std::int64_t Entities = 0;  // names read in a block, its ENDBLK included
 };
 
-enum class EntityKind { kPoint, kLine, kArc, kText, kVertex, kSpline };
+enum class EntityKind { kPoint, kLine, kArc, kEllipse, kText, kVertex, kSpline };
 
 double RoundPlaces(double value, int places) {
   return platform::RoundHalfAwayFromZero(value, places);
@@ -291,6 +295,7 @@ class DxfRun {
   void SetColour(const Pair& pair);
 
   void CompleteEntity(EntityKind kind, EntityValues& values);
+  void PlaceEllipse(const EntityValues& values);
   void StartElement(std::int16_t type, const EntityValues& values);
   void Place(const std::optional<PlacementTransform>& plane = std::nullopt);
   void AddSplinePoint(const EntityValues& values);
@@ -486,7 +491,8 @@ void DxfRun::Run(LineSource& file) {
 
 bool DxfRun::Converts(std::string_view kind) const {
   if (kind == "POINT" || kind == "LINE" || kind == "3DLINE" || kind == "VERTEX" || kind == "ARC" ||
-      kind == "CIRCLE" || kind == "POLYLINE" || kind == "SEQEND" || kind == "LWPOLYLINE") {
+      kind == "CIRCLE" || kind == "ELLIPSE" || kind == "POLYLINE" || kind == "SEQEND" ||
+      kind == "LWPOLYLINE") {
     return true;
   }
   if (kind == "TEXT") return options_.Texts;
@@ -587,6 +593,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     if (kind == "CIRCLE") values.D[5] = values.D[6] = 0;
     return entity(EntityKind::kArc);
   }
+  if (kind == "ELLIPSE") return entity(EntityKind::kEllipse);
   if (kind == "VERTEX") return entity(EntityKind::kVertex);
   if (kind == "TEXT" && options_.Texts) return entity(EntityKind::kText);
   if (kind == "SPLINE" && !options_.IgnoreSplines) {
@@ -778,10 +785,21 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         v.D[6] = Number(pair);
         break;
       case 40:
+        if (kind == EntityKind::kEllipse) {
+          v.Ratio = Number(pair);
+          break;
+        }
         v.D[4] = Number(pair);
         v.HasHeight = true;
         break;
+      case 41:
+        if (kind == EntityKind::kEllipse) v.StartParameter = Number(pair);
+        break;
       case 42:
+        if (kind == EntityKind::kEllipse) {
+          v.EndParameter = Number(pair);
+          break;
+        }
         v.D[8] = Number(pair);
         break;
       case 50:
@@ -869,6 +887,9 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       Place(v.OwnPlane());
       break;
     }
+    case EntityKind::kEllipse:
+      PlaceEllipse(v);
+      break;
     case EntityKind::kText: {
       if (!v.HasText) break;
       std::string text = CleanText(DecodeText(platform::DecodeDxfCarets(v.Text)));
@@ -892,6 +913,47 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       break;
   }
   if (kind != EntityKind::kVertex && kind != EntityKind::kText) vertex_count_ = 0;
+}
+
+void DxfRun::PlaceEllipse(const EntityValues& v) {
+  // The centre and the end of the major axis are world coordinates; the minor axis is the
+  // extrusion direction crossed with the major axis, scaled by the ratio. The ellipse is then the
+  // unit circle's arc over the same parameters taken by the map x -> major, y -> minor, which
+  // the placer follows in arcs (or keeps as an arc when the two axes are a circle's).
+  double nx = v.NormalX, ny = v.NormalY, nz = v.NormalZ;
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (length > 0 && std::isfinite(length)) {
+    nx /= length, ny /= length, nz /= length;
+  } else {
+    nx = 0, ny = 0, nz = 1;
+  }
+  const double mx = v.D[4], my = v.D[5], mz = v.D[6];
+  const double major = std::sqrt(mx * mx + my * my + mz * mz);
+  // An ellipse with an axis of no length is a line or a point: nothing to cut round.
+  if (!(major > 0) || !std::isfinite(major) || !(v.Ratio > 0) || !std::isfinite(v.Ratio)) {
+    ++report_.DegenerateEllipses;
+    return;
+  }
+  PlacementTransform axes;
+  axes.Xx = mx, axes.Xy = my;
+  axes.Yx = v.Ratio * (ny * mz - nz * my), axes.Yy = v.Ratio * (nz * mx - nx * mz);
+  axes.X0 = v.D[1], axes.Y0 = v.D[2];
+  StartElement(ElementType::kArc, v);
+  CurrentElement& e = db_.Current;
+  e.Group = 0;
+  if (e.Attribute.AsNumber() == LineStyle::kDashDot) e.Attribute = LineStyle::kDotted;
+  e.D[1] = e.D[2] = 0;
+  e.D[4] = 1;
+  e.D[5] = v.StartParameter * kRadiansToDegrees;
+  e.D[6] = v.EndParameter * kRadiansToDegrees;
+  // A sweep of a full turn or more is the whole ellipse, and so is one that falls short of it by
+  // no more than a file's rounding of 2 pi to six places: the outline must close.
+  constexpr double kRoundedFullTurn = 1e-6;
+  if (std::fabs(v.EndParameter - v.StartParameter) >= 2 * std::numbers::pi - kRoundedFullTurn) {
+    e.D[6] = e.D[5] + 360;
+  }
+  db_.NormaliseArc();
+  Place(axes);
 }
 
 void DxfRun::AddSplinePoint(const EntityValues& v) {

@@ -50,6 +50,8 @@ std::vector<std::string> ImportReport::DxfLines() const {
   }
   if (BulgeArcsNotBuilt > 0)
     lines.push_back(Count(BulgeArcsNotBuilt) + " polyline arc(s) could not be built");
+  if (DegenerateEllipses > 0)
+    lines.push_back(Count(DegenerateEllipses) + " ellipse(s) with an axis of no length left out");
   if (BadNumbers > 0)
     lines.push_back(Count(BadNumbers) + " value(s) that are not numbers read as 0");
   if (BeyondLimit > 0) lines.push_back(BeyondLimitLine(BeyondLimit));

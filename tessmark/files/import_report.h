@@ -41,6 +41,8 @@ struct ImportReport {
   // Left out because intelligent import ("DXFPolyline") is off.
   std::int32_t BulgesDrawnStraight = 0;
   std::int32_t InsertsIgnored = 0;
+  // ELLIPSEs left out because an axis has no length.
+  std::int32_t DegenerateEllipses = 0;
   // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).
   std::map<std::string, std::int32_t, std::less<>> PassedOver;
 

@@ -7,59 +7,18 @@
 #include <limits>
 #include <numbers>
 
+#include "tests/support/ellipse_frame.h"
+
 namespace marvane::geometry {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// An ellipse as its centre and two conjugate half diameters: c + u cos t + v sin t.
-struct Frame {
-  double cx, cy, ux, uy, vx, vy;
-  PlanePoint At(double t) const {
-    return {cx + ux * std::cos(t) + vx * std::sin(t), cy + uy * std::cos(t) + vy * std::sin(t)};
-  }
-  double Longest() const {
-    // The larger half axis: the largest distance from the centre over a fine sweep.
-    double longest = 0;
-    for (int i = 0; i < 4096; ++i) {
-      const PlanePoint p = At(2 * kPi * i / 4096);
-      longest = std::max(longest, std::hypot(p.X - cx, p.Y - cy));
-    }
-    return longest;
-  }
-  // The distance of p from the ellipse. A point near it lies near the ellipse point of its own
-  // parameter, (u v)^-1 (p - c) taken as (cos t, sin t); the nearest point is sought about it.
-  double Distance(PlanePoint p) const {
-    const auto far = [&](double t) {
-      const PlanePoint q = At(t);
-      return std::hypot(q.X - p.X, q.Y - p.Y);
-    };
-    const double det = ux * vy - uy * vx, px = p.X - cx, py = p.Y - cy;
-    double t = 0;
-    if (det != 0) {
-      t = std::atan2((ux * py - uy * px) / det, (vy * px - vx * py) / det);
-    } else {
-      // Seen edge on, a point has no parameter of its own: the nearest of a sweep.
-      for (int i = 1; i < 512; ++i) {
-        if (far(2 * kPi * i / 512) < far(t)) t = 2 * kPi * i / 512;
-      }
-    }
-    double lo = t - 0.05, hi = t + 0.05;
-    for (int i = 0; i < 50; ++i) {
-      const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-      if (far(a) < far(b)) {
-        hi = b;
-      } else {
-        lo = a;
-      }
-    }
-    return far((lo + hi) / 2);
-  }
-};
+using test_support::EllipseFrame;
 
 struct FitCase {
   const char* what;
-  Frame frame;
+  EllipseFrame frame;
   double start, sweep;
   bool straight;  // the ellipse is seen edge on: its pieces are lines
 };
@@ -95,18 +54,22 @@ TEST(FitEllipticArc, PiecesFollowTheEllipseWithinTheTolerance) {
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const Frame& f = c.frame;
+    const EllipseFrame& f = c.frame;
     const double tolerance = EllipseFitTolerance(f.Longest());
-    const std::vector<EllipsePiece> pieces =
-        FitEllipticArc([&f](double t) { return f.At(t); }, c.start, c.sweep, tolerance);
+    const std::vector<EllipsePiece> pieces = FitEllipticArc(
+        [&f](double t) {
+          return PlanePoint{f.X(t), f.Y(t)};
+        },
+        c.start, c.sweep, tolerance);
     ASSERT_FALSE(pieces.empty());
-    const PlanePoint first = f.At(c.start), last = f.At(c.start + c.sweep);
+    const PlanePoint first{f.X(c.start), f.Y(c.start)};
+    const PlanePoint last{f.X(c.start + c.sweep), f.Y(c.start + c.sweep)};
     EXPECT_EQ(pieces.front().From.X, first.X);
     EXPECT_EQ(pieces.front().From.Y, first.Y);
     EXPECT_NEAR(pieces.back().To.X, last.X, 1e-12 * f.Longest());
     EXPECT_NEAR(pieces.back().To.Y, last.Y, 1e-12 * f.Longest());
     // The way the ellipse turns: anticlockwise when v is anticlockwise of u.
-    const double turns = f.ux * f.vy - f.uy * f.vx;
+    const double turns = f.Turning();
     double worst = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const EllipsePiece& p = pieces[i];
@@ -130,7 +93,7 @@ TEST(FitEllipticArc, PiecesFollowTheEllipseWithinTheTolerance) {
         } else {
           q = {p.From.X + (p.To.X - p.From.X) * k / 24, p.From.Y + (p.To.Y - p.From.Y) * k / 24};
         }
-        worst = std::max(worst, f.Distance(q));
+        worst = std::max(worst, f.Distance(q.X, q.Y));
       }
     }
     EXPECT_LE(worst, tolerance);
@@ -140,8 +103,8 @@ TEST(FitEllipticArc, PiecesFollowTheEllipseWithinTheTolerance) {
 // A sweep of nothing, or one that is not a number, gives no pieces rather than a piece of no
 // length.
 TEST(FitEllipticArc, NoSweepGivesNoPieces) {
-  const Frame f{0, 0, 2, 0, 0, 1};
-  const auto at = [&f](double t) { return f.At(t); };
+  const EllipseFrame f{0, 0, 2, 0, 0, 1};
+  const auto at = [&f](double t) { return PlanePoint{f.X(t), f.Y(t)}; };
   for (const double sweep : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
     EXPECT_TRUE(FitEllipticArc(at, 0, sweep, 1e-4).empty()) << sweep;
   }

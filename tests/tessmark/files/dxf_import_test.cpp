@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/geometry/elliptic_arcs.h"
 #include "drawing_file_fixture.h"
+#include "tests/support/ellipse_frame.h"
 #include "tests/tools/import_dump.h"
 
 namespace marvane::tessmark {
@@ -202,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Entities the importer does not convert are counted by kind; an MTEXT whose text is
         // "LINE" is not mistaken for a line.
         FixtureCase{"passed_over.dxf", true, false, false, "POINT L0 C6 G0 1 1 0\n",
-                    "elements: 1\npassed over ELLIPSE: 2\npassed over MTEXT: 1\n"},
+                    "elements: 1\npassed over MTEXT: 1\npassed over XLINE: 2\n"},
         FixtureCase{"undefined_block.dxf", true, false, false, "",
                     "inserts of undefined blocks: 1\n"},
         FixtureCase{"not_numbers.dxf", true, false, false,
@@ -925,6 +927,157 @@ TEST(DxfImportPlacement, AnArcScaledUnequallyFollowsItsEllipseFromEndToEnd) {
     EXPECT_NEAR(walked, c.sweep, 1e-9);
     EXPECT_LT(worst, 2.5e-4);
     EXPECT_EQ(report.ElementsAdded, store.Count - ElementStore::kEmptyCount);
+  }
+  fs::remove_all(temp);
+}
+
+struct EllipseEntityCase {
+  const char* what;
+  std::string blocks;
+  std::string entities;
+  // The ellipse where the drawing shows it, and the parameters it runs over.
+  test_support::EllipseFrame frame;
+  double start, sweep;
+};
+
+// An ELLIPSE arrives as arcs that run from the exact point of its start parameter to the exact
+// point of its end parameter, each starting where the last one ended, the way the ellipse turns,
+// and nowhere further from it than the fitting tolerance: a full one closes, so the user can chain
+// it. Its centre and major axis are world coordinates; its extrusion decides which way the minor
+// axis lies; an INSERT takes it where it takes the block.
+TEST(DxfImportEllipse, FollowsTheEllipseFromItsStartParameterToItsEnd) {
+  const double kPi = std::acos(-1.0);
+  // A major axis of 20 at 30 degrees, as the file writes it.
+  const double mx30 = std::stod(std::to_string(20 * std::sqrt(3.0) / 2)), my30 = 10;
+  const EllipseEntityCase cases[] = {
+      {"a full ellipse",
+       "",
+       Entity("ELLIPSE", "8=0 10=10 20=5 30=0 11=20 21=0 31=0 40=0.5"),
+       {10, 5, 20, 0, 0, 10},
+       0,
+       2 * kPi},
+      {"a full ellipse whose end parameter is 2 pi rounded to six places",
+       "",
+       Entity("ELLIPSE", "8=0 10=10 20=5 30=0 11=20 21=0 31=0 40=0.5 41=0.0 42=6.283185"),
+       {10, 5, 20, 0, 0, 10},
+       0,
+       2 * kPi},
+      {"a major axis turned 30 degrees, from parameter 0.5 to 2",
+       "",
+       Entity("ELLIPSE", "8=0 10=0 20=0 30=0 11=" + std::to_string(mx30) +
+                             " 21=" + std::to_string(my30) + " 31=0 40=0.25 41=0.5 42=2"),
+       {0, 0, mx30, my30, -0.25 * my30, 0.25 * mx30},
+       0.5,
+       1.5},
+      {"a start parameter above the end: through parameter 0",
+       "",
+       Entity("ELLIPSE", "8=0 10=1 20=1 30=0 11=0 21=-8 31=0 40=0.5 41=5.5 42=1"),
+       {1, 1, 0, -8, 4, 0},
+       5.5,
+       1 + 2 * kPi - 5.5},
+      {"extrusion (0, 0, -1): the minor axis lies clockwise of the major",
+       "",
+       Entity("ELLIPSE",
+              "8=0 10=3 20=4 30=0 11=10 21=0 31=0 210=0 220=0 230=-1 40=0.5 41=0 "
+              "42=1.5707963267948966"),
+       {3, 4, 10, 0, 0, -5},
+       0,
+       kPi / 2},
+      {"in a block scaled (2, -1) and turned 90 degrees by its insert",
+       Block("B", Entity("ELLIPSE", "8=0 10=1 20=2 30=0 11=3 21=0 31=0 40=0.5 41=0 42=" +
+                                        std::to_string(kPi))),
+       Entity("INSERT", "2=B 10=100 20=50 30=0 41=2 42=-1 50=90"),
+       {102, 52, 0, 6, 1.5, 0},
+       0,
+       std::stod(std::to_string(kPi))},
+      {"a thin ellipse, 100 to 1",
+       "",
+       Entity("ELLIPSE", "8=0 10=0 20=0 30=0 11=0 21=100 31=0 40=0.01"),
+       {0, 0, 0, 100, -1, 0},
+       0,
+       2 * kPi},
+  };
+  const fs::path temp = MakeTempFolder("dxf_ellipse_entity");
+  for (const EllipseEntityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawingSide side(temp);
+    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
+                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
+                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const ImportReport report = ImportBytes(side, file);
+    EXPECT_FALSE(report.Failed()) << report.Error;
+    EXPECT_EQ(tools::DumpReport(report).find("passed over"), std::string::npos);
+    const ElementStore& store = side.db.Store;
+    ASSERT_GT(store.Count, ElementStore::kFirstDrawingIndex);
+    const test_support::EllipseFrame& f = c.frame;
+    const double longest = f.Longest();
+    const double tolerance = geometry::EllipseFitTolerance(longest);
+    const double kDegree = kPi / 180;
+    double walked = 0, worst = 0;
+    double last_x = f.X(c.start), last_y = f.Y(c.start);
+    for (int i = ElementStore::kFirstDrawingIndex; i <= store.Count; ++i) {
+      ASSERT_EQ(store.TypeAt(i), ElementType::kArc) << i;
+      const auto& d = store[i].D;
+      // Taken in the order the ellipse runs: anticlockwise unless it turns clockwise.
+      double from = d[5] * kDegree, to = d[6] * kDegree;
+      if (f.Turning() < 0) std::swap(from, to);
+      const double sx = d[1] + d[4] * std::cos(from), sy = d[2] + d[4] * std::sin(from);
+      EXPECT_NEAR(sx, last_x, 1e-9 * longest) << i;
+      EXPECT_NEAR(sy, last_y, 1e-9 * longest) << i;
+      for (int k = 0; k <= 24; ++k) {
+        const double a = from + (to - from) * k / 24;
+        worst = std::max(worst, f.Distance(d[1] + d[4] * std::cos(a), d[2] + d[4] * std::sin(a)));
+      }
+      last_x = d[1] + d[4] * std::cos(to);
+      last_y = d[2] + d[4] * std::sin(to);
+      walked += std::remainder(f.ParameterOf(last_x, last_y) - f.ParameterOf(sx, sy), 2 * kPi);
+    }
+    // It ends on the exact point of the end parameter, having gone round the right way.
+    EXPECT_NEAR(last_x, f.X(c.start + c.sweep), 1e-9 * longest);
+    EXPECT_NEAR(last_y, f.Y(c.start + c.sweep), 1e-9 * longest);
+    EXPECT_NEAR(walked, c.sweep, 1e-9);
+    EXPECT_LE(worst, tolerance);
+    EXPECT_EQ(report.ElementsAdded, store.Count - ElementStore::kEmptyCount);
+  }
+  fs::remove_all(temp);
+}
+
+// An ELLIPSE whose axes are a circle's is that circle or arc itself, turned and mirrored as its
+// axes say; one with an axis of no length (or a ratio that is no length) is left out and counted,
+// never stored as an element of no length.
+TEST(DxfImportEllipse, CirclesAreArcsAndAxesOfNoLengthAreCounted) {
+  const PlacementCase cases[] = {
+      {"a ratio of 1 with the major axis along y: a circle", "",
+       Entity("ELLIPSE", "8=0 10=1 20=1 30=2 11=0 21=4 31=0 40=1"), "ARC L0 C6 G0 1 1 2 4 90 450\n",
+       "elements: 1\n"},
+      {"a quarter under extrusion (0, 0, -1): from (5, 0) clockwise to (0, -5)", "",
+       Entity(
+           "ELLIPSE",
+           "8=0 10=0 20=0 30=0 11=5 21=0 31=0 210=0 220=0 230=-1 40=1 41=0 42=1.5707963267948966"),
+       "ARC L0 C6 G0 0 0 0 5 270 360\n", "elements: 1\n"},
+      {"a ratio of 0", "", Entity("ELLIPSE", "8=0 10=0 20=0 30=0 11=5 21=0 31=0 40=0"), "",
+       "degenerate ellipses: 1\n"},
+      {"a major axis of no length", "",
+       Entity("ELLIPSE", "8=0 10=7 20=7 30=0 11=0 21=0 31=0 40=0.5"), "",
+       "degenerate ellipses: 1\n"},
+      {"a negative ratio", "", Entity("ELLIPSE", "8=0 10=0 20=0 30=0 11=5 21=0 31=0 40=-0.5"), "",
+       "degenerate ellipses: 1\n"},
+      {"a ratio of 0 in a block placed twice, beside a line",
+       Block("B", Entity("ELLIPSE", "8=0 10=0 20=0 30=0 11=5 21=0 31=0 40=0") +
+                      Entity("LINE", "8=0 10=0 20=0 30=0 11=1 21=0 31=0")),
+       Entity("INSERT", "2=B 10=0 20=0 30=0") + Entity("INSERT", "2=B 10=0 20=5 30=0"),
+       "LINE L0 C6 G0 0 0 0 1 0 0\nLINE L0 C6 G0 0 5 0 1 5 0\n",
+       "elements: 2\ndegenerate ellipses: 2\n"},
+  };
+  const fs::path temp = MakeTempFolder("dxf_ellipse_degenerate");
+  for (const PlacementCase& c : cases) {
+    DrawingSide side(temp);
+    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
+                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
+                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const ImportReport report = ImportBytes(side, file);
+    EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
+    EXPECT_EQ(tools::DumpReport(report), c.report) << c.what;
   }
   fs::remove_all(temp);
 }

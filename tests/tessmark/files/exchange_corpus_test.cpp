@@ -35,7 +35,7 @@ const CorpusCase kCases[] = {
     {"dxf/blocks1.dxf", "elements: 85\n"},
     {"dxf/cc_dxflib.dxf", "elements: 4\nunsupported polylines: 1\n"},
     {"dxf/clockwise_arcs_hatch.dxf", "passed over HATCH: 1\n"},
-    {"dxf/ellipse.dxf", "passed over ELLIPSE: 2\n"},
+    {"dxf/ellipse.dxf", "elements: 124\n"},
     {"dxf/emptyR12.dxf", "elements: 30\npassed over ATTDEF: 3\npassed over VIEWPORT: 1\n"},
     {"dxf/insert_bricscad_level_1.dxf", "elements: 348\npassed over TEXT: 30\n"},
     {"dxf/issue21.dxf", "elements: 12\n"},

@@ -409,5 +409,63 @@ TEST_F(ExchangeWindowTest, AQuarterDiscPlacedWithUnequalScalesChainsClosed) {
   EXPECT_GT(arcs, 1);
 }
 
+// A plate outlined by a straight bottom edge and the upper half of an ELLIPSE (40 across, 10
+// high), beside an ELLIPSE of ratio 0. Imported through File > Import, the report box names the
+// ellipse left out; chained by a click on the bottom edge and the Chain button, the outline
+// closes, and every arc of the chain ends on the ellipse.
+TEST_F(ExchangeWindowTest, AHalfEllipseImportedChainsClosedAndAFlatOneIsReported) {
+  const fs::path source = root / "data" / "half_ellipse.dxf";
+  testing::WriteWhole(source,
+                      "0\nSECTION\n2\nENTITIES\n"
+                      "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n40\n21\n0\n"
+                      "0\nELLIPSE\n8\n0\n10\n20\n20\n0\n30\n0\n11\n20\n21\n0\n31\n0\n40\n0.5\n"
+                      "41\n0\n42\n3.141592653589793\n"
+                      "0\nELLIPSE\n8\n0\n10\n90\n20\n0\n30\n0\n11\n5\n21\n0\n31\n0\n40\n0\n"
+                      "0\nENDSEC\n0\nEOF\n");
+  WindowAnswerer answers;
+  answers.Then([&source](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(source.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  answers.Then([](QWidget* window) { window->close(); });
+  window.MenuAction("mnuFImport")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+  ASSERT_EQ(answers.Seen.size(), 2u);
+  EXPECT_NE(answers.Seen[1].find("1 ellipse(s) with an axis of no length left out"),
+            std::string::npos)
+      << answers.Seen[1];
+  testing::SetDrivenView(window);
+  window.RedrawDrawing();
+  QApplication::processEvents();
+
+  const TessmarkSession& session = window.Session();
+  ASSERT_GT(session.Db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
+  EXPECT_EQ(session.Db.Counters.Lines, 1);
+  const std::string chain = ChainPickedAt(2, 0);
+  // The start, the bottom edge, every piece of the ellipse: every element of the drawing.
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), '\n'),
+            session.Db.Store.Count - ElementStore::kFirstDrawingIndex + 2)
+      << chain;
+  // From the origin along the edge and back over the ellipse: the last arc ends on the origin.
+  ASSERT_EQ(chain.substr(0, 18), "9,0.0,0.0,0.0,6,0\r");
+  EXPECT_EQ(chain.substr(chain.rfind("\n2,") + 1, 10), "2,0.0,0.0,") << chain;
+  EXPECT_EQ(chain.rfind("\n2,"), chain.rfind('\n', chain.size() - 2)) << chain;
+  // Every arc ends on the ellipse (x - 20)^2 / 400 + y^2 / 100 = 1, above the bottom edge.
+  std::size_t at = 0;
+  int arcs = 0;
+  while ((at = chain.find("\n2,", at)) != std::string::npos) {
+    at += 3;
+    const double x = std::atof(chain.c_str() + at);
+    const double y = std::atof(chain.c_str() + chain.find(',', at) + 1);
+    EXPECT_NEAR((x - 20) * (x - 20) / 400 + y * y / 100, 1, 1e-6) << x << " " << y;
+    EXPECT_GE(y, 0);
+    ++arcs;
+  }
+  EXPECT_GT(arcs, 1);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -1,7 +1,10 @@
 #include "hollowmill/app/dxf_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "common/geometry/elliptic_arcs.h"
 
 #include "hollowmill/kernel/tolerances.h"
 
@@ -107,6 +110,80 @@ std::optional<std::vector<DxfCurve>> CurvesFromHandle(DxfFilePtr file, std::stri
   return list;
 }
 
+// The polycurve through the points, each with the bulge of the segment it starts, in blocks.
+DxfCurve PolyCurveThrough(const std::vector<DxfPolyVertex>& points) {
+  DxfPolyCurve poly;
+  poly.point_count = points.size();
+  std::size_t next = 0;
+  while (next < points.size()) {
+    const std::size_t first = poly.blocks.empty() ? 0 : next - 1;
+    const std::size_t last = std::min(points.size(), first + kDxfPolyBlockPoints);
+    poly.blocks.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(first),
+                             points.begin() + static_cast<std::ptrdiff_t>(last));
+    next = last;
+  }
+  Box2D box = BoxFromPoint(points.front().point);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    AddBulgeToBox(box, points[i - 1].point, points[i].point, points[i - 1].bulge);
+  }
+  return DxfCurve{std::move(poly), box};
+}
+
+// An ELLIPSE as the polycurve of bulged segments that follows it within the fitting tolerance,
+// from the exact point of its start parameter to that of its end parameter; a full one closes on
+// its first point. None for an ellipse with an axis of no length.
+std::optional<DxfCurve> EllipseCurve(const DxfEntity& entity) {
+  const Point2D centre = CornerOf(entity, 0);
+  const double mx = DxfEntityReal(entity, 11), my = DxfEntityReal(entity, 21),
+               mz = DxfEntityReal(entity, 31);
+  const double ratio = DxfEntityReal(entity, 40);
+  const double major = std::sqrt(mx * mx + my * my + mz * mz);
+  if (!(major > 0) || !std::isfinite(major) || !(ratio > 0) || !std::isfinite(ratio)) {
+    return std::nullopt;
+  }
+  // The minor axis is the extrusion direction crossed with the major axis.
+  double nx = DxfEntityReal(entity, 210), ny = DxfEntityReal(entity, 220),
+         nz = DxfEntityReal(entity, 230);
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (length > 0 && std::isfinite(length)) {
+    nx /= length, ny /= length, nz /= length;
+  } else {
+    nx = 0, ny = 0, nz = 1;
+  }
+  const Point2D u{mx, my};
+  const Point2D v{ratio * (ny * mz - nz * my), ratio * (nz * mx - nx * mz)};
+  const double start = DxfEntityReal(entity, 41);
+  double sweep = DxfEntityReal(entity, 42) - start;
+  if (!std::isfinite(start) || !std::isfinite(sweep)) return std::nullopt;
+  // A sweep of a full turn or more is the whole ellipse, and so is one short of it by no more
+  // than a file's rounding of 2 pi to six places, or one of nothing; one below 0 runs on through
+  // parameter 0.
+  constexpr double kRoundedFullTurn = 1e-6;
+  const bool full = std::abs(sweep) >= kDxfFullTurn - kRoundedFullTurn || sweep == 0;
+  if (full) {
+    sweep = kDxfFullTurn;
+  } else {
+    sweep = std::fmod(sweep, kDxfFullTurn);
+    if (sweep <= 0) sweep += kDxfFullTurn;
+  }
+  const auto at = [&](double t) {
+    const Point2D p = centre + std::cos(t) * u + std::sin(t) * v;
+    return geometry::PlanePoint{p.x, p.y};
+  };
+  const double longest = std::max(std::hypot(u.x, u.y), std::hypot(v.x, v.y));
+  const std::vector<geometry::EllipsePiece> pieces =
+      geometry::FitEllipticArc(at, start, sweep, geometry::EllipseFitTolerance(longest));
+  if (pieces.empty()) return std::nullopt;
+  std::vector<DxfPolyVertex> points;
+  points.reserve(pieces.size() + 1);
+  for (const geometry::EllipsePiece& piece : pieces) {
+    points.push_back({{piece.From.X, piece.From.Y}, piece.Round ? std::tan(piece.Turn / 4) : 0.0});
+  }
+  const geometry::PlanePoint last = pieces.back().To;
+  points.push_back({full ? points.front().point : Point2D{last.X, last.Y}, 0.0});
+  return PolyCurveThrough(points);
+}
+
 }  // namespace
 
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
@@ -118,25 +195,10 @@ std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   for (const DxfEntity& vertex : vertices) {
     points.push_back({CornerOf(vertex, 0), DxfEntityReal(vertex, 42)});
   }
-  if (closed) points.push_back({points.front().point, points.back().bulge});
-
-  DxfPolyCurve poly;
-  poly.point_count = points.size();
-  std::size_t next = 0;
-  while (next < points.size()) {
-    const std::size_t first = poly.blocks.empty() ? 0 : next - 1;
-    const std::size_t last = std::min(points.size(), first + kDxfPolyBlockPoints);
-    poly.blocks.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(first),
-                             points.begin() + static_cast<std::ptrdiff_t>(last));
-    next = last;
-  }
   // The closing segment runs from the last vertex, so it takes that vertex's bulge; the repeated
   // first point only ends the curve.
-  Box2D box = BoxFromPoint(points.front().point);
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    AddBulgeToBox(box, points[i - 1].point, points[i].point, points[i - 1].bulge);
-  }
-  return DxfCurve{std::move(poly), box};
+  if (closed) points.push_back({points.front().point, points.back().bulge});
+  return PolyCurveThrough(points);
 }
 
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
@@ -168,6 +230,8 @@ std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
     case kDxfPolyline:
       if (DxfEntityInt(entity, 75) != 0) return std::nullopt;
       return DxfPolylineToCurve(entity);
+    case kDxfEllipse:
+      return EllipseCurve(entity);
     case kDxf3dFace:
       return FourCorners(entity, false);
     case kDxfSolid:

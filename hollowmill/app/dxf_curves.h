@@ -23,8 +23,8 @@ inline constexpr double kDxfDegreesToRadians = 0.0174532925199433;
 inline constexpr double kDxfFullTurn = 6.283185307179586;
 // Points of one polycurve block; each further block starts with the point that ended the last.
 inline constexpr std::size_t kDxfPolyBlockPoints = 100;
-// LINE, CIRCLE, ARC, TRACE, SOLID, POLYLINE, 3DLINE, 3DFACE.
-inline constexpr DxfEntityType kDxfCurveTypes = 1020;
+// LINE, CIRCLE, ARC, TRACE, SOLID, POLYLINE, 3DLINE, 3DFACE, ELLIPSE.
+inline constexpr DxfEntityType kDxfCurveTypes = 1020 | kDxfEllipse;
 
 struct DxfLineCurve {
   Point2D start;
@@ -58,8 +58,9 @@ struct DxfCurve {
   Box2D box;
 };
 
-// LINE, CIRCLE, ARC, POLYLINE (group 75 = 0, at least one vertex), SOLID, TRACE, 3DFACE; none
-// for every other type.
+// LINE, CIRCLE, ARC, POLYLINE (group 75 = 0, at least one vertex), SOLID, TRACE, 3DFACE, and
+// ELLIPSE (a polycurve of bulged segments within the elliptic-arc fitting tolerance; none when an
+// axis has no length); none for every other type.
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity);
 // None for a polyline without vertices.
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity);

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <numbers>
 
 namespace marvane::hollowmill {
 namespace {
@@ -11,7 +12,7 @@ struct TypeName {
   DxfEntityType type;
   std::string_view name;
 };
-constexpr std::array<TypeName, 17> kTypeNames = {{
+constexpr std::array<TypeName, 18> kTypeNames = {{
     {kDxfPoint, "POINT"},
     {kDxfVertex, "VERTEX"},
     {kDxfLine, "LINE"},
@@ -29,6 +30,7 @@ constexpr std::array<TypeName, 17> kTypeNames = {{
     {kDxfAttrib, "ATTRIB"},
     {kDxfDimension, "DIMENSION"},
     {kDxfViewport, "VIEWPORT"},
+    {kDxfEllipse, "ELLIPSE"},
 }};
 
 // Places of a group list that hold no group value.
@@ -59,6 +61,9 @@ DxfWriteRule RuleFor(DxfEntityType type, int code) {
       if (type == kDxfPolyline || type == kDxfVertex) return DxfWriteRule::kDefaultMinus1;
       return DxfWriteRule::kRequired;
     case 41:
+      // An ellipse's end parameter is read as a full turn when it is missing, so both its
+      // parameters are always written.
+      if (type == kDxfEllipse) return DxfWriteRule::kRequired;
       if (type == kDxfPolyline || type == kDxfVertex) return DxfWriteRule::kDefaultMinus1;
       if (type == kDxfText || type == kDxfShape || type == kDxfAttdef || type == kDxfAttrib ||
           type == kDxfInsert) {
@@ -66,6 +71,8 @@ DxfWriteRule RuleFor(DxfEntityType type, int code) {
       }
       return DxfWriteRule::kDefault0;
     case 42:
+      if (type == kDxfEllipse) return DxfWriteRule::kRequired;
+      return type == kDxfInsert ? DxfWriteRule::kDefault1 : DxfWriteRule::kDefault0;
     case 43:
       return type == kDxfInsert ? DxfWriteRule::kDefault1 : DxfWriteRule::kDefault0;
     case 50:
@@ -178,7 +185,7 @@ struct TypeLayout {
 };
 
 struct SchemaTable {
-  std::array<TypeLayout, 17> types;
+  std::array<TypeLayout, 18> types;
 
   SchemaTable() {
     auto set = [&](DxfEntityType type, const std::vector<int>& codes) {
@@ -203,6 +210,7 @@ struct SchemaTable {
     set(kDxfVertex, {10, 20, 30, 40, 41, 42, 70, kSpareInt, 71, 72, 73, 74, 50});
     set(kDxfPolyline, {66, kSpareInt, 10, 20, 30, 70, kSpareInt, 40, 41, 71, 72, 73, 74, 75,
                        kSpareReal, kVertices});
+    set(kDxfEllipse, {10, 20, 30, 11, 21, 31, 40, 41, 42});
     set(kDxfDimension, {2,  3,  10, 20, 30, 11, 21, 31, 12, 22, 32, 70, 1,  kSpareInt, 13, 23,
                         33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50, 51, 52,        53});
     types[static_cast<std::size_t>(std::countr_zero(kDxfViewport))].Set(kDxfViewport,
@@ -216,7 +224,7 @@ const SchemaTable& Schemas() {
 }
 
 bool IsSingleType(DxfEntityType type) {
-  return type != 0 && (type & (type - 1)) == 0 && type <= kDxfViewport;
+  return type != 0 && (type & (type - 1)) == 0 && type <= kDxfEllipse;
 }
 
 // Groups of a VIEWPORT that repeat: their n-th occurrence fills the n-th place of the code.
@@ -237,6 +245,8 @@ DxfPlace PlaceOf(DxfEntityType type, const DxfSchemaEntry& entry) {
       place.real_default = 1.0;
     } else if ((code == 42 || code == 43) && type == kDxfInsert) {
       place.real_default = 1.0;
+    } else if (code == 42 && type == kDxfEllipse) {
+      place.real_default = 2 * std::numbers::pi;
     } else if ((code == 40 || code == 41) && (type == kDxfPolyline || type == kDxfVertex)) {
       place.real_default = -1.0;
     }

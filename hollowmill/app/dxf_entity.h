@@ -2,7 +2,8 @@
 // DXF entities read into records: the entity types, the group list of each type (which groups a
 // record keeps, in which order), and the reading of one entity with its vertices or attributes.
 // Entities are taken as two-dimensional: Z values, thickness, widths and extrusion are kept in
-// the record but applied by nothing.
+// the record but applied by nothing, save an ELLIPSE's extrusion, which says on which side of its
+// major axis the minor axis lies.
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +36,8 @@ inline constexpr DxfEntityType kDxfAttdef = 8192;
 inline constexpr DxfEntityType kDxfAttrib = 16384;
 inline constexpr DxfEntityType kDxfDimension = 32768;
 inline constexpr DxfEntityType kDxfViewport = 65536;
-inline constexpr DxfEntityType kDxfAllTypes = 0x1ffff;
+inline constexpr DxfEntityType kDxfEllipse = 131072;
+inline constexpr DxfEntityType kDxfAllTypes = 0x3ffff;
 
 // Exact, upper-case names; 0 for any other name.
 DxfEntityType DxfTypeFromName(std::string_view name);

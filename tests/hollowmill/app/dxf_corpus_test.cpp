@@ -101,10 +101,17 @@ TEST_F(DxfCorpusTest, EntitiesOnlyFiles) {
   ASSERT_TRUE(polylines);
   EXPECT_EQ(polylines->size(), 12u);
 
-  // Full ellipses are no entity type of the reader.
+  // Two full ellipses, each a closed polycurve from the end of its major axis: (20, 20) about
+  // (10, 10), and (0, 0) about (0, -5). Their end parameters are 2 pi to six places.
   std::optional<std::vector<DxfCurve>> ellipse = Curves("ellipse.dxf");
   ASSERT_TRUE(ellipse);
-  EXPECT_TRUE(ellipse->empty());
+  ASSERT_EQ(ellipse->size(), 2u);
+  const Point2D major_ends[] = {{20, 20}, {0, 0}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& poly = std::get<DxfPolyCurve>((*ellipse)[i].shape);
+    EXPECT_EQ(poly.blocks.front().front().point, major_ends[i]);
+    EXPECT_EQ(poly.blocks.back().back().point, major_ends[i]);
+  }
 
   std::optional<std::vector<DxfCurve>> minimal = Curves("Minimal_DXF_AC1009.dxf");
   ASSERT_TRUE(minimal);

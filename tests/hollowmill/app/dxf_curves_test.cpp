@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "common/geometry/elliptic_arcs.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/app/dxf_test_support.h"
+#include "tests/support/ellipse_frame.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -145,6 +148,127 @@ TEST_F(DxfCurvesTest, ExtrusionIsNotApplied) {
   const std::vector<DxfCurve> curves = ReadAll(Entities(body));
   ASSERT_EQ(curves.size(), 1u);
   EXPECT_EQ(std::get<DxfArcCurve>(curves[0].shape).centre, (Point2D{1, 2}));
+}
+
+std::string Ellipse(const std::string& groups) {
+  return "0\nELLIPSE\n8\n0\n" + groups;
+}
+
+struct EllipseCase {
+  const char* what;
+  std::string groups;
+  test_support::EllipseFrame frame;
+  double start, sweep;
+};
+
+// An ELLIPSE is a polycurve of bulged segments from the exact point of its start parameter to
+// that of its end parameter (a full one closes exactly on its first point), turning the way the
+// ellipse turns, nowhere further from it than the fitting tolerance, in blocks that share their
+// ends, with a box that holds it.
+TEST_F(DxfCurvesTest, EllipseIsFollowedByBulgedSegmentsWithinTheTolerance) {
+  const double pi = std::numbers::pi;
+  const EllipseCase cases[] = {
+      {"a full ellipse",
+       "10\n10\n20\n5\n11\n20\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307179586\n",
+       {10, 5, 20, 0, 0, 10},
+       0,
+       2 * pi},
+      {"no parameters: the full ellipse",
+       "10\n10\n20\n5\n11\n20\n21\n0\n40\n0.5\n",
+       {10, 5, 20, 0, 0, 10},
+       0,
+       2 * pi},
+      {"an end parameter of 2 pi rounded to six places",
+       "10\n10\n20\n5\n11\n20\n21\n0\n40\n0.5\n41\n0\n42\n6.283185\n",
+       {10, 5, 20, 0, 0, 10},
+       0,
+       2 * pi},
+      {"a start parameter above the end: through parameter 0",
+       "10\n1\n20\n1\n11\n0\n21\n-8\n40\n0.5\n41\n5.5\n42\n1\n",
+       {1, 1, 0, -8, 4, 0},
+       5.5,
+       1 + 2 * pi - 5.5},
+      {"extrusion (0, 0, -1): the minor axis lies clockwise of the major",
+       "10\n3\n20\n4\n11\n10\n21\n0\n210\n0\n220\n0\n230\n-1\n40\n0.5\n41\n0\n42\n1."
+       "5707963267948966\n",
+       {3, 4, 10, 0, 0, -5},
+       0,
+       pi / 2},
+      {"a large ellipse, in several blocks",
+       "10\n0\n20\n0\n11\n3000\n21\n0\n40\n0.4\n",
+       {0, 0, 3000, 0, 0, 1200},
+       0,
+       2 * pi},
+  };
+  for (const EllipseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<DxfCurve> curves = ReadAll(Entities(Ellipse(c.groups)));
+    ASSERT_EQ(curves.size(), 1u);
+    const auto& poly = std::get<DxfPolyCurve>(curves[0].shape);
+    std::vector<DxfPolyVertex> points;
+    for (std::size_t b = 0; b < poly.blocks.size(); ++b) {
+      ASSERT_LE(poly.blocks[b].size(), kDxfPolyBlockPoints);
+      if (b > 0) {
+        EXPECT_EQ(poly.blocks[b].front().point, points.back().point);
+      }
+      points.insert(points.end(), poly.blocks[b].begin() + (b > 0 ? 1 : 0), poly.blocks[b].end());
+    }
+    ASSERT_EQ(points.size(), poly.point_count);
+    const test_support::EllipseFrame& f = c.frame;
+    const double longest = f.Longest();
+    EXPECT_NEAR(points.front().point.x, f.X(c.start), 1e-12 * longest);
+    EXPECT_NEAR(points.front().point.y, f.Y(c.start), 1e-12 * longest);
+    if (c.sweep == 2 * pi) {
+      EXPECT_EQ(points.back().point, points.front().point);
+    } else {
+      EXPECT_NEAR(points.back().point.x, f.X(c.start + c.sweep), 1e-12 * longest);
+      EXPECT_NEAR(points.back().point.y, f.Y(c.start + c.sweep), 1e-12 * longest);
+    }
+    double worst = 0, walked = 0;
+    Box2D box = BoxFromPoint(points.front().point);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const Point2D a = points[i].point, b = points[i + 1].point;
+      const double bulge = points[i].bulge;
+      ASSERT_NE(bulge, 0.0) << i;
+      // The turn of a bulged segment is the way the ellipse turns.
+      EXPECT_GT(bulge * f.Turning(), 0) << i;
+      const Point2D chord = b - a;
+      const double offset = (1 - bulge * bulge) / (4 * bulge);
+      const Point2D centre = PointMidpoint(a, b) + offset * Point2D{-chord.y, chord.x};
+      const double radius = std::hypot(a.x - centre.x, a.y - centre.y);
+      const double from = std::atan2(a.y - centre.y, a.x - centre.x), turn = 4 * std::atan(bulge);
+      for (int k = 0; k <= 24; ++k) {
+        const double angle = from + turn * k / 24;
+        const Point2D q{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+        worst = std::max(worst, f.Distance(q.x, q.y));
+        BoxAddPoint(box, q);
+      }
+      walked += std::remainder(f.ParameterOf(b.x, b.y) - f.ParameterOf(a.x, a.y), 2 * pi);
+    }
+    EXPECT_LE(worst, geometry::EllipseFitTolerance(longest));
+    EXPECT_NEAR(walked, c.sweep, 1e-9);
+    // The curve's box holds every point of its arcs.
+    EXPECT_LE(curves[0].box.xmin, box.xmin + 1e-9 * longest);
+    EXPECT_GE(curves[0].box.xmax, box.xmax - 1e-9 * longest);
+    EXPECT_LE(curves[0].box.ymin, box.ymin + 1e-9 * longest);
+    EXPECT_GE(curves[0].box.ymax, box.ymax - 1e-9 * longest);
+  }
+}
+
+// An ELLIPSE with an axis of no length gives no curve, not one of no length; the line beside it
+// still comes.
+TEST_F(DxfCurvesTest, EllipseWithAnAxisOfNoLengthGivesNoCurve) {
+  const char* const cases[] = {
+      "10\n0\n20\n0\n11\n5\n21\n0\n40\n0\n",     // ratio 0
+      "10\n7\n20\n7\n11\n0\n21\n0\n40\n0.5\n",   // no major axis
+      "10\n0\n20\n0\n11\n5\n21\n0\n40\n-0.5\n",  // a ratio below 0
+  };
+  for (const char* groups : cases) {
+    const std::vector<DxfCurve> curves =
+        ReadAll(Entities(Ellipse(groups) + "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"));
+    ASSERT_EQ(curves.size(), 1u) << groups;
+    EXPECT_TRUE(std::holds_alternative<DxfLineCurve>(curves[0].shape)) << groups;
+  }
 }
 
 TEST_F(DxfCurvesTest, LayersMatchExactly) {

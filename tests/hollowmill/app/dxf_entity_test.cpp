@@ -11,7 +11,7 @@ namespace marvane::hollowmill {
 namespace {
 
 TEST(DxfEntityTest, TypeNamesAreExactAndUpperCase) {
-  for (DxfEntityType type = 1; type <= kDxfViewport; type <<= 1) {
+  for (DxfEntityType type = 1; type <= kDxfEllipse; type <<= 1) {
     EXPECT_EQ(DxfTypeFromName(DxfTypeName(type)), type);
     EXPECT_FALSE(DxfTypeSchema(type).empty());
     // A record notes its fields in one bit each.

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -30,6 +32,7 @@
 #include "tests/hollowmill/app/dxf_test_support.h"
 #include "tests/hollowmill/clearing/pass_sense_support.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
+#include "tests/support/ellipse_frame.h"
 
 namespace marvane::hollowmill::ui {
 namespace {
@@ -961,6 +964,96 @@ TEST_F(PocketDialogTest, ARoundPocketOfFlatArcsIsClearedWithASmallTool) {
       for (const Point2D at : {c.centre, c.centre + Point2D{in, in}, c.centre - Point2D{in, in}}) {
         EXPECT_LT(NearestApproach(records, at), c.radius)
             << at.x - c.centre.x << ", " << at.y - c.centre.y;
+      }
+    }
+  }
+}
+
+// Pockets outlined by ELLIPSE entities, as other programs draw them: a whole ellipse 80 by 40
+// turned 30 degrees, and a plate whose lower right corner is a quarter ellipse 10 across and 20
+// up. The spiral and a parallel strategy, and Ok, write a path that keeps the tool centre its
+// radius inside the wall (within the fitting tolerance) and reaches the middle and points two
+// radii in from the ellipse.
+TEST_F(PocketDialogTest, PocketsOutlinedByEllipsesAreCleared) {
+  const double c30 = std::sqrt(3.0) / 2;
+  const test_support::EllipseFrame whole{50, 30, 40 * c30, 20, -10, 20 * c30};
+  const test_support::EllipseFrame corner{60, 20, 0, -20, 10, 0};
+  const auto number = [](double v) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.17g", v);
+    return std::string(digits);
+  };
+  const std::string whole_groups =
+      "  0\r\nELLIPSE\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n30\r\n 11\r\n" + number(40 * c30) +
+      "\r\n 21\r\n20\r\n 40\r\n0.5\r\n 41\r\n0\r\n" + " 42\r\n6.283185307179586\r\n";
+  std::string plate = kEntitiesStart;
+  AppendPolygon(plate, {{70, 20}, {70, 40}, {0, 40}, {0, 0}, {60, 0}});
+  // The polygon closes from (60, 0) back to (70, 20): the corner takes the place of that side.
+  plate.resize(plate.rfind("  0\r\nLINE"));
+  plate +=
+      "  0\r\nELLIPSE\r\n  8\r\n0\r\n 10\r\n60\r\n 20\r\n20\r\n 11\r\n0\r\n 21\r\n-20\r\n"
+      " 40\r\n0.5\r\n 41\r\n0\r\n 42\r\n1.5707963267948966\r\n";
+  struct Case {
+    const char* name;
+    std::string boundary;
+    // Whether a point lies inside the pocket, and its distance from the wall.
+    std::function<bool(Point2D)> inside;
+    std::function<double(Point2D)> wall;
+    std::vector<Point2D> reached;
+    std::vector<const char*> strategies;
+  };
+  const double r = 3;
+  const Point2D major{c30, 0.5}, minor{-0.5, c30};
+  const Case cases[] = {
+      {"a whole ellipse",
+       kEntitiesStart + whole_groups + kEntitiesEnd,
+       [&](Point2D p) {
+         const double t = whole.ParameterOf(p.x, p.y);
+         return PointDistance(p, {50, 30}) < PointDistance({whole.X(t), whole.Y(t)}, {50, 30});
+       },
+       [&](Point2D p) { return whole.Distance(p.x, p.y); },
+       {{50, 30},
+        Point2D{50, 30} + (40 - 2 * r) * major,
+        Point2D{50, 30} - (40 - 2 * r) * major,
+        Point2D{50, 30} + (20 - 2 * r) * minor,
+        Point2D{50, 30} - (20 - 2 * r) * minor},
+       {"spiralRadio", "zigzagRadio"}},
+      {"a plate with an elliptic corner",
+       plate + kEntitiesEnd,
+       [&](Point2D p) {
+         if (p.x <= 0 || p.y <= 0 || p.y >= 40 || p.x >= 70) return false;
+         if (p.x <= 60 || p.y >= 20) return true;
+         const double u = (p.x - 60) / 10, w = (p.y - 20) / 20;
+         return u * u + w * w < 1;
+       },
+       [&](Point2D p) {
+         double wall = std::min({p.x, p.y, 40 - p.y, 70 - p.x});
+         if (p.x > 60 && p.y < 20) wall = std::min(wall, corner.Distance(p.x, p.y));
+         return wall;
+       },
+       {{35, 20},
+        {2 * r, 2 * r},
+        {60, 2 * r},
+        {70 - 2 * r, 20},
+        Point2D{60, 20} + (1 - 2 * r / 15) * Point2D{10 * std::sqrt(0.5), -20 * std::sqrt(0.5)}},
+       {"spiralRadio", "unidirectionalRadio"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* radio : c.strategies) {
+      SCOPED_TRACE(std::string(c.name) + " " + radio);
+      const std::string records = CutThroughOk(c.boundary, "6, 3, 0, 0, 0\r\n", radio);
+      EXPECT_EQ(Read(kStatusFileName), "0");
+      std::vector<testing::Cut> cuts;
+      ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
+      EXPECT_GT(cuts.size(), 10u);
+      for (const testing::Cut& cut : cuts) {
+        for (const Point2D end : {cut.from, cut.to}) {
+          EXPECT_TRUE(c.inside(end)) << end.x << ", " << end.y;
+          EXPECT_GT(c.wall(end), r - 1e-3) << end.x << ", " << end.y;
+        }
+      }
+      for (const Point2D at : c.reached) {
+        EXPECT_LT(NearestApproach(records, at), r) << at.x << ", " << at.y;
       }
     }
   }

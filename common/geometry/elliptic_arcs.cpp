@@ -38,6 +38,27 @@ double TurnThrough(const PlanePoint& a, const PlanePoint& mid, const PlanePoint&
 
 }  // namespace
 
+std::optional<PlanePoint> MinorHalfAxis(double mx, double my, double mz, double nx, double ny,
+                                        double nz, double ratio) {
+  const double major = std::sqrt(mx * mx + my * my + mz * mz);
+  if (!(major > 0) || !std::isfinite(major) || !(ratio > 0) || !std::isfinite(ratio)) {
+    return std::nullopt;
+  }
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (length > 0 && std::isfinite(length)) {
+    nx /= length, ny /= length, nz /= length;
+  } else {
+    nx = 0, ny = 0, nz = 1;
+  }
+  return PlanePoint{ratio * (ny * mz - nz * my), ratio * (nz * mx - nx * mz)};
+}
+
+bool SweepsWholeEllipse(double start, double end) {
+  constexpr double kRoundedFullTurn = 1e-6;
+  const double sweep = std::fabs(end - start);
+  return sweep >= 2 * std::numbers::pi - kRoundedFullTurn || sweep == 0;
+}
+
 double EllipseFitTolerance(double longest) {
   return std::min(1e-4 * longest, 0.0005);
 }

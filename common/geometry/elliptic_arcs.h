@@ -9,6 +9,7 @@
 // centre and axes, a circle under an affine map) stays with the caller.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace marvane::geometry {
@@ -26,6 +27,19 @@ struct EllipsePiece {
   // full turn either way.
   double Turn = 0;
 };
+
+// The minor half axis of a drawing file's ellipse, seen from above: the extrusion direction
+// (nx, ny, nz) crossed with the major half axis (mx, my, mz), scaled by the ratio of minor to
+// major, so that (0, 0, -1) lays it clockwise of the major axis. A direction of no length is
+// taken as (0, 0, 1). None when an axis has no length (a ratio not above 0, a major axis of none)
+// or a number is not finite: such an ellipse is a line or a point.
+std::optional<PlanePoint> MinorHalfAxis(double mx, double my, double mz, double nx, double ny,
+                                        double nz, double ratio);
+
+// Whether an ellipse running from parameter `start` to `end` (radians) is whole: a sweep of a
+// full turn or more, one short of it by no more than a file's rounding of 2 pi to six places (so
+// that the outline closes), or one of nothing.
+bool SweepsWholeEllipse(double start, double end);
 
 // How far the pieces may stray from an ellipse whose larger half axis is `longest`: a
 // ten-thousandth of it, and no more than half the default chaining tolerance on a large one, so

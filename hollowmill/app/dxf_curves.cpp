@@ -134,36 +134,19 @@ DxfCurve PolyCurveThrough(const std::vector<DxfPolyVertex>& points) {
 // its first point. None for an ellipse with an axis of no length.
 std::optional<DxfCurve> EllipseCurve(const DxfEntity& entity) {
   const Point2D centre = CornerOf(entity, 0);
-  const double mx = DxfEntityReal(entity, 11), my = DxfEntityReal(entity, 21),
-               mz = DxfEntityReal(entity, 31);
-  const double ratio = DxfEntityReal(entity, 40);
-  const double major = std::sqrt(mx * mx + my * my + mz * mz);
-  if (!(major > 0) || !std::isfinite(major) || !(ratio > 0) || !std::isfinite(ratio)) {
-    return std::nullopt;
-  }
-  // The minor axis is the extrusion direction crossed with the major axis.
-  double nx = DxfEntityReal(entity, 210), ny = DxfEntityReal(entity, 220),
-         nz = DxfEntityReal(entity, 230);
-  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-  if (length > 0 && std::isfinite(length)) {
-    nx /= length, ny /= length, nz /= length;
-  } else {
-    nx = 0, ny = 0, nz = 1;
-  }
-  const Point2D u{mx, my};
-  const Point2D v{ratio * (ny * mz - nz * my), ratio * (nz * mx - nx * mz)};
-  const double start = DxfEntityReal(entity, 41);
-  double sweep = DxfEntityReal(entity, 42) - start;
-  if (!std::isfinite(start) || !std::isfinite(sweep)) return std::nullopt;
-  // A sweep of a full turn or more is the whole ellipse, and so is one short of it by no more
-  // than a file's rounding of 2 pi to six places, or one of nothing; one below 0 runs on through
-  // parameter 0.
-  constexpr double kRoundedFullTurn = 1e-6;
-  const bool full = std::abs(sweep) >= kDxfFullTurn - kRoundedFullTurn || sweep == 0;
-  if (full) {
-    sweep = kDxfFullTurn;
-  } else {
-    sweep = std::fmod(sweep, kDxfFullTurn);
+  const Point2D u{DxfEntityReal(entity, 11), DxfEntityReal(entity, 21)};
+  const std::optional<geometry::PlanePoint> minor = geometry::MinorHalfAxis(
+      u.x, u.y, DxfEntityReal(entity, 31), DxfEntityReal(entity, 210), DxfEntityReal(entity, 220),
+      DxfEntityReal(entity, 230), DxfEntityReal(entity, 40));
+  if (!minor) return std::nullopt;
+  const Point2D v{minor->X, minor->Y};
+  const double start = DxfEntityReal(entity, 41), end = DxfEntityReal(entity, 42);
+  if (!std::isfinite(start) || !std::isfinite(end)) return std::nullopt;
+  // A sweep below 0 runs on through parameter 0.
+  const bool full = geometry::SweepsWholeEllipse(start, end);
+  double sweep = kDxfFullTurn;
+  if (!full) {
+    sweep = std::fmod(end - start, kDxfFullTurn);
     if (sweep <= 0) sweep += kDxfFullTurn;
   }
   const auto at = [&](double t) {

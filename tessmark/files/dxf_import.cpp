@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/geometry/elliptic_arcs.h"
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
@@ -916,27 +917,18 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
 }
 
 void DxfRun::PlaceEllipse(const EntityValues& v) {
-  // The centre and the end of the major axis are world coordinates; the minor axis is the
-  // extrusion direction crossed with the major axis, scaled by the ratio. The ellipse is then the
-  // unit circle's arc over the same parameters taken by the map x -> major, y -> minor, which
-  // the placer follows in arcs (or keeps as an arc when the two axes are a circle's).
-  double nx = v.NormalX, ny = v.NormalY, nz = v.NormalZ;
-  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-  if (length > 0 && std::isfinite(length)) {
-    nx /= length, ny /= length, nz /= length;
-  } else {
-    nx = 0, ny = 0, nz = 1;
-  }
-  const double mx = v.D[4], my = v.D[5], mz = v.D[6];
-  const double major = std::sqrt(mx * mx + my * my + mz * mz);
-  // An ellipse with an axis of no length is a line or a point: nothing to cut round.
-  if (!(major > 0) || !std::isfinite(major) || !(v.Ratio > 0) || !std::isfinite(v.Ratio)) {
+  // The centre and the end of the major axis are world coordinates. The ellipse is the unit
+  // circle's arc over the same parameters taken by the map x -> major, y -> minor, which the
+  // placer follows in arcs (or keeps as an arc when the two axes are a circle's).
+  const std::optional<geometry::PlanePoint> minor =
+      geometry::MinorHalfAxis(v.D[4], v.D[5], v.D[6], v.NormalX, v.NormalY, v.NormalZ, v.Ratio);
+  if (!minor) {
     ++report_.DegenerateEllipses;
     return;
   }
   PlacementTransform axes;
-  axes.Xx = mx, axes.Xy = my;
-  axes.Yx = v.Ratio * (ny * mz - nz * my), axes.Yy = v.Ratio * (nz * mx - nx * mz);
+  axes.Xx = v.D[4], axes.Xy = v.D[5];
+  axes.Yx = minor->X, axes.Yy = minor->Y;
   axes.X0 = v.D[1], axes.Y0 = v.D[2];
   StartElement(ElementType::kArc, v);
   CurrentElement& e = db_.Current;
@@ -945,13 +937,9 @@ void DxfRun::PlaceEllipse(const EntityValues& v) {
   e.D[1] = e.D[2] = 0;
   e.D[4] = 1;
   e.D[5] = v.StartParameter * kRadiansToDegrees;
-  e.D[6] = v.EndParameter * kRadiansToDegrees;
-  // A sweep of a full turn or more is the whole ellipse, and so is one that falls short of it by
-  // no more than a file's rounding of 2 pi to six places: the outline must close.
-  constexpr double kRoundedFullTurn = 1e-6;
-  if (std::fabs(v.EndParameter - v.StartParameter) >= 2 * std::numbers::pi - kRoundedFullTurn) {
-    e.D[6] = e.D[5] + 360;
-  }
+  e.D[6] = geometry::SweepsWholeEllipse(v.StartParameter, v.EndParameter)
+               ? e.D[5] + 360
+               : v.EndParameter * kRadiansToDegrees;
   db_.NormaliseArc();
   Place(axes);
 }

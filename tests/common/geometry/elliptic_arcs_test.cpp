@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "tests/support/ellipse_frame.h"
 
@@ -109,6 +110,55 @@ TEST(FitEllipticArc, NoSweepGivesNoPieces) {
     EXPECT_TRUE(FitEllipticArc(at, 0, sweep, 1e-4).empty()) << sweep;
   }
   EXPECT_TRUE(FitEllipticArc(at, std::nan(""), 1, 1e-4).empty());
+}
+
+// The minor axis lies anticlockwise of the major seen along the extrusion direction: mirrored
+// when the direction points down, foreshortened (seen from above) when it is tilted; an axis of
+// no length, or a number that is not one, gives none.
+TEST(MinorHalfAxis, CrossesTheExtrusionWithTheMajorAxis) {
+  struct Case {
+    const char* what;
+    double mx, my, mz, nx, ny, nz, ratio;
+    bool some;
+    double x, y;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"up", 10, 0, 0, 0, 0, 1, 0.5, true, 0, 5},
+      {"down", 10, 0, 0, 0, 0, -1, 0.5, true, 0, -5},
+      {"a direction not of unit length", 0, 4, 0, 0, 0, 7, 1, true, -4, 0},
+      {"a direction of no length: up", 10, 0, 0, 0, 0, 0, 0.5, true, 0, 5},
+      {"tilted 60 degrees about x", 10, 0, 0, 0, -std::sqrt(3.0) / 2, 0.5, 0.5, true, 0, 2.5},
+      {"a ratio of 0", 10, 0, 0, 0, 0, 1, 0, false, 0, 0},
+      {"a ratio below 0", 10, 0, 0, 0, 0, 1, -0.5, false, 0, 0},
+      {"a major axis of no length", 0, 0, 0, 0, 0, 1, 0.5, false, 0, 0},
+      {"a ratio that is no number", 10, 0, 0, 0, 0, 1, nan, false, 0, 0},
+      {"a major axis that is no number", nan, 0, 0, 0, 0, 1, 0.5, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PlanePoint> minor =
+        MinorHalfAxis(c.mx, c.my, c.mz, c.nx, c.ny, c.nz, c.ratio);
+    ASSERT_EQ(minor.has_value(), c.some) << c.what;
+    if (!minor) continue;
+    EXPECT_NEAR(minor->X, c.x, 1e-12) << c.what;
+    EXPECT_NEAR(minor->Y, c.y, 1e-12) << c.what;
+  }
+}
+
+// A whole ellipse is a full turn of parameters either way, or as files round 2 pi, or none.
+TEST(SweepsWholeEllipse, FullTurnsAndTheirRoundingsAreWhole) {
+  struct Case {
+    double start, end;
+    bool whole;
+  };
+  const Case cases[] = {
+      {0, 2 * kPi, true}, {0, 6.283185, true}, {0, 6.28318, false},
+      {1, 1, true},       {2 * kPi, 0, true},  {5.5, 1, false},
+      {0, 4 * kPi, true}, {0, kPi, false},     {0.25, 0.25 + 2 * kPi, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SweepsWholeEllipse(c.start, c.end), c.whole) << c.start << " to " << c.end;
+  }
 }
 
 }  // namespace

@@ -94,17 +94,21 @@ bool StartInside(const Loop* loop, const NestRecord& other) {
   return side == (other.ccw ? kPointInside : kPointOutside);
 }
 
-bool IsTopLevel(const List<NestRecord>& records, NestRecord& record) {
+// Whether another remaining loop holds the record's loop, as StartInside answers: a loop whose box
+// keeps the start far off answers at once, and only the answers worked out are kept.
+bool InsideAnother(const List<NestRecord>& records, NestRecord& record) {
+  Point2D start;
+  if (!LoopStartPoint(record.loop, start)) return false;
   for (const NestRecord* other : records) {
-    if (other->loop == record.loop) continue;
+    if (other->loop == record.loop || FarOutsideBox(other->loop, start)) continue;
     const auto known = record.inside_of.find(other->loop);
     const bool inside =
         known != record.inside_of.end()
             ? known->second
             : record.inside_of.emplace(other->loop, StartInside(record.loop, *other)).first->second;
-    if (inside) return false;
+    if (inside) return true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -116,11 +120,18 @@ bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop) {
   return true;
 }
 
+void NestMarkDirect(List<NestRecord>& records) {
+  for (NestRecord* record : records) {
+    if (!record->top_level) record->top_level = !InsideAnother(records, *record);
+    record->direct = record->top_level;
+  }
+}
+
 bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
                  List<Loop>& region) {
   if (!ccw) LoopOrient(outer, true);
   ListAppend(region, outer);
-  for (NestRecord* record : records) record->direct = IsTopLevel(records, *record);
+  NestMarkDirect(records);
   // A counter-clockwise record's area is the loop's own, so it answers the orientation; a loop
   // just turned round has its orientation worked out afresh.
   LoopPointClassifier inOuter = ccw ? LoopPointClassifier(outer, true) : LoopPointClassifier(outer);

@@ -22,12 +22,16 @@ struct NestRecord {
   bool ccw = false;
   // The loop lies inside no other remaining loop (scratch of one nesting step).
   bool direct = false;
+  // The loop was found inside no other remaining loop. Loops only leave the records while nesting
+  // runs, so that answer holds for the rest of the run and is not asked again.
+  bool top_level = false;
   // The signed area when the record was made; the order reads it many times.
   double area = 0.0;
   Loop* loop = nullptr;
   // Whether the loop lies inside each other recorded loop, as far as asked: read at its start
   // point, or beyond it where the start lies on the other loop. The remaining loops do not change
-  // while nesting runs, so each answer holds for the whole run.
+  // while nesting runs, so each answer holds for the whole run. Loops whose boxes keep the start
+  // point far off are not asked, nor kept: the box answers them at once.
   std::unordered_map<const Loop*, bool> inside_of;
 };
 
@@ -76,5 +80,10 @@ bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<Nes
 // The loop lies inside no other recorded loop, as its start point, or where the start lies on the
 // other loop the points beyond it, show.
 bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop);
+// Sets every record's `direct` to LoopIsTopLevel(records, record->loop), the same answers, from
+// the answers the records keep: a nesting step asks it of every remaining loop, so with many loops
+// side by side asking afresh would cost the square of their number at every step. The records
+// must have left the list only since the answers were kept (as NestTakeOne drops them).
+void NestMarkDirect(List<NestRecord>& records);
 
 }  // namespace marvane::hollowmill

@@ -73,12 +73,22 @@ TEST_F(LoopNestingTest, OrientingAndNestingInOneGoIsOrientingEachLoopThenNesting
       [] { return RectangleLoop(0, 0, 20, 10); },
       [] { return RectangleLoop(1, 1, 9, 9); },
       [] { return RectangleLoopCw(2, 2, 8, 8); },
-      [] { return CircleLoop({14, 5}, 3, false); },
-      [] { return CircleLoop({14, 5}, 1, true); },
+      [] {
+        return CircleLoop({14, 5}, 3, false);
+      },
+      [] {
+        return CircleLoop({14, 5}, 1, true);
+      },
       [] { return RectangleLoopCw(30, 0, 40, 10); },
-      [&] { return PolygonLoop({{50, 0}, {57, 0}, {57, 0.5 * tol / 7}, {50, 0.5 * tol / 7}}); },
-      [&] { return PolygonLoop({{60, 0}, {60, 3 * tol / 7}, {67, 3 * tol / 7}, {67, 0}}); },
-      [] { return PolygonLoop({{70, 0}, {75, 0}, {75, 5}}, false); },
+      [&] {
+        return PolygonLoop({{50, 0}, {57, 0}, {57, 0.5 * tol / 7}, {50, 0.5 * tol / 7}});
+      },
+      [&] {
+        return PolygonLoop({{60, 0}, {60, 3 * tol / 7}, {67, 3 * tol / 7}, {67, 0}});
+      },
+      [] {
+        return PolygonLoop({{70, 0}, {75, 0}, {75, 5}}, false);
+      },
   };
   OwnedLoops plain;
   OwnedLoops together;
@@ -102,6 +112,89 @@ TEST_F(LoopNestingTest, OrientingAndNestingInOneGoIsOrientingEachLoopThenNesting
     other = other->next;
   }
   ExpectSameLoops(plain, together);
+}
+
+TEST_F(LoopNestingTest, DirectMarksKeptFromStepToStepAreTheLoopsBeingTopLevel) {
+  // A nesting step marks the loops inside no other remaining loop from answers kept over the run;
+  // as loops leave the records step by step, each mark must stay what asking every remaining loop
+  // afresh answers. The cases: loops nested three deep, so a loop comes out from under its
+  // container as that leaves; many loops side by side, which the boxes answer; loops whose starts
+  // lie on other loops' sides; and an open loop.
+  struct Case {
+    const char* name;
+    std::function<std::vector<LoopPtr>()> loops;
+  };
+  const std::vector<Case> cases = {
+      {"nested three deep, twice",
+       [] {
+         std::vector<LoopPtr> loops;
+         for (const double x : {0.0, 40.0}) {
+           loops.push_back(RectangleLoop(x, 0, x + 30, 30));
+           loops.push_back(RectangleLoopCw(x + 2, 2, x + 28, 28));
+           loops.push_back(CircleLoop({x + 10, 15}, 6, true));
+           loops.push_back(CircleLoop({x + 10, 15}, 3, true));
+           loops.push_back(RectangleLoop(x + 20, 10, x + 26, 20));
+         }
+         return loops;
+       }},
+      {"side by side",
+       [] {
+         std::vector<LoopPtr> loops;
+         for (int i = 0; i < 40; ++i) {
+           const double x = 3.0 * (i % 8);
+           const double y = 3.0 * (i / 8);
+           loops.push_back(i % 3 == 0 ? RectangleLoopCw(x, y, x + 2, y + 2)
+                                      : RectangleLoop(x, y, x + 2, y + 2));
+         }
+         loops.push_back(RectangleLoop(-1, -1, 25, 16));
+         return loops;
+       }},
+      {"starts on other loops",
+       [] {
+         std::vector<LoopPtr> loops;
+         loops.push_back(RectangleLoop(0, 0, 10, 10));
+         loops.push_back(PolygonLoop({{10, 5}, {8, 6}, {8, 4}}));
+         loops.push_back(PolygonLoop({{10, 5}, {12, 4}, {12, 6}}));
+         loops.push_back(RectangleLoop(0, 0, 5, 5));
+         loops.push_back(RectangleLoopCw(5, 5, 10, 10));
+         loops.push_back(PolygonLoop({{2, 2}, {3, 2}, {3, 3}}, false));
+         return loops;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedLoops loops;
+    for (LoopPtr& loop : c.loops()) {
+      ASSERT_NE(ListAppend(loops, loop.get()), nullptr);
+      loop.release();
+    }
+    OwnedNestRecords records;
+    LoopsNestRecords(loops, records);
+    int step = 0;
+    while (!records.empty()) {
+      SCOPED_TRACE(step);
+      NestMarkDirect(records);
+      int direct = 0;
+      for (const NestRecord* record : records) {
+        EXPECT_EQ(record->direct, LoopIsTopLevel(records, record->loop));
+        direct += record->direct ? 1 : 0;
+      }
+      EXPECT_GT(direct, 0);
+      // The first record leaves, as a nesting step takes it for an outer boundary, and every
+      // third of the others with it, as islands do.
+      int index = 0;
+      for (ListNode<NestRecord>* node = records.first(); node != nullptr; ++index) {
+        ListNode<NestRecord>* next = node->next;
+        if (index % 3 == 0) {
+          NestRecordFree(node->data);
+          records.Erase(node);
+        }
+        node = next;
+      }
+      ++step;
+    }
+    EXPECT_GT(step, 2);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // other operand each sample falls on.
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/edge.h"
@@ -167,6 +169,45 @@ int SearchAfter(CrossingNodePtr node, const Region* other) {
   return kPointUndecided;
 }
 
+// The side searches of every vertex of one loop, each vertex's sample sides worked out once. Where
+// the samples say nothing (a loop running along its partner within the tolerance, crossed at every
+// joint), each search walks the whole list, and sampling afresh for every vertex would cost the
+// square of the vertices in point classifications. The list and the loops do not change while the
+// sides are set, so each answer holds throughout; the searches read them in SearchBefore's and
+// SearchAfter's order and so answer as those do.
+class LoopSampleSides {
+ public:
+  LoopSampleSides(const List<CrossingVertex>& list, const Region* other) : other_(other) {
+    for (CrossingNodePtr u = list.first(); u != nullptr; u = u->next) nodes_.push_back(u);
+    for (Direction& d : directions_) d.sides.assign(nodes_.size(), kUnknown);
+  }
+
+  // SearchBefore (before) or SearchAfter of the index-th vertex.
+  int Search(std::size_t index, bool before) {
+    Direction& d = directions_[before ? 0 : 1];
+    if (d.noneDecided) return kPointUndecided;
+    const std::size_t n = nodes_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = before ? (index + n - k) % n : (index + k) % n;
+      if (d.sides[i] == kUnknown) d.sides[i] = SampleSide(nodes_[i], other_, before);
+      if (Decided(d.sides[i])) return d.sides[i];
+    }
+    // Every sample was read: no other vertex's search can decide either.
+    d.noneDecided = true;
+    return kPointUndecided;
+  }
+
+ private:
+  static constexpr int kUnknown = -1000;
+  struct Direction {
+    std::vector<int> sides;
+    bool noneDecided = false;
+  };
+  const Region* other_;
+  std::vector<CrossingNodePtr> nodes_;
+  Direction directions_[2];
+};
+
 }  // namespace
 
 bool CrossingPointBefore(const ListNode<CrossingVertex>* node, Point2D& point) {
@@ -235,9 +276,13 @@ void CrossingClassify(ListNode<CrossingVertex>* node, const Region* other) {
 
 void LoopClassifyCrossings(Loop* loop, const Region* other) {
   if (loop == nullptr) return;
+  LoopSampleSides sides(loop->crossings, other);
+  std::size_t index = 0;
   for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
-       node = node->next) {
-    CrossingClassify(node, other);
+       node = node->next, ++index) {
+    CrossingSetSides(
+        node, [&sides, index](CrossingNodePtr) { return sides.Search(index, true); },
+        [&sides, index](CrossingNodePtr) { return sides.Search(index, false); }, false);
   }
 }
 

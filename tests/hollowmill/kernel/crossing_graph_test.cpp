@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
@@ -16,6 +18,7 @@
 #include "hollowmill/kernel/loop_point_side.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "kernel_test_support.h"
+#include "loop_test_support.h"
 #include "region_test_support.h"
 
 namespace marvane::hollowmill::testing {
@@ -735,5 +738,129 @@ TEST_F(CrossingGraph, LoopsMeetingInAFewPlacesGiveTheFullWalksVertices) {
     }
   }
 }
+// A polygon of `lines` lines round a circle of seven arcs, its corners on the circle. With many
+// lines each lies within the coincidence tolerance of the circle all along, so the circle's samples
+// all lie on the polygon and say nothing.
+struct LinesAlongCircle {
+  LoopPtr lines;
+  LoopPtr arcs;
+};
+LinesAlongCircle LinesRoundArcs(int lines, double radius) {
+  const auto at = [](double r, int i, int n) {
+    const double angle = 2.0 * std::numbers::pi * i / n;
+    return Point2D{r * std::cos(angle), r * std::sin(angle)};
+  };
+  LinesAlongCircle made{LoopPtr(LoopNew(nullptr)), LoopPtr(LoopNew(nullptr))};
+  for (int i = 0; i < lines; ++i) {
+    LoopAddCurve(made.lines.get(), CurveNewLine(at(radius, i, lines), at(radius, i + 1, lines)), 1,
+                 kCornerNone, true);
+  }
+  constexpr int kArcs = 7;
+  const double bulge = -std::tan(std::numbers::pi / (2.0 * kArcs));
+  for (int i = 0; i < kArcs; ++i) {
+    LoopAddCurve(made.arcs.get(),
+                 CurveNewArcBulge(at(radius, -i, kArcs), at(radius, -i - 1, kArcs), bulge), 1,
+                 kCornerNone, true);
+  }
+  return made;
+}
+
+// Classifying a loop's vertices at once reads each vertex's samples once for all the side searches;
+// it must set every vertex's bits as classifying the vertices one by one does, to the bit. The
+// cases: crossing stars (the searches mostly decide at once), the stars against a region, a
+// square sharing a side with another, and lines round a circle within the tolerance, where no
+// sample of the circle decides and every search walks the whole list.
+TEST_F(CrossingGraph, ClassifyingALoopAtOnceSetsTheBitsClassifyingEachVertexSets) {
+  struct Case {
+    const char* name;
+    std::function<std::pair<LoopPtr, LoopPtr>()> loops;
+    bool againstRegion;
+    double resolution;
+    // The kinds the finder set cleared, so the searches have to find every side.
+    bool plain;
+    // Undecided vertices left on the first loop: at least one where the case is about them.
+    bool undecided;
+  };
+  const auto stars = [](unsigned seed) {
+    return [seed] {
+      std::mt19937 random(seed);
+      LoopPtr a = RandomStar(random, {0.0, 0.0}, 60);
+      LoopPtr b = RandomStar(random, {2.0, 1.0}, 50);
+      return std::pair{std::move(a), std::move(b)};
+    };
+  };
+  const auto ring = [](bool arcsFirst) {
+    return [arcsFirst] {
+      LinesAlongCircle made = LinesRoundArcs(100, 1.0);
+      return arcsFirst ? std::pair{std::move(made.arcs), std::move(made.lines)}
+                       : std::pair{std::move(made.lines), std::move(made.arcs)};
+    };
+  };
+  const std::vector<Case> cases = {
+      {"stars 1", stars(1), false, 1e-5, false, false},
+      {"stars 1 plain", stars(1), false, 1e-5, true, false},
+      {"stars 2 plain", stars(2), false, 1e-5, true, false},
+      {"stars 3 plain", stars(3), false, 1e-5, true, false},
+      {"stars 1 against a region", stars(1), true, 1e-5, true, false},
+      {"stars 4 against a region", stars(4), true, 1e-5, false, false},
+      {"squares sharing a side",
+       [] {
+         return std::pair{Square(0, 0, 2), Square(2, 0.5, 1)};
+       },
+       false, 1e-5, false, false},
+      // The other runs along the bottom side, then into the loop and out through its right side:
+      // the samples along the shared stretch say nothing, and the searches from its ends must go
+      // each its own way to the samples that do.
+      {"a side run along, then crossed",
+       [] {
+         return std::pair{Path({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, true),
+                          Path({{1, -1}, {1, 0}, {3, 0}, {3, 1}, {5, 1}, {5, -1}}, true)};
+       },
+       false, 1e-5, true, false},
+      // The coarse tolerance lets a hundred lines lie along the circle, as many thousand do at the
+      // program's.
+      {"circle along lines", ring(true), false, 1e-3, false, true},
+      {"lines along a circle", ring(false), false, 1e-3, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TolerancesScope tolerances(c.resolution);
+    std::vector<std::vector<VertexRecord>> classified;
+    for (const bool atOnce : {false, true}) {
+      auto [a, b] = c.loops();
+      LoopsFindCrossings(a.get(), b.get(), 0, false);
+      Tidy(a.get());
+      Tidy(b.get());
+      ASSERT_GT(a->crossings.count(), 1);
+      if (c.plain) {
+        for (CrossingVertex* vertex : a->crossings) vertex->flags = kCrossingPlain;
+      }
+      RegionPtr other;
+      if (c.againstRegion) {
+        LoopClearCrossings(b.get());
+        other = RegionOf(std::move(b));
+      }
+      if (atOnce) {
+        LoopClassifyCrossings(a.get(), other.get());
+      } else {
+        for (ListNode<CrossingVertex>* node = a->crossings.first(); node != nullptr;
+             node = node->next) {
+          CrossingClassify(node, other.get());
+        }
+      }
+      classified.push_back(Records(a.get()));
+      LoopClearCrossings(a.get());
+    }
+    EXPECT_EQ(classified[0], classified[1]);
+    const bool anyUndecided =
+        std::any_of(classified[1].begin(), classified[1].end(), [](const VertexRecord& v) {
+          return (v.flags & (kCrossingBeforeInside | kCrossingBeforeOutside)) == 0;
+        });
+    if (c.undecided) {
+      EXPECT_TRUE(anyUndecided);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill::testing

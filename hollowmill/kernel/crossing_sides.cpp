@@ -174,38 +174,54 @@ int SearchAfter(CrossingNodePtr node, const Region* other) {
 // joint), each search walks the whole list, and sampling afresh for every vertex would cost the
 // square of the vertices in point classifications. The list and the loops do not change while the
 // sides are set, so each answer holds throughout; the searches read them in SearchBefore's and
-// SearchAfter's order and so answer as those do.
+// SearchAfter's order and so answer as those do. Mostly a vertex's own sample decides: the answers
+// are laid out only once one does not, so a loop crossed in a few places costs no more than before.
 class LoopSampleSides {
  public:
-  LoopSampleSides(const List<CrossingVertex>& list, const Region* other) : other_(other) {
-    for (CrossingNodePtr u = list.first(); u != nullptr; u = u->next) nodes_.push_back(u);
-    for (Direction& d : directions_) d.sides.assign(nodes_.size(), kUnknown);
-  }
+  LoopSampleSides(const List<CrossingVertex>& list, const Region* other)
+      : list_(list), other_(other) {}
 
-  // SearchBefore (before) or SearchAfter of the index-th vertex.
-  int Search(std::size_t index, bool before) {
-    Direction& d = directions_[before ? 0 : 1];
-    if (d.noneDecided) return kPointUndecided;
+  // SearchBefore (before) or SearchAfter of the index-th vertex, `node`.
+  int Search(CrossingNodePtr node, std::size_t index, bool before) {
+    if (!laidOut_) {
+      const int own = SampleSide(node, other_, before);
+      if (Decided(own)) return own;
+      LayOut();
+      Side(index, before) = own;
+    }
+    bool& noneDecided = noneDecided_[before ? 0 : 1];
+    if (noneDecided) return kPointUndecided;
     const std::size_t n = nodes_.size();
     for (std::size_t k = 0; k < n; ++k) {
       const std::size_t i = before ? (index + n - k) % n : (index + k) % n;
-      if (d.sides[i] == kUnknown) d.sides[i] = SampleSide(nodes_[i], other_, before);
-      if (Decided(d.sides[i])) return d.sides[i];
+      int& side = Side(i, before);
+      if (side == kUnknown) side = SampleSide(nodes_[i], other_, before);
+      if (Decided(side)) return side;
     }
     // Every sample was read: no other vertex's search can decide either.
-    d.noneDecided = true;
+    noneDecided = true;
     return kPointUndecided;
   }
 
  private:
   static constexpr int kUnknown = -1000;
-  struct Direction {
-    std::vector<int> sides;
-    bool noneDecided = false;
-  };
+
+  void LayOut() {
+    laidOut_ = true;
+    for (CrossingNodePtr u = list_.first(); u != nullptr; u = u->next) nodes_.push_back(u);
+    sides_.assign(2 * nodes_.size(), kUnknown);
+  }
+  // The samples before the vertices, then those after them.
+  int& Side(std::size_t index, bool before) {
+    return sides_[before ? index : nodes_.size() + index];
+  }
+
+  const List<CrossingVertex>& list_;
   const Region* other_;
+  bool laidOut_ = false;
+  bool noneDecided_[2] = {false, false};
   std::vector<CrossingNodePtr> nodes_;
-  Direction directions_[2];
+  std::vector<int> sides_;
 };
 
 }  // namespace
@@ -244,16 +260,19 @@ int RegionSideOfPoint(const Region* region, Point2D point) {
   return VectorCross(point - best_point, tangent) > 0.0 ? kPointOutside : kPointInside;
 }
 
-void CrossingSetSides(ListNode<CrossingVertex>* node, const CrossingSideSearch& before,
-                      const CrossingSideSearch& after, bool dropPartner) {
+namespace {
+
+// CrossingSetSides for any callables, which the loop classification calls straight.
+template <class Before, class After>
+void SetSides(ListNode<CrossingVertex>* node, const Before& before, const After& after,
+              bool dropPartner) {
   CrossingVertex* vertex = node->data;
   if ((vertex->flags & kCrossingUsed) != 0) return;
   if (vertex->edge->owner->crossings.count() == 1) {
     CrossingMarkUsed(vertex, true);
     return;
   }
-  const auto side = [&](std::int32_t inside_bit, std::int32_t outside_bit,
-                        const CrossingSideSearch& search) {
+  const auto side = [&](std::int32_t inside_bit, std::int32_t outside_bit, const auto& search) {
     if ((vertex->flags & inside_bit) != 0) return kPointInside;
     if ((vertex->flags & outside_bit) != 0) return kPointOutside;
     const int found = search(node);
@@ -268,6 +287,13 @@ void CrossingSetSides(ListNode<CrossingVertex>* node, const CrossingSideSearch& 
   }
 }
 
+}  // namespace
+
+void CrossingSetSides(ListNode<CrossingVertex>* node, const CrossingSideSearch& before,
+                      const CrossingSideSearch& after, bool dropPartner) {
+  SetSides(node, before, after, dropPartner);
+}
+
 void CrossingClassify(ListNode<CrossingVertex>* node, const Region* other) {
   CrossingSetSides(
       node, [other](CrossingNodePtr n) { return SearchBefore(n, other); },
@@ -275,14 +301,14 @@ void CrossingClassify(ListNode<CrossingVertex>* node, const Region* other) {
 }
 
 void LoopClassifyCrossings(Loop* loop, const Region* other) {
-  if (loop == nullptr) return;
+  if (loop == nullptr || loop->crossings.empty()) return;
   LoopSampleSides sides(loop->crossings, other);
   std::size_t index = 0;
   for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
        node = node->next, ++index) {
-    CrossingSetSides(
-        node, [&sides, index](CrossingNodePtr) { return sides.Search(index, true); },
-        [&sides, index](CrossingNodePtr) { return sides.Search(index, false); }, false);
+    SetSides(
+        node, [&sides, index](CrossingNodePtr n) { return sides.Search(n, index, true); },
+        [&sides, index](CrossingNodePtr n) { return sides.Search(n, index, false); }, false);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "hollowmill/kernel/crossing_graph.h"
@@ -195,7 +196,7 @@ class LoopSampleSides {
     for (std::size_t k = 0; k < n; ++k) {
       const std::size_t i = before ? (index + n - k) % n : (index + k) % n;
       int& side = Side(i, before);
-      if (side == kUnknown) side = SampleSide(nodes_[i], other_, before);
+      if (side == kUnknown) side = SampleAgain(nodes_[i], before);
       if (Decided(side)) return side;
     }
     // Every sample was read: no other vertex's search can decide either.
@@ -205,6 +206,25 @@ class LoopSampleSides {
 
  private:
   static constexpr int kUnknown = -1000;
+
+  // SampleSide, its point read against the partner's closed loop by a classifier kept for it, as
+  // the samples of a loop laid out mostly lie against one partner loop.
+  int SampleAgain(CrossingNodePtr node, bool before) {
+    const CrossingVertex* vertex = node->data;
+    const Loop* loop = vertex->partner != nullptr ? vertex->partner->edge->owner : nullptr;
+    if (other_ != nullptr || loop == nullptr || !loop->closed) {
+      return SampleSide(node, other_, before);
+    }
+    Point2D sample;
+    if (!(before ? CrossingPointBefore(node, sample) : CrossingPointAfter(node, sample))) {
+      return kPointUndecided;
+    }
+    if (classified_ != loop) {
+      classifier_.emplace(loop);
+      classified_ = loop;
+    }
+    return classifier_->Classify(sample);
+  }
 
   void LayOut() {
     laidOut_ = true;
@@ -222,6 +242,8 @@ class LoopSampleSides {
   bool noneDecided_[2] = {false, false};
   std::vector<CrossingNodePtr> nodes_;
   std::vector<int> sides_;
+  const Loop* classified_ = nullptr;
+  std::optional<LoopPointClassifier> classifier_;
 };
 
 }  // namespace

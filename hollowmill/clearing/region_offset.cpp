@@ -43,6 +43,22 @@ bool LoopsToRegionsJudged(Region& region, double distance, const OffsetSpec* spe
   return ok;
 }
 
+// Whether every edge of the open loop, at its ends and middle, lies within `slack` of the loop.
+bool RunsAlong(const Loop& open, const Loop& loop, double slack) {
+  for (const Edge* edge : open.edges) {
+    Point2D points[3];
+    if (!EdgeStartPoint(edge, points[0]) || !EdgeMidPoint(edge, points[1]) ||
+        !EdgeEndPoint(edge, points[2])) {
+      return false;
+    }
+    for (const Point2D point : points) {
+      const double away = LoopDistanceToPoint(&loop, point);
+      if (!(away >= 0.0 && away <= slack)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -120,13 +136,21 @@ bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* 
   const KernelTolerances& tol = Tolerances();
   const double slack = 3.0 * std::max(tol.Coincidence(), tol.Resolution());
   bool atDistance = false;
+  bool first = true;
   for (const Loop* loop : region.loops) {
     if (loop->edges.empty()) continue;
+    if (outerOnly && !first) {
+      // An island the offset keeps as it is: a stretch running along it all the way within the
+      // tolerance (the moved wall closing onto it) has nothing between them, and bounds no part
+      // of the region.
+      if (RunsAlong(open, *loop, slack)) return false;
+      continue;
+    }
+    first = false;
     const double own = LoopDistance(spec, loop, distance);
     const double away = LoopDistanceToPoint(loop, start);
     if (away >= 0.0 && away < std::abs(own) - slack) return false;
     atDistance = atDistance || OffsetPointValid(*loop, own, spec, start);
-    if (outerOnly) break;
   }
   return atDistance;
 }

@@ -43,7 +43,9 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
 // Whether an open loop left over from a closed region's offset is a stretch of that offset lost
 // to the crossing resolution: longer than the cleaning gap, and starting at the distance from the
 // loops the offset moved (only the first with `outerOnly`), from one of them and nearer none.
-// Remnants nearer a loop than the distance are no part of the offset.
+// Remnants nearer a loop than the distance are no part of the offset, nor, with `outerOnly`, are
+// remnants running all the way along an island the offset kept (within three times the larger
+// tolerance, at every edge's ends and middle).
 bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* spec,
                        const Loop& open, bool outerOnly);
 

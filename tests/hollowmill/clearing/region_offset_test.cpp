@@ -326,6 +326,70 @@ TEST_F(RegionOffsetTest, ARingClosingExactlyOntoItsIslandLeavesNothingWhole) {
   }
 }
 
+// A ring pocket whose wall came in as 3,600 short lines round an island of seven arcs, as the
+// clearing's ladder moves the wall alone: where the wall closes onto the island each line lies
+// within the tolerance of the island all its length, and stretches of the wall run along the
+// island with nothing between them. The offset is nothing, a whole answer, as it is a hair
+// beyond; a hair short it is the thin ring left, of its area.
+TEST_F(RegionOffsetTest, AWallClosingOntoAKeptIslandAlongItsWholeLengthLeavesNothingWhole) {
+  const int sides = 3600;
+  std::vector<Point2D> wall;
+  for (int i = 0; i < sides; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / sides;
+    wall.push_back({50.0 * std::cos(a), 50.0 * std::sin(a)});
+  }
+  std::vector<testing::BulgeVertex> island;
+  const double bulge = -std::tan(std::numbers::pi / 14.0);
+  for (int i = 0; i < 7; ++i) {
+    const double a = -2.0 * std::numbers::pi * i / 7;
+    island.push_back({{20.0 * std::cos(a), 20.0 * std::sin(a)}, bulge});
+  }
+  RegionPtr ring(RegionOf({LoopFromPoints(wall, true), testing::LoopFromBulges(island, true)}));
+  struct Case {
+    double distance;
+    int regions;
+  };
+  for (const Case c : {Case{-29.99, 1}, Case{-30.0, 0}, Case{-30.01, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "distance " << c.distance);
+    OwnedRegions moved;
+    EXPECT_TRUE(RegionOffsetOuter(*ring, c.distance, nullptr, moved));
+    ASSERT_EQ(moved.count(), c.regions);
+    if (c.regions == 1) {
+      // The ring between radii 20.01 and 20, less the lines' sagitta.
+      EXPECT_NEAR(RegionArea(ListFirstData(moved)), 1.2549, 1e-3);
+    }
+  }
+}
+
+// A stretch the outer-only offset leaves over is no loss where it runs along an island the offset
+// kept, all the way within the tolerance: here the island's bottom lies on the wall moved in, and
+// a stretch along it starts at the distance from the wall. A stretch that only starts on the island
+// and runs on along the moved wall is lost all the same.
+TEST_F(RegionOffsetTest, StretchesAlongAKeptIslandAreNoLoss) {
+  RegionPtr plate(RegionOf({Rectangle(0, 0, 20, 20), Circle({10, 4}, 2, true)}));
+  std::vector<Point2D> alongIsland;
+  for (int degree = 270; degree <= 290; ++degree) {
+    const double a = degree * std::numbers::pi / 180.0;
+    alongIsland.push_back({10.0 + 2.0 * std::cos(a), 4.0 + 2.0 * std::sin(a)});
+  }
+  struct Case {
+    const char* name;
+    std::vector<Point2D> points;
+    bool outerOnly;
+    bool lost;
+  };
+  const Case cases[] = {
+      {"along the island, which stays", alongIsland, true, false},
+      {"along the island, which moves", alongIsland, false, false},
+      {"from the island on along the wall", {{10, 2}, {16, 2}}, true, true},
+      {"along the wall, the island kept", {{12, 2}, {17, 2}}, true, true},
+  };
+  for (const Case& c : cases) {
+    LoopPtr open(LoopFromPoints(c.points, false));
+    EXPECT_EQ(OffsetStretchLost(*plate, -2.0, nullptr, *open, c.outerOnly), c.lost) << c.name;
+  }
+}
+
 // A plate drawn in metres, 1 x 0.6, with one loop inside. A loop is an island when it is wider
 // than the coincidence tolerance, however small its area in square units: a hole of 5 mm is
 // 0.005 across and covers only 8e-5. A sliver thinner than the tolerance encloses nothing.

@@ -1245,6 +1245,54 @@ TEST_F(PocketDialogTest, TheUncutRegionsOfARoundPlateAreTheCuspsBesideItsHole) {
   }
 }
 
+// A ring pocket whose wall another program wrote as 3,600 short lines round an island of seven
+// arcs, cut with a 6 mm tool at a step of 3: the spiral's last loop in closes onto the island with
+// every line within the tolerance of it. The window offers the clearing, and every cut stays on the
+// ring of tool centres, between the island grown and the wall moved in by the radius, reaching its
+// middle.
+TEST_F(PocketDialogTest, ASpiralRoundAnIslandInAWallOfManyShortLinesIsCleared) {
+  std::vector<Point2D> wall;
+  for (int i = 0; i < 3600; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / 3600;
+    wall.push_back({50.0 * std::cos(a), 50.0 * std::sin(a)});
+  }
+  std::string text = kEntitiesStart;
+  AppendPolygon(text, wall);
+  for (int i = 0; i < 7; ++i) {
+    text += "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n20\r\n 50\r\n" +
+            QString::number(360.0 * i / 7, 'g', 17).toStdString() + "\r\n 51\r\n" +
+            QString::number(360.0 * (i + 1) / 7, 'g', 17).toStdString() + "\r\n";
+  }
+  Write(kBoundaryFileName, text + kEntitiesEnd);
+  Write(kOptionsFileName, "6, 3, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  // The window opens on the spiral.
+  ASSERT_TRUE(Child<QRadioButton>(*dialog, "spiralRadio")->isChecked());
+  const std::string records = Read(kPocketFileName);
+  int cuts = 0;
+  for (const RecordLine& line : RecordLines(records)) {
+    const std::vector<double>& v = line.v;
+    const int code = static_cast<int>(v[0]);
+    const auto onTheRing = [&](Point2D p) {
+      EXPECT_GE(std::hypot(p.x, p.y), 23.0 - 1e-6) << line.text;
+      EXPECT_LE(std::hypot(p.x, p.y), 47.0 + 1e-6) << line.text;
+    };
+    if (code == 1 || code == 11) {
+      onTheRing({v[1], v[2]});
+      onTheRing({v[3], v[4]});
+      ++cuts;
+    } else if (code == 2 || code == 3) {
+      ForEachArcPoint(v, onTheRing);
+      ++cuts;
+    }
+  }
+  EXPECT_GT(cuts, 100);
+  EXPECT_LE(NearestApproach(records, {0.0, 35.0}), 1.5);
+  EXPECT_LE(NearestApproach(records, {-35.0, 0.0}), 1.5);
+  PressOkOnTheClearing(*dialog);
+}
+
 // A spiral whose offsets come apart part way in would leave the middle of the pocket uncut: the
 // window says the clearing failed and holds Ok back rather than pass the outer loops off as the
 // pocket.

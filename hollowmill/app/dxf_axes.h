@@ -1,6 +1,6 @@
 #pragma once
 // The object axes of an entity from its extrusion direction, by the arbitrary axis rule of the
-// DXF format. The boundary reader takes entities as two-dimensional and applies none of this.
+// DXF format. The curve reader takes from it the normal an entity's object plane faces.
 
 namespace marvane::hollowmill {
 

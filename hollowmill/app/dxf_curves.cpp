@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "common/geometry/elliptic_arcs.h"
 
+#include "hollowmill/app/dxf_axes.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -13,6 +15,34 @@ namespace {
 
 Point2D CornerOf(const DxfEntity& entity, int corner) {
   return {DxfEntityReal(entity, 10 + corner), DxfEntityReal(entity, 20 + corner)};
+}
+
+// How an entity's object coordinates lie in the drawing plane.
+enum class PlaneSide {
+  kUpward,    // the object axes are the drawing's own
+  kMirrored,  // extrusion along -Z: the object X axis runs along -X, Y along Y
+  kTilted,    // the entity does not lie in a plane parallel to the drawing
+};
+
+// A normal counts as along Z when its other components, as parts of a unit vector, lie within the
+// kernel's resolution; a missing extrusion reads as 0, 0, 0, which counts as upward.
+PlaneSide SideOf(const DxfEntity& entity) {
+  const DxfVector3 normal = DxfOcsToWcs({DxfEntityReal(entity, 210), DxfEntityReal(entity, 220),
+                                         DxfEntityReal(entity, 230)})
+                                .normal;
+  const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  if (!(length > 0.0) || !std::isfinite(length)) return PlaneSide::kTilted;
+  const KernelTolerances& tolerances = Tolerances();
+  if (!tolerances.WithinResolution(normal.x / length) ||
+      !tolerances.WithinResolution(normal.y / length)) {
+    return PlaneSide::kTilted;
+  }
+  return normal.z > 0.0 ? PlaneSide::kUpward : PlaneSide::kMirrored;
+}
+
+// A point of the object plane in the drawing.
+Point2D Placed(Point2D point, PlaneSide side) {
+  return side == PlaneSide::kMirrored ? Point2D{-point.x, point.y} : point;
 }
 
 // Adds the arc's end points and every axis extreme it passes to the box.
@@ -40,7 +70,7 @@ void AddArcToBox(Box2D& box, Point2D centre, double radius, double start, double
 Box2D ArcBox(const DxfArcCurve& arc) {
   Box2D box = BoxFromPoint({arc.centre.x + arc.radius * std::cos(arc.start_angle),
                             arc.centre.y + arc.radius * std::sin(arc.start_angle)});
-  AddArcToBox(box, arc.centre, arc.radius, arc.start_angle, arc.sweep);
+  AddArcToBox(box, arc.centre, arc.radius, arc.start_angle, arc.direction * arc.sweep);
   return box;
 }
 
@@ -66,12 +96,15 @@ DxfCurve Polygon(const std::vector<Point2D>& corners) {
   return {poly, BoxFromPoints(corners)};
 }
 
-// SOLID and TRACE store their corners in zig-zag order; 3DFACE goes round.
-DxfCurve FourCorners(const DxfEntity& entity, bool zig_zag) {
-  const Point2D c1 = CornerOf(entity, 0);
-  const Point2D c2 = CornerOf(entity, 1);
-  const Point2D c3 = CornerOf(entity, 2);
-  const Point2D c4 = CornerOf(entity, 3);
+// SOLID and TRACE store their corners in zig-zag order in their object plane; 3DFACE goes round
+// in drawing coordinates.
+std::optional<DxfCurve> FourCorners(const DxfEntity& entity, bool zig_zag) {
+  const PlaneSide side = zig_zag ? SideOf(entity) : PlaneSide::kUpward;
+  if (side == PlaneSide::kTilted) return std::nullopt;
+  const Point2D c1 = Placed(CornerOf(entity, 0), side);
+  const Point2D c2 = Placed(CornerOf(entity, 1), side);
+  const Point2D c3 = Placed(CornerOf(entity, 2), side);
+  const Point2D c4 = Placed(CornerOf(entity, 3), side);
   if (PointsCoincide(c3, c4)) return Polygon({c1, c2, c3, c1});
   if (zig_zag) return Polygon({c1, c2, c4, c3, c1});
   return Polygon({c1, c2, c3, c4, c1});
@@ -172,11 +205,19 @@ std::optional<DxfCurve> EllipseCurve(const DxfEntity& entity) {
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   const std::vector<DxfEntity>& vertices = entity.followers;
   if (vertices.empty()) return std::nullopt;
+  // A 3D polyline or a mesh holds drawing coordinates; the vertices of any other lie in the
+  // polyline's object plane, whatever extrusion they carry themselves.
+  constexpr std::int32_t kDrawingCoordinates = 8 | 16 | 64;
+  const PlaneSide side =
+      (DxfEntityInt(entity, 70) & kDrawingCoordinates) != 0 ? PlaneSide::kUpward : SideOf(entity);
+  if (side == PlaneSide::kTilted) return std::nullopt;
+  // A mirror turns every bulged segment the other way round.
+  const double turn = side == PlaneSide::kMirrored ? -1.0 : 1.0;
   const bool closed = (DxfEntityInt(entity, 70) & 1) != 0;
   std::vector<DxfPolyVertex> points;
   points.reserve(vertices.size() + 1);
   for (const DxfEntity& vertex : vertices) {
-    points.push_back({CornerOf(vertex, 0), DxfEntityReal(vertex, 42)});
+    points.push_back({Placed(CornerOf(vertex, 0), side), turn * DxfEntityReal(vertex, 42)});
   }
   // The closing segment runs from the last vertex, so it takes that vertex's bulge; the repeated
   // first point only ends the curve.
@@ -193,21 +234,30 @@ std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
       return DxfCurve{line, box};
     }
     case kDxfCircle: {
+      const PlaneSide side = SideOf(entity);
+      if (side == PlaneSide::kTilted) return std::nullopt;
       DxfArcCurve circle;
-      circle.centre = CornerOf(entity, 0);
+      circle.centre = Placed(CornerOf(entity, 0), side);
       circle.radius = DxfEntityReal(entity, 40);
       circle.sweep = kDxfFullTurn;
       circle.full_circle = true;
       return DxfCurve{circle, ArcBox(circle)};
     }
     case kDxfArc: {
+      const PlaneSide side = SideOf(entity);
+      if (side == PlaneSide::kTilted) return std::nullopt;
       DxfArcCurve arc;
-      arc.centre = CornerOf(entity, 0);
+      arc.centre = Placed(CornerOf(entity, 0), side);
       arc.radius = DxfEntityReal(entity, 40);
       const double start = DxfEntityReal(entity, 50);
       arc.start_angle = start * kDxfDegreesToRadians;
       arc.sweep = (DxfEntityReal(entity, 51) - start) * kDxfDegreesToRadians;
       if (arc.sweep < 0) arc.sweep += kDxfFullTurn;
+      if (side == PlaneSide::kMirrored) {
+        // The mirror takes angle a to pi - a and turns the arc clockwise from the same end.
+        arc.start_angle = std::numbers::pi - arc.start_angle;
+        arc.direction = -1;
+      }
       return DxfCurve{arc, ArcBox(arc)};
     }
     case kDxfPolyline:

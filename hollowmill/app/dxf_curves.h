@@ -1,6 +1,9 @@
 #pragma once
 // DXF entities turned into the curves of the pocket boundary, and the points of POINT entities.
-// Only X and Y are used, as they stand in the file.
+// Only X and Y are used. The entities that hold object coordinates (CIRCLE, ARC, a 2D POLYLINE,
+// SOLID, TRACE) are placed by their extrusion: along +Z as they stand, along -Z mirrored in X (an
+// arc then turns clockwise, a bulge the other way); one whose plane is not parallel to the
+// drawing's gives no curve, since its outline seen from above is no arc.
 //
 // The curve record is the reader's own plain form of the kernel's curve kinds (line, arc, and a
 // polycurve of straight and bulged segments kept in blocks); the job turns it into kernel curves.
@@ -60,7 +63,7 @@ struct DxfCurve {
 
 // LINE, CIRCLE, ARC, POLYLINE (group 75 = 0, at least one vertex), SOLID, TRACE, 3DFACE, and
 // ELLIPSE (a polycurve of bulged segments within the elliptic-arc fitting tolerance; none when an
-// axis has no length); none for every other type.
+// axis has no length); none for every other type and for an entity tilted out of the drawing.
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity);
 // None for a polyline without vertices.
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity);

@@ -2,8 +2,7 @@
 // DXF entities read into records: the entity types, the group list of each type (which groups a
 // record keeps, in which order), and the reading of one entity with its vertices or attributes.
 // Entities are taken as two-dimensional: Z values, thickness, widths and extrusion are kept in
-// the record but applied by nothing, save an ELLIPSE's extrusion, which says on which side of its
-// major axis the minor axis lies.
+// the record as read; the curves made of them apply the extrusion (see dxf_curves.h).
 
 #include <cstdint>
 #include <optional>

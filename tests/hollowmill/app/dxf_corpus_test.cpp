@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <string>
 
 #include "hollowmill/app/dxf_curves.h"
@@ -90,9 +91,12 @@ TEST_F(DxfCorpusTest, EntitiesOnlyFiles) {
   ASSERT_TRUE(arc);
   ASSERT_EQ(arc->size(), 1u);
   const auto& shape = std::get<DxfArcCurve>((*arc)[0].shape);
-  // The extrusion (0, 0, -1) is not applied: centre and angles as stored.
-  EXPECT_NEAR(shape.centre.x, 650.0541823996996, 1e-9);
+  // The extrusion (0, 0, -1) mirrors it in X: it runs clockwise from the mirrored start.
+  EXPECT_NEAR(shape.centre.x, -650.0541823996996, 1e-9);
+  EXPECT_NEAR(shape.start_angle, std::numbers::pi - 338.8998819521181 * kDxfDegreesToRadians,
+              1e-12);
   EXPECT_NEAR(shape.sweep, (355.0752244008874 - 338.8998819521181) * kDxfDegreesToRadians, 1e-12);
+  EXPECT_EQ(shape.direction, -1);
   EXPECT_EQ(Counts("arc1.dxf")[kDxfArc], 1);
 
   // Twelve 3-D polylines; they are converted through their vertices all the same.

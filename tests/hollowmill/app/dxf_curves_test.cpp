@@ -143,11 +143,190 @@ TEST_F(DxfCurvesTest, CornerOrderOfSolidsAndFaces) {
   }
 }
 
-TEST_F(DxfCurvesTest, ExtrusionIsNotApplied) {
-  const std::string body = Arc(0, 90) + "210\n0\n220\n0\n230\n-1\n";
+std::string Extrusion(double x, double y, double z) {
+  return "210\n" + std::to_string(x) + "\n220\n" + std::to_string(y) + "\n230\n" +
+         std::to_string(z) + "\n";
+}
+
+std::string ArcAt(Point2D centre, double radius, double start, double end) {
+  return "0\nARC\n8\n0\n10\n" + std::to_string(centre.x) + "\n20\n" + std::to_string(centre.y) +
+         "\n40\n" + std::to_string(radius) + "\n50\n" + std::to_string(start) + "\n51\n" +
+         std::to_string(end) + "\n";
+}
+
+std::string LineFrom(Point2D a, Point2D b) {
+  return "0\nLINE\n8\n0\n10\n" + std::to_string(a.x) + "\n20\n" + std::to_string(a.y) + "\n11\n" +
+         std::to_string(b.x) + "\n21\n" + std::to_string(b.y) + "\n";
+}
+
+// The start, middle and end of an arc curve, the way it runs.
+struct ArcRun {
+  Point2D start, middle, end;
+};
+
+ArcRun RunOf(const DxfArcCurve& arc) {
+  const auto at = [&arc](double angle) {
+    return arc.centre + arc.radius * Point2D{std::cos(angle), std::sin(angle)};
+  };
+  const double turn = arc.direction * arc.sweep;
+  return {at(arc.start_angle), at(arc.start_angle + turn / 2), at(arc.start_angle + turn)};
+}
+
+void ExpectNear(Point2D actual, Point2D expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-9) << what;
+  EXPECT_NEAR(actual.y, expected.y, 1e-9) << what;
+}
+
+// An ARC or CIRCLE holds its centre in its object plane: with the extrusion along -Z that plane is
+// the drawing seen from below, so X is mirrored and the arc runs clockwise from the same end. Any
+// length of the normal and a tilt within the resolution count alike; a missing extrusion is +Z.
+TEST_F(DxfCurvesTest, ArcsAndCirclesArePlacedByTheirExtrusion) {
+  const double h = 3 * std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    std::string entity;
+    ArcRun run;
+    Box2D box;
+  };
+  const Case cases[] = {
+      {"arc, no extrusion", Arc(0, 90), {{4, 2}, {1 + h, 2 + h}, {1, 5}}, {1, 2, 4, 5}},
+      {"arc, +Z", Arc(0, 90) + Extrusion(0, 0, 1), {{4, 2}, {1 + h, 2 + h}, {1, 5}}, {1, 2, 4, 5}},
+      {"arc, -Z",
+       Arc(0, 90) + Extrusion(0, 0, -1),
+       {{-4, 2}, {-1 - h, 2 + h}, {-1, 5}},
+       {-4, 2, -1, 5}},
+      {"its twin drawn in the drawing's own axes, run the other way",
+       ArcAt({-1, 2}, 3, 90, 180),
+       {{-1, 5}, {-1 - h, 2 + h}, {-4, 2}},
+       {-4, 2, -1, 5}},
+      {"arc, -Z of length 2",
+       Arc(0, 90) + Extrusion(0, 0, -2),
+       {{-4, 2}, {-1 - h, 2 + h}, {-1, 5}},
+       {-4, 2, -1, 5}},
+      {"arc, -Z tilted within the resolution",
+       Arc(0, 90) + Extrusion(1e-7, -1e-7, -1),
+       {{-4, 2}, {-1 - h, 2 + h}, {-1, 5}},
+       {-4, 2, -1, 5}},
+      {"arc through angle 0, -Z",
+       Arc(300, 60) + Extrusion(0, 0, -1),
+       {{-2.5, 2 - 3 * std::sqrt(0.75)}, {-4, 2}, {-2.5, 2 + 3 * std::sqrt(0.75)}},
+       {-4, 2 - 3 * std::sqrt(0.75), -2.5, 2 + 3 * std::sqrt(0.75)}},
+      {"circle, -Z",
+       "0\nCIRCLE\n8\n0\n10\n5\n20\n2\n40\n1\n" + Extrusion(0, 0, -1),
+       {{-4, 2}, {-6, 2}, {-4, 2}},
+       {-6, 1, -4, 3}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DxfCurve> curves = ReadAll(Entities(c.entity));
+    ASSERT_EQ(curves.size(), 1u) << c.what;
+    const ArcRun run = RunOf(std::get<DxfArcCurve>(curves[0].shape));
+    ExpectNear(run.start, c.run.start, std::string(c.what) + ": start");
+    ExpectNear(run.middle, c.run.middle, std::string(c.what) + ": middle");
+    ExpectNear(run.end, c.run.end, std::string(c.what) + ": end");
+    EXPECT_NEAR(curves[0].box.xmin, c.box.xmin, 1e-9) << c.what;
+    EXPECT_NEAR(curves[0].box.ymin, c.box.ymin, 1e-9) << c.what;
+    EXPECT_NEAR(curves[0].box.xmax, c.box.xmax, 1e-9) << c.what;
+    EXPECT_NEAR(curves[0].box.ymax, c.box.ymax, 1e-9) << c.what;
+  }
+}
+
+// The vertices of a 2D POLYLINE and the corners of a SOLID or TRACE lie in the object plane; a
+// bulge turns the other way under the mirror. A 3D polyline holds drawing coordinates.
+TEST_F(DxfCurvesTest, PolylinesAndSolidsArePlacedByTheirExtrusion) {
+  const auto points_of = [](const DxfCurve& curve) {
+    std::vector<DxfPolyVertex> points;
+    for (const DxfPolyVertex& v : std::get<DxfPolyCurve>(curve.shape).blocks[0]) {
+      points.push_back(v);
+    }
+    return points;
+  };
+  const std::string half_circle = Vertex(1, 0, 1) + Vertex(3, 0) + "0\nSEQEND\n";
+  struct Case {
+    const char* what;
+    std::string entity;
+    std::vector<DxfPolyVertex> points;
+    Box2D box;
+  };
+  const Case cases[] = {
+      {"bulged polyline, +Z",
+       "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n" + half_circle,
+       {{{1, 0}, 1}, {{3, 0}, 0}},
+       {1, -1, 3, 0}},
+      {"bulged polyline, -Z",
+       "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n" + Extrusion(0, 0, -1) + half_circle,
+       {{{-1, 0}, -1}, {{-3, 0}, 0}},
+       {-3, -1, -1, 0}},
+      {"closed bulged polyline, -Z: the closing segment turns too",
+       "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n" + Extrusion(0, 0, -1) + Vertex(1, 0) + Vertex(3, 0, 1) +
+           "0\nSEQEND\n",
+       {{{-1, 0}, 0}, {{-3, 0}, -1}, {{-1, 0}, -1}},
+       {-3, 0, -1, 1}},
+      {"3D polyline, -Z: drawing coordinates",
+       "0\nPOLYLINE\n8\n0\n66\n1\n70\n8\n" + Extrusion(0, 0, -1) + Vertex(1, 0) + Vertex(3, 2) +
+           "0\nSEQEND\n",
+       {{{1, 0}, 0}, {{3, 2}, 0}},
+       {1, 0, 3, 2}},
+      {"solid, -Z",
+       "0\nSOLID\n8\n0\n10\n1\n20\n0\n11\n2\n21\n0\n12\n1\n22\n1\n13\n2\n23\n1\n" +
+           Extrusion(0, 0, -1),
+       {{{-1, 0}, 0}, {{-2, 0}, 0}, {{-2, 1}, 0}, {{-1, 1}, 0}, {{-1, 0}, 0}},
+       {-2, 0, -1, 1}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DxfCurve> curves = ReadAll(Entities(c.entity));
+    ASSERT_EQ(curves.size(), 1u) << c.what;
+    const std::vector<DxfPolyVertex> points = points_of(curves[0]);
+    ASSERT_EQ(points.size(), c.points.size()) << c.what;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(points[i].point, c.points[i].point) << c.what << " " << i;
+      EXPECT_EQ(points[i].bulge, c.points[i].bulge) << c.what << " " << i;
+    }
+    EXPECT_NEAR(curves[0].box.xmin, c.box.xmin, 1e-9) << c.what;
+    EXPECT_NEAR(curves[0].box.ymin, c.box.ymin, 1e-9) << c.what;
+    EXPECT_NEAR(curves[0].box.xmax, c.box.xmax, 1e-9) << c.what;
+    EXPECT_NEAR(curves[0].box.ymax, c.box.ymax, 1e-9) << c.what;
+  }
+}
+
+// An arc whose plane is not the drawing's is seen from above as no arc, so it gives no curve;
+// a LINE holds drawing coordinates whatever its extrusion. Reading goes on past both.
+TEST_F(DxfCurvesTest, TiltedEntitiesGiveNoCurveAndLinesIgnoreTheExtrusion) {
+  const std::string body = Arc(0, 90) + Extrusion(1, 0, 0) + Arc(0, 90) + Extrusion(0, 0.1, -1) +
+                           LineFrom({1, 2}, {3, 4}) + Extrusion(0, 0, -1);
   const std::vector<DxfCurve> curves = ReadAll(Entities(body));
   ASSERT_EQ(curves.size(), 1u);
-  EXPECT_EQ(std::get<DxfArcCurve>(curves[0].shape).centre, (Point2D{1, 2}));
+  const auto& line = std::get<DxfLineCurve>(curves[0].shape);
+  EXPECT_EQ(line.start, (Point2D{1, 2}));
+  EXPECT_EQ(line.end, (Point2D{3, 4}));
+}
+
+// A slot from x = 15 to 35 whose left end is drawn mirrored (extrusion -Z) and its right end in
+// the drawing's own axes closes: every end meets the end of another piece.
+TEST_F(DxfCurvesTest, BoundaryMixingBothExtrusionsCloses) {
+  const std::string body = LineFrom({20, 0}, {30, 0}) + ArcAt({30, 5}, 5, 270, 90) +
+                           LineFrom({30, 10}, {20, 10}) + ArcAt({-20, 5}, 5, 270, 90) +
+                           Extrusion(0, 0, -1);
+  const std::vector<DxfCurve> curves = ReadAll(Entities(body));
+  ASSERT_EQ(curves.size(), 4u);
+  std::vector<Point2D> ends;
+  for (const DxfCurve& curve : curves) {
+    if (const auto* line = std::get_if<DxfLineCurve>(&curve.shape)) {
+      ends.push_back(line->start);
+      ends.push_back(line->end);
+    } else {
+      const ArcRun run = RunOf(std::get<DxfArcCurve>(curve.shape));
+      ends.push_back(run.start);
+      ends.push_back(run.end);
+    }
+  }
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const auto meets = [&](const Point2D& other) {
+      return &other != &ends[i] && std::hypot(other.x - ends[i].x, other.y - ends[i].y) < 1e-9;
+    };
+    EXPECT_EQ(std::count_if(ends.begin(), ends.end(), meets), 1) << i;
+  }
+  EXPECT_NEAR(curves[3].box.xmin, 15.0, 1e-9);
+  EXPECT_NEAR(curves[3].box.xmax, 20.0, 1e-9);
 }
 
 std::string Ellipse(const std::string& groups) {

@@ -99,11 +99,38 @@ void AddEdge(const Edge* edge, std::vector<Vertex>& loop) {
   }
 }
 
-// The figures of a corpus file as the pocket window chains them: each region a figure.
+// The text without its extrusion groups (210, 220, 230) and their values.
+std::string WithoutExtrusion(const std::string& bytes) {
+  std::string out;
+  std::size_t at = 0;
+  bool code = true;
+  bool drop = false;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string_view line(bytes.data() + at, end - at);
+    if (code) {
+      const std::size_t first = line.find_first_not_of(" \t");
+      const std::string_view trimmed =
+          first == std::string_view::npos ? std::string_view() : line.substr(first);
+      drop = trimmed.starts_with("210") || trimmed.starts_with("220") || trimmed.starts_with("230");
+      drop = drop && trimmed.substr(3).find_first_not_of(" \t\r") == std::string_view::npos;
+    }
+    if (!drop) out.append(bytes, at, end + 1 - at);
+    code = !code;
+    at = end + 1;
+  }
+  return out;
+}
+
+// The figures of a corpus file as the pocket window chains them: each region a figure. They are
+// read with the extrusion groups taken out: issue42.dxf draws the corners and holes of its plate
+// mirrored, and read in the drawing's own axes they cross its edges and run out into a point,
+// shapes that once made the clearing and the uncut parts go wrong and that these jobs keep.
 std::vector<Figure> FiguresOf(const fs::path& file) {
   std::string bytes;
   if (platform::ReadWholeFile(file, bytes)) return {};
-  const PocketBoundaryLoad load = LoadBoundaryBytes(OnBoundaryLayer(bytes));
+  const PocketBoundaryLoad load = LoadBoundaryBytes(OnBoundaryLayer(WithoutExtrusion(bytes)));
   if (!load.problem.empty()) return {};
   const OwnedCurves curves = DxfCurvesToKernel(load.curves.boundary);
   Box2D box{1e300, 1e300, -1e300, -1e300};

@@ -1059,6 +1059,75 @@ TEST_F(PocketDialogTest, PocketsOutlinedByEllipsesAreCleared) {
   }
 }
 
+// An 80 x 50 plate with corners rounded to radius 10 and two round holes, drawn as programs that
+// mirror geometry write it: the lower right and upper left corners are arcs with the extrusion
+// (0, 0, -1), their centres and angles in the mirrored object plane, beside corners drawn in the
+// drawing's own axes; the hole at (55, 25) of radius 6 is a mirrored CIRCLE and the hole at
+// (25, 20) of radius 5 a mirrored closed POLYLINE of two bulged halves. The spiral and zig-zag,
+// and Ok, write a path that keeps the tool centre its radius off the rounded wall and the holes,
+// and reaches the plate's middle and its corners.
+TEST_F(PocketDialogTest, PlateDrawnWithMirroredArcsIsClearedWhereItIsDrawn) {
+  const std::string mirrored = "210\r\n0.0\r\n220\r\n0.0\r\n230\r\n-1.0\r\n";
+  const auto arc = [](Point2D centre, double start, double end) {
+    return "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n" + std::to_string(centre.x) + "\r\n 20\r\n" +
+           std::to_string(centre.y) + "\r\n 40\r\n10\r\n 50\r\n" + std::to_string(start) +
+           "\r\n 51\r\n" + std::to_string(end) + "\r\n";
+  };
+  const auto line = [](Point2D a, Point2D b) {
+    std::string text;
+    AppendPolygon(text, {a, b});
+    return text.substr(0, text.rfind("  0\r\nLINE"));
+  };
+  const auto vertex = [](Point2D p) {
+    return "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n" + std::to_string(p.x) + "\r\n 20\r\n" +
+           std::to_string(p.y) + "\r\n 42\r\n1\r\n";
+  };
+  const std::string boundary =
+      kEntitiesStart + line({10, 0}, {70, 0}) + arc({-70, 10}, 180, 270) + mirrored +
+      line({80, 10}, {80, 40}) + arc({70, 40}, 0, 90) + line({70, 50}, {10, 50}) +
+      arc({-10, 40}, 0, 90) + mirrored + line({0, 40}, {0, 10}) + arc({10, 10}, 180, 270) +
+      "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n-55\r\n 20\r\n25\r\n 40\r\n6\r\n" + mirrored +
+      "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n1\r\n" + mirrored + vertex({-20, 20}) +
+      vertex({-30, 20}) + "  0\r\nSEQEND\r\n  8\r\n0\r\n" + kEntitiesEnd;
+  // The distance from the plate's rounded wall and from its holes; below 0 outside the pocket.
+  const auto wall = [](Point2D p) {
+    double d = std::min({p.x, p.y, 80 - p.x, 50 - p.y});
+    // Beyond a corner arc's centre, in both directions, the arc is the wall.
+    for (const Point2D corner : {Point2D{10, 10}, {70, 10}, {70, 40}, {10, 40}}) {
+      const double out_x = corner.x < 40 ? corner.x - p.x : p.x - corner.x;
+      const double out_y = corner.y < 25 ? corner.y - p.y : p.y - corner.y;
+      if (out_x > 0 && out_y > 0) d = std::min(d, 10 - PointDistance(p, corner));
+    }
+    d = std::min(d, PointDistance(p, {55, 25}) - 6);
+    return std::min(d, PointDistance(p, {25, 20}) - 5);
+  };
+  const double r = 3;
+  for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutThroughOk(boundary, "6, 3, 0, 0, 0\r\n", radio);
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
+    EXPECT_GT(cuts.size(), 10u);
+    for (const testing::Cut& cut : cuts) {
+      for (const Point2D end : {cut.from, cut.to}) {
+        EXPECT_GT(wall(end), r - 1e-3) << end.x << ", " << end.y;
+      }
+    }
+    // Half a unit inside the farthest the tool centre reaches into each corner.
+    const double in = 10 - (10 - r) * std::sqrt(0.5) + 0.5;
+    for (const Point2D at : {Point2D{40, 40},
+                             {in, in},
+                             {80 - in, in},
+                             {80 - in, 50 - in},
+                             {in, 50 - in},
+                             {70, 25},
+                             {10, 25}}) {
+      EXPECT_LT(NearestApproach(records, at), r) << at.x << ", " << at.y;
+    }
+  }
+}
+
 // An 80 x 50 plate whose hole of radius 8 lies 5.999 from the right wall: moved in by the tool
 // radius, the wall passes a thousandth inside the hole grown by it. Each strategy and Ok either
 // writes a path that keeps the tool's centre the tool radius off the hole all along, or holds Ok

@@ -26,7 +26,7 @@ enum class PlaneSide {
 
 // A normal counts as along Z when its other components, as parts of a unit vector, lie within the
 // kernel's resolution; a missing extrusion reads as 0, 0, 0, which counts as upward.
-PlaneSide SideOf(const DxfEntity& entity) {
+PlaneSide NormalSide(const DxfEntity& entity) {
   const DxfVector3 normal = DxfOcsToWcs({DxfEntityReal(entity, 210), DxfEntityReal(entity, 220),
                                          DxfEntityReal(entity, 230)})
                                 .normal;
@@ -38,6 +38,26 @@ PlaneSide SideOf(const DxfEntity& entity) {
     return PlaneSide::kTilted;
   }
   return normal.z > 0.0 ? PlaneSide::kUpward : PlaneSide::kMirrored;
+}
+
+// A 3D polyline or a mesh holds drawing coordinates, as do LINE, 3DLINE, 3DFACE and ELLIPSE (whose
+// extrusion only says on which side of the major axis the minor one lies); the points of CIRCLE,
+// ARC, SOLID, TRACE and any other POLYLINE lie in the object plane, whatever extrusion a VERTEX
+// carries itself.
+PlaneSide SideOf(const DxfEntity& entity) {
+  constexpr std::int32_t kDrawingCoordinates = 8 | 16 | 64;
+  switch (entity.type) {
+    case kDxfCircle:
+    case kDxfArc:
+    case kDxfSolid:
+    case kDxfTrace:
+      return NormalSide(entity);
+    case kDxfPolyline:
+      if ((DxfEntityInt(entity, 70) & kDrawingCoordinates) != 0) return PlaneSide::kUpward;
+      return NormalSide(entity);
+    default:
+      return PlaneSide::kUpward;
+  }
 }
 
 // A point of the object plane in the drawing.
@@ -99,7 +119,7 @@ DxfCurve Polygon(const std::vector<Point2D>& corners) {
 // SOLID and TRACE store their corners in zig-zag order in their object plane; 3DFACE goes round
 // in drawing coordinates.
 std::optional<DxfCurve> FourCorners(const DxfEntity& entity, bool zig_zag) {
-  const PlaneSide side = zig_zag ? SideOf(entity) : PlaneSide::kUpward;
+  const PlaneSide side = SideOf(entity);
   if (side == PlaneSide::kTilted) return std::nullopt;
   const Point2D c1 = Placed(CornerOf(entity, 0), side);
   const Point2D c2 = Placed(CornerOf(entity, 1), side);
@@ -205,11 +225,7 @@ std::optional<DxfCurve> EllipseCurve(const DxfEntity& entity) {
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   const std::vector<DxfEntity>& vertices = entity.followers;
   if (vertices.empty()) return std::nullopt;
-  // A 3D polyline or a mesh holds drawing coordinates; the vertices of any other lie in the
-  // polyline's object plane, whatever extrusion they carry themselves.
-  constexpr std::int32_t kDrawingCoordinates = 8 | 16 | 64;
-  const PlaneSide side =
-      (DxfEntityInt(entity, 70) & kDrawingCoordinates) != 0 ? PlaneSide::kUpward : SideOf(entity);
+  const PlaneSide side = SideOf(entity);
   if (side == PlaneSide::kTilted) return std::nullopt;
   // A mirror turns every bulged segment the other way round.
   const double turn = side == PlaneSide::kMirrored ? -1.0 : 1.0;
@@ -223,6 +239,10 @@ std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   // first point only ends the curve.
   if (closed) points.push_back({points.front().point, points.back().bulge});
   return PolyCurveThrough(points);
+}
+
+bool DxfEntityLiesFlat(const DxfEntity& entity) {
+  return SideOf(entity) != PlaneSide::kTilted;
 }
 
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {

@@ -65,6 +65,9 @@ struct DxfCurve {
 // ELLIPSE (a polycurve of bulged segments within the elliptic-arc fitting tolerance; none when an
 // axis has no length); none for every other type and for an entity tilted out of the drawing.
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity);
+// Whether the entity's points lie in a plane parallel to the drawing's (always for the types that
+// hold drawing coordinates); one that does not gives no curve.
+bool DxfEntityLiesFlat(const DxfEntity& entity);
 // None for a polyline without vertices.
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity);
 

@@ -107,15 +107,18 @@ std::string BinaryProblem(std::string_view bytes) {
   return {};
 }
 
-// Where reading stopped, as a line of a text file or a byte of a binary one.
+// A place of the file, as a line of a text file or a byte of a binary one.
+std::string Where(std::string_view bytes, bool binary, std::size_t position) {
+  position = std::min(position, bytes.size());
+  return binary ? "byte " + std::to_string(position + 1)
+                : "line " +
+                      std::to_string(std::count(bytes.begin(), bytes.begin() + position, '\n') + 1);
+}
+
+// Where reading stopped.
 std::string Unread(std::string_view bytes, bool binary, std::size_t position,
                    const std::string& what) {
-  position = std::min(position, bytes.size());
-  const std::string where =
-      binary
-          ? "byte " + std::to_string(position + 1)
-          : "line " + std::to_string(std::count(bytes.begin(), bytes.begin() + position, '\n') + 1);
-  return "Reading stops at " + where + ", at " + what +
+  return "Reading stops at " + Where(bytes, binary, position) + ", at " + what +
          ", before the end of the entities: the curves after it would be lost.";
 }
 
@@ -179,6 +182,10 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       if (list == nullptr) continue;
       if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) {
         list->push_back(std::move(*curve));
+      } else if (curves.tilted.empty() && !DxfEntityLiesFlat(entity)) {
+        curves.tilted = "The " + name + " at " + Where(bytes, file->IsBinary(), position) +
+                        " lies in a plane tilted out of the drawing's, where it is no " +
+                        "outline the pocket can follow.";
       }
     }
   }
@@ -200,6 +207,10 @@ PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes) {
   load.curves = ReadBoundaryBytes(bytes);
   if (!load.curves.unread.empty()) {
     load.problem = DamagedAt(load.curves.unread);
+    return load;
+  }
+  if (!load.curves.tilted.empty()) {
+    load.problem = std::string(kBoundaryTiltedMessage) + "\n" + load.curves.tilted;
     return load;
   }
   for (const auto* list : {&load.curves.boundary, &load.curves.clamps}) {

@@ -20,6 +20,8 @@ namespace marvane::hollowmill {
 inline constexpr std::string_view kBoundaryMissingMessage = "The Boundary file could not be found!";
 inline constexpr std::string_view kBoundaryDamagedMessage =
     "The Boundary file is incomplete or damaged!";
+inline constexpr std::string_view kBoundaryTiltedMessage =
+    "The Boundary file holds a curve that does not lie flat in the drawing!";
 inline constexpr std::string_view kBoundaryEmptyMessage =
     "The Boundary file holds no pocket boundary on layer \"0\"!";
 
@@ -29,6 +31,9 @@ struct PocketBoundaryCurves {
   // Where and why reading stopped before the ENDSEC of the entities, for the user; empty when
   // every entity was read.
   std::string unread;
+  // The first entity on either layer whose plane is tilted out of the drawing's, which gives no
+  // curve, for the user; empty when there is none.
+  std::string tilted;
 };
 
 // The curves of every entity type on the two layers, in any colour, read as far as the file goes:
@@ -51,6 +56,7 @@ struct PocketBoundaryLoad {
 };
 
 // The boundary of the bytes with its problem, if any: the text's own, then entities left unread,
+// then an entity tilted out of the drawing (the pocket would lack its piece of wall or clamp),
 // then a curve whose numbers are not finite, then no curve on layer "0".
 PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes);
 // "Marvane Boundary.dat" in the folder. A file that is there but cannot be read is a problem of its

@@ -230,6 +230,56 @@ TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
   }
 }
 
+// An entity on either layer whose plane is tilted out of the drawing's would leave the pocket
+// without its piece of wall or clamp, so the boundary is refused, naming the first such entity and
+// where it starts; the same entities mirrored (extrusion along -Z) are taken.
+TEST(PocketBoundaryTest, EntitiesTiltedOutOfTheDrawingAreRefusedWithWhere) {
+  const std::string whole = PocketWithIsland();
+  const std::size_t island = whole.find("  0\r\nCIRCLE");
+  const auto with = [&](const std::string& entity) {
+    std::string text = whole;
+    return text.insert(island, entity);
+  };
+  const std::string tilted = "210\r\n0.6\r\n220\r\n0\r\n230\r\n0.8\r\n";
+  const std::string mirrored = "210\r\n0\r\n220\r\n0\r\n230\r\n-1\r\n";
+  const std::string arc = "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n-50\r\n 20\r\n30\r\n 40\r\n5\r\n";
+  const std::string clamp =
+      "  0\r\nCIRCLE\r\n  8\r\nCLAMPS\r\n 10\r\n-5\r\n 20\r\n5\r\n 40\r\n2\r\n";
+  const std::string polyline = "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n1\r\n";
+  const std::string vertices =
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n-45\r\n 20\r\n30\r\n 42\r\n1\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n-40\r\n 20\r\n30\r\n 42\r\n1\r\n  0\r\nSEQEND\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string says;  // the message's second line; empty when the boundary is taken
+    std::size_t curves;
+  } cases[] = {
+      {"tilted arc", with(arc + tilted),
+       "The ARC at line 53 lies in a plane tilted out of the drawing's, where it is no outline the "
+       "pocket can follow.",
+       0},
+      {"tilted clamp", with(clamp + tilted), "The CIRCLE at line 53 lies in a plane tilted", 0},
+      {"tilted polyline", with(polyline + tilted + vertices),
+       "The POLYLINE at line 53 lies in a plane tilted", 0},
+      {"first of two", with(arc + tilted + polyline + tilted + vertices), "The ARC at line 53", 0},
+      {"mirrored arc, clamp and polyline",
+       with(arc + mirrored + clamp + mirrored + polyline + mirrored + vertices), "", 7},
+  };
+  for (const auto& c : cases) {
+    const PocketBoundaryLoad load = LoadBoundaryBytes(c.bytes);
+    if (c.says.empty()) {
+      EXPECT_EQ(load.problem, "") << c.name;
+      EXPECT_EQ(load.curves.boundary.size(), c.curves) << c.name;
+      EXPECT_EQ(load.curves.clamps.size(), 1u) << c.name;
+      continue;
+    }
+    EXPECT_EQ(load.problem.find(std::string(kBoundaryTiltedMessage) + "\n"), 0u)
+        << c.name << ": " << load.problem;
+    EXPECT_NE(load.problem.find(c.says), std::string::npos) << c.name << ": " << load.problem;
+  }
+}
+
 // A boundary as other programs write it: a header, tables (among them a DIMSTYLE with its handle
 // in 105 and its variables in 140-147 and 170-178), an empty BLOCKS section, then the entities.
 testing_dxf::TwinDxf BoundaryWithTables() {

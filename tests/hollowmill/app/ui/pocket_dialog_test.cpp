@@ -498,6 +498,25 @@ TEST_F(PocketDialogTest, DamagedBoundaryIsRefusedWithItsOwnMessage) {
   EXPECT_EQ(Read(kPocketFileName), "(missing)");
 }
 
+// A wall arc drawn in a plane tilted out of the drawing would leave the pocket open or cut past
+// it; the window says which entity and where, and ends as for any boundary it cannot machine.
+TEST_F(PocketDialogTest, TiltedArcInTheBoundaryIsRefusedWithWhereItIs) {
+  std::string boundary = Boundary();
+  boundary.insert(boundary.find("  0\r\nENDSEC"),
+                  "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n20\r\n 20\r\n20\r\n 40\r\n5\r\n 50\r\n0\r\n"
+                  " 51\r\n90\r\n210\r\n0\r\n220\r\n0.6\r\n230\r\n0.8\r\n");
+  Write(kBoundaryFileName, boundary);
+  Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 1);
+  EXPECT_TRUE(last_message_.startsWith(
+      "The Boundary file holds a curve that does not lie flat in the drawing!\nThe ARC at line "))
+      << last_message_.toStdString();
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kPocketFileName), "(missing)");
+}
+
 // The same square as a binary file from another program, whose tables (a DIMSTYLE among them,
 // with its handle and dimension variables) come before the entities.
 TEST_F(PocketDialogTest, BinaryBoundaryWithTablesIsMachined) {

@@ -1183,6 +1183,15 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
     }
     from = first_ + 1;
   }
+  // A closed chain left as one arc, a circle drawn whole or the circle its walls gave way to, has
+  // no closing pair to join, yet it closes on itself as surely and is cut round and round.
+  const int lone = links_.first_survivor;
+  if (closed_ && lone > 0 && lone == links_.last_survivor &&
+      off_[At(lone)].Kind == ChainElementKind::kArc) {
+    const auto [sx, sy] = OffsetStart(lone);
+    const auto [ex, ey] = OffsetEnd(lone);
+    if (Distance(sx, sy, ex, ey) < Tol()) ctx_.OpenChain = 0;
+  }
   // A pair left unjoined is reported to the acceptance question.
   for (int i = links_.first_survivor; i > 0; i = Next(i)) {
     if (Next(i) > 0 && !links_.joined[At(i)]) {

@@ -242,6 +242,42 @@ TEST(OffsetChain, ClosedWhenTheGapRoundsToZeroAtThreeDecimals) {
   EXPECT_FALSE(ChainIsClosed(chain));
 }
 
+// A circle drawn as one arc, the commonest wall a workshop mills (a bore, a boss): offset to
+// either side, either way round, sharp or rolled, it is the whole circle about the same centre
+// at exactly the distance, and the chain is closed, so that passes go on round it without lifting.
+TEST(OffsetChain, ACircleDrawnAsOneArcIsClosedAtTheDistance) {
+  const struct {
+    bool Clockwise;
+    double D;  // positive: to the left of the way round
+    double Radius;
+  } cases[] = {{false, 3, 7}, {false, -3, 13}, {true, 3, 13}, {true, -3, 7}, {false, 3.5, 6.5}};
+  for (const auto& c : cases) {
+    for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+      ChainArray chain = Started(12, 5);
+      if (c.Clockwise) {
+        AddArc(chain, 2, 5, -10, 360, 0);
+      } else {
+        AddArc(chain, 2, 5, 10, 0, 360);
+      }
+      MarkChainEnds(chain);
+      OffsetContext context = Context(corner);
+      double d = c.D;
+      OffsetChain(chain, d, context);
+      const std::string what = std::string(c.Clockwise ? "clockwise" : "anticlockwise") + " " +
+                               std::to_string(c.D) + (corner == CornerCode::kSharp ? " sharp" : "");
+      EXPECT_EQ(context.OpenChain, 0) << what;
+      EXPECT_EQ(context.OffsetWarning, 0) << what;
+      ASSERT_EQ(chain.Count, 2) << what;
+      const ChainElement& arc = chain[2];
+      ASSERT_EQ(arc.Kind, ChainElementKind::kArc) << what;
+      EXPECT_EQ(arc.D[3], 2) << what;
+      EXPECT_EQ(arc.D[4], 5) << what;
+      EXPECT_EQ(arc.D[6], c.Clockwise ? -c.Radius : c.Radius) << what;
+      EXPECT_EQ(arc.D[8] - arc.D[7], c.Clockwise ? -360 : 360) << what;
+    }
+  }
+}
+
 // A circle drawn as two halves round one centre becomes one arc. Turned and rounded, the halves'
 // angles run from 342.7 to 522.7 and on to 342.7, and the merged arc's angles lie a whole turn
 // apart only to the last bit: it is still the full circle at the offset radius.

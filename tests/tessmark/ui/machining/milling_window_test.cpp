@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -848,6 +850,102 @@ TEST_F(MillingWindow, ALeadLargerThanTheRoomBesideThePathKeepsClearOfTheWalls) {
         read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 8); });
     EXPECT_GE(reach, 3 - 1e-3) << entry << "\n" << cuts::Listing(read.Records);
     EXPECT_LE(reach, 3 + 1e-3) << entry << "\n" << cuts::Listing(read.Records);
+  }
+}
+
+// A circle of 10 drawn whole and chained as one arc, cut down to 3 deep in passes of 1 from the
+// work's top at 3, inside with rolled corners and a lead, outside with sharp corners and a lead,
+// and inside with sharp corners and no lead: the home record marks
+// the chain closed, the tool goes round pass after pass without lifting and leaves the work once,
+// and every pass is the whole circle 7 (or 13) from the centre, the tool's radius off the wall.
+TEST_F(MillingWindow, ACircleDrawnWholeIsCutClosedRoundAndRoundAtTheToolRadius) {
+  struct Case {
+    const char* Compensation;
+    const char* Corner;
+    const char* Lead;
+    double Radius;
+  };
+  // Picked at its bottom, the circle is chained clockwise: the right is its inside.
+  const Case cases[] = {{"optComp(2)", "optCorner(0)", "2", 7},
+                        {"optComp(1)", "optCorner(1)", "2", 13},
+                        {"optComp(2)", "optCorner(1)", "0", 7}};
+  const double cx = 20, cy = 15;
+  WriteIni();
+  Start();
+  window.Session().Db.AddArc(cx, cy, 0, 10, 0, 360);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, cx, cy - 10);
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  std::size_t written_before = 0;
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.Compensation) + " " + c.Corner + " lead " + c.Lead;
+    WindowAnswerer answers;
+    if (!fs::exists(Data("Mill Toolpath/Bore.pst"))) {
+      answers.Then([](QWidget* jobs) { NameJob(jobs, "Bore"); });
+    }
+    answers.Then([&c](QWidget* mill) {
+      ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", "-3");
+      TypeIntoBox(mill, "txtData(3)", "1");
+      Child<QRadioButton>(mill, c.Compensation)->click();
+      Child<QRadioButton>(mill, c.Corner)->click();
+      Child<QRadioButton>(mill, "optEntry(1)")->click();
+      TypeIntoBox(mill, "txtData(8)", c.Lead);
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    answers.Then([](QWidget* accept) { AnswerYes(accept); });
+    answers.Then([](QWidget* undo_chains) { AnswerNo(undo_chains); });
+    QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000)) << name;
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+    ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Bore.pst"));
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    ASSERT_GT(read.Records.size(), written_before) << name;
+    read.Records.erase(read.Records.begin(),
+                       read.Records.begin() + static_cast<std::ptrdiff_t>(written_before));
+    written_before += read.Records.size();
+    const std::string listing = cuts::Listing(read.Records);
+    const bool inside = c.Radius < 10;
+    const double reach = cuts::LeastClearance(read.Records, [&](double x, double y) {
+      const double from_centre = std::hypot(x - cx, y - cy);
+      return inside ? 10 - from_centre : from_centre - 10;
+    });
+    EXPECT_GE(reach, 3 - 1e-9) << name << "\n" << listing;
+    std::string open_flag;
+    std::vector<double> circles;
+    int rapids_after_cut = 0;
+    bool cut = false;
+    double x = 0, y = 0;
+    for (const ToolpathRecord& r : read.Records) {
+      const std::vector<std::string> f = SplitDataFields(r.Data);
+      if (r.Code == 5 && f.size() > 1) open_flag = f[1];
+      if (r.Code < 0 || r.Code > 3) continue;
+      const bool arc = r.Code >= 2;
+      ASSERT_GE(f.size(), arc ? 7u : 4u) << r.Data;
+      const double ex = FieldNumber(f[arc ? 2 : 1]), ey = FieldNumber(f[arc ? 3 : 2]);
+      const double z = FieldNumber(f[arc ? 6 : 3]);
+      if (cut && r.Code == 0) ++rapids_after_cut;
+      cut = cut || r.Code != 0;
+      if (arc && FieldNumber(f[4]) == cx && FieldNumber(f[5]) == cy && ex == x && ey == y) {
+        EXPECT_NEAR(std::hypot(ex - cx, ey - cy), c.Radius, 1e-9) << name << ": " << r.Data;
+        circles.push_back(z);
+      }
+      x = ex;
+      y = ey;
+    }
+    EXPECT_EQ(open_flag, "0") << name << "\n" << listing;
+    EXPECT_EQ(circles, (std::vector<double>{2, 1, 0, -1, -2, -3})) << name << "\n" << listing;
+    EXPECT_EQ(rapids_after_cut, 1) << name << "\n" << listing;
   }
 }
 

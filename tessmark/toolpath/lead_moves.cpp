@@ -86,7 +86,9 @@ void CheckArc(const ChainElement& element, const LeadSideInput& input, LeadSide&
   }
   const bool anticlockwise = r > 0;
   if (anticlockwise != input.CompensationLeft) return;
-  side.Radius = -std::fabs(side.Radius);
+  // The straight entry comes in square to the arc from the side the tool cuts on, the arc's
+  // inside: from the other side it would start in the wall.
+  side.Radius = input.CompensationLeft ? std::fabs(side.Radius) : -std::fabs(side.Radius);
   side.Straight = true;
 }
 

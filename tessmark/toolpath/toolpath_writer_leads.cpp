@@ -94,7 +94,8 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
     if (side.Straight) {
       radius = side.Radius;
       d.LeadRadius = radius;
-      d.ExitRadius = -std::fabs(d.ExitRadius);
+      // The straight exit leaves on the entry's side.
+      d.ExitRadius = radius < 0 ? -std::fabs(d.ExitRadius) : std::fabs(d.ExitRadius);
       p[P::kLead] = -std::fabs(p[P::kLead]);
     }
     turn = side.TurnAngle;

@@ -162,8 +162,10 @@ TEST(LeadMoves, StraightExitEndsAtTheTurnedEntryCentre) {
   ExpectPoint(right.Centre, -5 / std::sqrt(2.0), -5 / std::sqrt(2.0), "turned right");
 }
 
-// The side check on a closed chain that starts on an arc of radius 2 round (0, 0), anticlockwise,
-// with the lead radius given; the chain start read from the file lies off the offset start.
+// The side check on a closed chain that starts on an arc of radius 2 round (0, 0), with the lead
+// radius given (positive: on the left); the chain start read from the file lies off the offset
+// start. A lead arc too large for the arc's inside becomes a straight entry from the side the
+// tool cuts on: the left with compensation left, the right with compensation right.
 TEST(LeadMoves, SideCheckOnAFirstArc) {
   struct Case {
     const char* Name;
@@ -173,15 +175,22 @@ TEST(LeadMoves, SideCheckOnAFirstArc) {
     bool CompensationLeft;
     bool Roll;
     double Expected;
+    bool Straight;
   };
   const Case cases[] = {
-      {"equal radius, roll corners keep the sign", 2, 2, true, true, true, 2},
-      {"equal radius, sharp corners turn it", 2, 2, true, true, false, -2},
-      {"larger lead on an anticlockwise arc, left", 2, 3, true, true, true, -3},
-      {"larger lead on an anticlockwise arc, right", 2, 3, true, false, true, 3},
-      {"larger lead on a clockwise arc, right", -2, 3, true, false, true, -3},
-      {"smaller lead keeps it", 2, 1, true, true, false, 1},
-      {"no entry check keeps it", 2, 3, false, true, true, 3},
+      {"equal radius, roll corners keep the arc", 2, 2, true, true, true, 2, false},
+      {"equal radius, sharp corners enter straight from the left", 2, 2, true, true, false, 2,
+       true},
+      {"larger lead inside an anticlockwise arc, left", 2, 3, true, true, true, 3, true},
+      {"larger lead outside an anticlockwise arc, right", 2, -3, true, false, true, -3, false},
+      {"larger lead given on the left, outside an anticlockwise arc cut right", 2, 3, true, false,
+       true, 3, false},
+      {"larger lead inside a clockwise arc, right", -2, -3, true, false, true, -3, true},
+      {"larger lead given on the left, inside a clockwise arc cut right", -2, 3, true, false, true,
+       -3, true},
+      {"larger lead outside a clockwise arc, left", -2, 3, true, true, true, 3, false},
+      {"smaller lead keeps it", 2, 1, true, true, false, 1, false},
+      {"no entry check keeps it", 2, 3, false, true, true, 3, false},
   };
   for (const Case& c : cases) {
     const ChainElement first =
@@ -201,6 +210,7 @@ TEST(LeadMoves, SideCheckOnAFirstArc) {
     input.ChainStartY = sy;
     const LeadSide side = CheckLeadSide(input);
     EXPECT_EQ(side.Radius, c.Expected) << c.Name;
+    EXPECT_EQ(side.Straight, c.Straight) << c.Name;
     EXPECT_EQ(side.TurnAngle, 0) << c.Name;
   }
 }

@@ -1,5 +1,6 @@
 // Contours whose walls are round, read back from the written file: a circle drawn as one arc cut
-// closed in passes at the tool's distance.
+// closed in passes at the tool's distance, and the lead into a closed contour that starts on an
+// arc too tight for the lead's own arc, laid into the room the tool cuts in.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,72 @@ TEST_F(DriverTest, ACircleDrawnAsOneArcIsCutClosedInPassesAtTheToolsDistance) {
     // The one rapid after the work is entered takes the tool up at the end.
     EXPECT_EQ(rapids_after_cut, 1) << c.Name << "\n" << listing;
     EXPECT_EQ(moves.back().Code, ToolpathCode::kRapid) << c.Name;
+  }
+}
+
+// A closed contour inside a wall of two half circles of radius 5 joined by lines 20 long (a slot),
+// or inside a circle of radius 10 drawn as one arc, starts on an arc that is too tight for the
+// lead's arc once offset by the tool: with the entry check the lead is a straight line square to
+// the chain, and it comes in from the side the tool cuts on, into the slot or the bore, at the
+// length asked, or as long as the room allows, and the exit goes back the same way. Either way
+// round, the tool's radius never reaches into the wall.
+TEST_F(DriverTest, AStraightLeadOntoAFirstArcComesFromTheRoomTheToolCutsIn) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Chain;
+    double Spine;  // the wall lies the wall radius from the segment from the origin to (Spine, 0)
+    double WallRadius;
+    double Compensation;
+    double Lead;
+    double Length;  // of the entry
+  };
+  const std::vector<std::string> slot = {
+      "9,0.0,5.0,0.0,3,0", "2,0.0,-5.0,0.0,0.0,0.0,5.0,90.0,270.0,3,0", "1,20.0,-5.0,0.0,3,0",
+      "2,20.0,5.0,20.0,0.0,0.0,5.0,270.0,450.0,3,0", "1,0.0,5.0,0.0,3,0"};
+  const std::vector<std::string> slot_clockwise = {
+      "9,0.0,-5.0,0.0,3,0", "2,0.0,5.0,0.0,0.0,0.0,-5.0,270.0,90.0,3,0", "1,20.0,5.0,0.0,3,0",
+      "2,20.0,-5.0,20.0,0.0,0.0,-5.0,90.0,-90.0,3,0", "1,0.0,-5.0,0.0,3,0"};
+  const Case cases[] = {
+      {"slot, anticlockwise, left", slot, 20, 5, CompensationCode::kLeft, 3, 3},
+      {"slot, clockwise, right", slot_clockwise, 20, 5, CompensationCode::kRight, 3, 3},
+      {"bore, anticlockwise, left", CircleChain(false), 0, 10, CompensationCode::kLeft, 8, 8},
+      {"bore, clockwise, right", CircleChain(true), 0, 10, CompensationCode::kRight, 8, 8},
+      // 16 would take the tool's centre across the bore to 9 from its centre, into the far wall:
+      // the lead is halved until it fits.
+      {"bore, lead longer than the room", CircleChain(false), 0, 10, CompensationCode::kLeft, 16,
+       8},
+  };
+  const double tool_radius = 3;
+  session_.Params[P::kCorner] = CornerCode::kSharp;
+  session_.Context.EntryCheck = true;
+  for (const Case& c : cases) {
+    WriteChainFile("00001.CM$", c.Chain);
+    session_.Params[P::kCompensation] = c.Compensation;
+    session_.Params[P::kLead] = c.Lead;
+    const std::vector<ToolpathRecord> records = Run();
+    const std::string listing = Listing(records);
+    const std::vector<Move> moves = Moves(records);
+    // The plunge to the depth, then the entry to the chain's start.
+    const auto plunge = std::find_if(moves.begin(), moves.end(), [](const Move& m) {
+      return m.Code == ToolpathCode::kFeed && m.Z == -2;
+    });
+    ASSERT_TRUE(plunge != moves.end() && plunge + 1 != moves.end()) << c.Name << "\n" << listing;
+    const Move& entry = *(plunge + 1);
+    EXPECT_EQ(entry.Code, ToolpathCode::kFeed) << c.Name << "\n" << listing;
+    const double length = std::hypot(entry.X - plunge->X, entry.Y - plunge->Y);
+    EXPECT_NEAR(length, c.Length, 1e-9) << c.Name << "\n" << listing;
+    // The exit ends where the entry began.
+    const auto last_cut =
+        std::find_if(moves.rbegin(), moves.rend(), [](const Move& m) { return m.Z == -2; });
+    ASSERT_TRUE(last_cut != moves.rend()) << c.Name;
+    EXPECT_NEAR(last_cut->X, plunge->X, 1e-9) << c.Name << "\n" << listing;
+    EXPECT_NEAR(last_cut->Y, plunge->Y, 1e-9) << c.Name << "\n" << listing;
+    for (const Move& m : moves) {
+      if (m.Z != -2) continue;
+      const double along = std::clamp(m.X, 0.0, c.Spine);
+      const double room = c.WallRadius - std::hypot(m.X - along, m.Y);
+      EXPECT_GE(room, tool_radius - 1e-9) << c.Name << ": " << m.X << "," << m.Y << "\n" << listing;
+    }
   }
 }
 

@@ -949,6 +949,70 @@ TEST_F(MillingWindow, ACircleDrawnWholeIsCutClosedRoundAndRoundAtTheToolRadius) 
   }
 }
 
+// A slot of two half circles of 5 joined by lines 20 long, chained from its left end's top and cut
+// inside with sharp corners, the entry check ticked and a lead of 3 typed: the left end's offset
+// circle of 2 is too tight for the lead's arc, so the lead comes in straight from the middle of
+// the slot, 3 long, and the exit goes back there; no move comes nearer the wall than the tool.
+TEST_F(MillingWindow, AStraightLeadOntoAFirstArcComesFromInsideTheSlot) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddArc(0, 0, 0, 5, 90, 270);
+  db.AddLine(0, -5, 0, 20, -5, 0);
+  db.AddArc(20, 0, 0, 5, 270, 90);
+  db.AddLine(20, 5, 0, 0, 5, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, -5 * std::cos(M_PI / 3), 5 * std::sin(M_PI / 3));
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* jobs) { NameJob(jobs, "Slot"); });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    Child<QRadioButton>(mill, "optComp(1)")->click();
+    Child<QRadioButton>(mill, "optCorner(1)")->click();
+    Child<QRadioButton>(mill, "optEntry(1)")->click();
+    Child<QCheckBox>(mill, "chkEntry")->setChecked(true);
+    TypeIntoBox(mill, "txtData(8)", "3");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* accept) { AnswerYes(accept); });
+  answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Slot.pst"));
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const std::string listing = cuts::Listing(read.Records);
+  // Inside the slot the room is its radius less the distance from the segment between the ends'
+  // centres.
+  const double reach = cuts::LeastClearance(read.Records, [](double x, double y) {
+    return 5 - std::hypot(x - std::clamp(x, 0.0, 20.0), y);
+  });
+  EXPECT_GE(reach, 3 - 1e-9) << listing;
+  // The plunge to the depth, the entry to the cut's start, and at the end the exit back.
+  std::vector<std::array<double, 2>> deep;
+  for (const ToolpathRecord& r : read.Records) {
+    const std::vector<std::string> f = SplitDataFields(r.Data);
+    if (r.Code != 1 || f.size() < 4 || FieldNumber(f[3]) != -3) continue;
+    deep.push_back({FieldNumber(f[1]), FieldNumber(f[2])});
+  }
+  ASSERT_GE(deep.size(), 3u) << listing;
+  EXPECT_NEAR(std::hypot(deep[1][0] - deep[0][0], deep[1][1] - deep[0][1]), 3, 1e-9) << listing;
+  EXPECT_NEAR(deep.back()[0], deep[0][0], 1e-9) << listing;
+  EXPECT_NEAR(deep.back()[1], deep[0][1], 1e-9) << listing;
+}
+
 // The moves are drawn as they are written, so the user sees the path before accepting it: at
 // "Accept Toolpath" the drawing window shows the feeds round the rectangle at the tool radius and
 // the dotted rapids in their own colour.

@@ -9,14 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdint>
 #include <numbers>
-#include <string>
 #include <vector>
 
-#include "hollowmill/app/job_clearing_calls.h"
+#include "bench/pocket_job_runner.h"
 #include "hollowmill/app/job_view.h"
-#include "hollowmill/app/pocket_path_records.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/process_memory.h"
@@ -49,88 +46,23 @@ std::vector<CurvePtr> RingOfLines(int lines) {
   return curves;
 }
 
-struct JobResult {
-  int centreRegions = 0;
-  std::string profileRecords;
-  std::string pocketRecords;
-  std::string regionRecords;
-};
-
-// FNV-1a over the records in file order; 32 bits, so a counter shows it exactly.
-std::uint32_t Digest(const JobResult& result) {
-  std::uint32_t digest = 2166136261u;
-  for (const std::string* records :
-       {&result.profileRecords, &result.pocketRecords, &result.regionRecords}) {
-    for (const char c : *records) digest = (digest ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return digest;
-}
-
-// The calls the pocket window makes for one strategy, with the records each file would receive.
-// Kept out of line, so callgrind can count one job alone (--toggle-collect='*RunRingJob*').
-[[gnu::noinline]] JobResult RunRingJob(const std::vector<CurvePtr>& boundary,
-                                       PocketStrategy strategy) {
-  ClearingCalls& calls = EngineClearingCalls();
-  JobResult result;
-  List<Curve> curves;
-  for (const CurvePtr& curve : boundary) curves.InsertAfter(curves.last(), curve.get());
-  const List<Curve> clamps;
-  JobRegionList regions;
-  if (calls.RegionsFromCurves(curves, clamps, 0.5 * kToolRadius, kJobChainTolerance, regions) <=
-      0) {
-    return result;
-  }
-  calls.RegionSetEdgeSide1(regions);
-  JobRegionList centres;
-  for (std::size_t i = 0; i < calls.RegionCount(regions); ++i) {
-    if (!calls.RegionOffset(regions, i, -kToolRadius, centres)) return result;
-  }
-  result.centreRegions = static_cast<int>(calls.RegionCount(centres));
-  JobProfileSettings profile;
-  profile.lead_length = 0.2 * kToolRadius;
-  JobToolPath edge;
-  if (calls.ProfileChains(centres, profile, edge) == kClearingDone) {
-    result.profileRecords = JobWritePath(&edge.plain, true, false, true);
-  }
-  JobPocketSettings job;
-  job.step = kStep;
-  job.tool_radius = kToolRadius;
-  job.out = true;
-  JobToolPath path;
-  int code = kClearingDone;
-  switch (strategy) {
-    case PocketStrategy::kSpiral:
-      code = calls.PocketSpiral(centres, job, path);
-      break;
-    case PocketStrategy::kUnidirectional:
-      code = calls.PocketOneWay(centres, job, path);
-      break;
-    case PocketStrategy::kZigZag:
-      code = calls.PocketZigZag(centres, job, path);
-      break;
-  }
-  if (code == kClearingDone) result.pocketRecords = JobWritePath(&path.plain, false, false, true);
-  JobRegionList uncut;
-  if (calls.UncutRegionsCompute(regions, job, uncut) == kClearingDone) {
-    result.regionRecords = JobWriteRegionList(uncut.plain);
-  }
-  return result;
+// The calls the pocket window makes for one strategy. Kept out of line, so callgrind can count
+// one job alone (--toggle-collect='*RunRingJob*').
+[[gnu::noinline]] marvane::bench::PocketJobResult RunRingJob(const std::vector<CurvePtr>& boundary,
+                                                             PocketStrategy strategy) {
+  return marvane::bench::RunPocketJob(boundary, strategy, kToolRadius, kStep);
 }
 
 void Run(benchmark::State& state, PocketStrategy strategy) {
   TolerancesScope restore;
   SetResolution(1e-5);
   const std::vector<CurvePtr> boundary = RingOfLines(static_cast<int>(state.range(0)));
-  JobResult result;
+  marvane::bench::PocketJobResult result;
   for (auto _ : state) {
     result = RunRingJob(boundary, strategy);
     benchmark::DoNotOptimize(result);
   }
-  state.counters["centre_regions"] = result.centreRegions;
-  state.counters["pocket_bytes"] = static_cast<double>(result.pocketRecords.size());
-  state.counters["profile_bytes"] = static_cast<double>(result.profileRecords.size());
-  state.counters["region_bytes"] = static_cast<double>(result.regionRecords.size());
-  state.counters["digest"] = static_cast<double>(Digest(result));
+  marvane::bench::ReportPocketJob(state, result);
 }
 
 void BM_RingOfLinesSpiral(benchmark::State& state) {

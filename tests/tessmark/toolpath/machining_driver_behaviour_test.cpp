@@ -385,6 +385,30 @@ TEST_F(DriverTest, HolesAreDrawnWithTheirCircles) {
   EXPECT_EQ(circles, 4);
 }
 
+// The square 0..10 as drawn, anticlockwise from the origin.
+ChainArray SquareOfTenAsDrawn() {
+  ChainArray drawn(8);
+  drawn.Count = 5;
+  drawn[1] = {ChainElementKind::kStart, 0, {0, 0, 0, 0, 0, 0}};
+  const double corners[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int i = 1; i < 5; ++i) {
+    drawn[i + 1] = {ChainElementKind::kLine,
+                    0,
+                    {0, corners[i - 1][0], corners[i - 1][1], 0, corners[i][0], corners[i][1]}};
+  }
+  return drawn;
+}
+
+// The first piece of the square's offset at 3 outside, along the bottom to (10, -3), with room
+// for the second piece in element 3.
+ChainArray BottomPieceOfTheOffsetAtThree() {
+  ChainArray pieces(8);
+  pieces.Count = 3;
+  pieces[1] = {ChainElementKind::kStart, 0, {0, 0, -3, 0, 0, -3, 0}};
+  pieces[2] = {ChainElementKind::kLine, 0, {0, 0, -3, 0, 10, -3, 0}};
+  return pieces;
+}
+
 // An offset in two pieces, handed to the writer as the driver hands over a measured offset: the
 // square 0..10 drawn anticlockwise, cut outside at 3 (tool 6) at depth -2 under a rapid height of
 // 5. The first piece runs along the bottom to (10, -3). The tool reaches an arc about the corner
@@ -410,19 +434,8 @@ TEST_F(DriverTest, PiecesOfAnOffsetAreLinkedAtTheDepthOnlyWhereTheLinkKeepsTheDi
   };
   for (const auto& c : cases) {
     WriteChainFile("00001.CM$", SquareChain(10));
-    ChainArray drawn(8);
-    drawn.Count = 5;
-    drawn[1] = {ChainElementKind::kStart, 0, {0, 0, 0, 0, 0, 0}};
-    const double corners[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
-    for (int i = 1; i < 5; ++i) {
-      drawn[i + 1] = {ChainElementKind::kLine,
-                      0,
-                      {0, corners[i - 1][0], corners[i - 1][1], 0, corners[i][0], corners[i][1]}};
-    }
-    ChainArray pieces(8);
-    pieces.Count = 3;
-    pieces[1] = {ChainElementKind::kStart, 0, {0, 0, -3, 0, 0, -3, 0}};
-    pieces[2] = {ChainElementKind::kLine, 0, {0, 0, -3, 0, 10, -3, 0}};
+    const ChainArray drawn = SquareOfTenAsDrawn();
+    ChainArray pieces = BottomPieceOfTheOffsetAtThree();
     pieces[3] = c.Second;
     session_.Chain = pieces;
     session_.DrawnChain = drawn;
@@ -884,19 +897,8 @@ TEST_F(DriverTest, RapidsAfterACutStayAtTheRapidHeightOrAbove) {
 // pass to pass, but where it must lift to cross from one piece to the next it rises to the rapid
 // height on every pass, not only to the level of the pass above, which the crossing never cut.
 TEST_F(DriverTest, PiecesOfAClosedOffsetAreCrossedAtTheRapidHeightOnEveryPass) {
-  ChainArray drawn(8);
-  drawn.Count = 5;
-  drawn[1] = {ChainElementKind::kStart, 0, {0, 0, 0, 0, 0, 0}};
-  const double corners[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
-  for (int i = 1; i < 5; ++i) {
-    drawn[i + 1] = {ChainElementKind::kLine,
-                    0,
-                    {0, corners[i - 1][0], corners[i - 1][1], 0, corners[i][0], corners[i][1]}};
-  }
-  ChainArray pieces(8);
-  pieces.Count = 3;
-  pieces[1] = {ChainElementKind::kStart, 0, {0, 0, -3, 0, 0, -3, 0}};
-  pieces[2] = {ChainElementKind::kLine, 0, {0, 0, -3, 0, 10, -3, 0}};
+  const ChainArray drawn = SquareOfTenAsDrawn();
+  ChainArray pieces = BottomPieceOfTheOffsetAtThree();
   pieces[3] = {ChainElementKind::kLine, 0, {0, 10, 13, 0, 0, 13, 0}};
   WriteChainFile("00001.CM$", SquareChain(10));
   session_.Chain = pieces;

@@ -42,8 +42,8 @@ PlaneSide NormalSide(const DxfEntity& entity) {
 
 // A 3D polyline or a mesh holds drawing coordinates, as do LINE, 3DLINE, 3DFACE and ELLIPSE (whose
 // extrusion only says on which side of the major axis the minor one lies); the points of CIRCLE,
-// ARC, SOLID, TRACE and any other POLYLINE lie in the object plane, whatever extrusion a VERTEX
-// carries itself.
+// ARC, SOLID, TRACE, LWPOLYLINE and any other POLYLINE lie in the object plane, whatever
+// extrusion a VERTEX carries itself.
 PlaneSide SideOf(const DxfEntity& entity) {
   constexpr std::int32_t kDrawingCoordinates = 8 | 16 | 64;
   switch (entity.type) {
@@ -51,6 +51,7 @@ PlaneSide SideOf(const DxfEntity& entity) {
     case kDxfArc:
     case kDxfSolid:
     case kDxfTrace:
+    case kDxfLwPolyline:
       return NormalSide(entity);
     case kDxfPolyline:
       if ((DxfEntityInt(entity, 70) & kDrawingCoordinates) != 0) return PlaneSide::kUpward;
@@ -282,6 +283,8 @@ std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
     }
     case kDxfPolyline:
       if (DxfEntityInt(entity, 75) != 0) return std::nullopt;
+      return DxfPolylineToCurve(entity);
+    case kDxfLwPolyline:
       return DxfPolylineToCurve(entity);
     case kDxfEllipse:
       return EllipseCurve(entity);

@@ -1,9 +1,9 @@
 #pragma once
 // DXF entities turned into the curves of the pocket boundary, and the points of POINT entities.
 // Only X and Y are used. The entities that hold object coordinates (CIRCLE, ARC, a 2D POLYLINE,
-// SOLID, TRACE) are placed by their extrusion: along +Z as they stand, along -Z mirrored in X (an
-// arc then turns clockwise, a bulge the other way); one whose plane is not parallel to the
-// drawing's gives no curve, since its outline seen from above is no arc.
+// LWPOLYLINE, SOLID, TRACE) are placed by their extrusion: along +Z as they stand, along -Z
+// mirrored in X (an arc then turns clockwise, a bulge the other way); one whose plane is not
+// parallel to the drawing's gives no curve, since its outline seen from above is no arc.
 //
 // The curve record is the reader's own plain form of the kernel's curve kinds (line, arc, and a
 // polycurve of straight and bulged segments kept in blocks); the job turns it into kernel curves.
@@ -26,8 +26,8 @@ inline constexpr double kDxfDegreesToRadians = 0.0174532925199433;
 inline constexpr double kDxfFullTurn = 6.283185307179586;
 // Points of one polycurve block; each further block starts with the point that ended the last.
 inline constexpr std::size_t kDxfPolyBlockPoints = 100;
-// LINE, CIRCLE, ARC, TRACE, SOLID, POLYLINE, 3DLINE, 3DFACE, ELLIPSE.
-inline constexpr DxfEntityType kDxfCurveTypes = 1020 | kDxfEllipse;
+// LINE, CIRCLE, ARC, TRACE, SOLID, POLYLINE, 3DLINE, 3DFACE, ELLIPSE, LWPOLYLINE.
+inline constexpr DxfEntityType kDxfCurveTypes = 1020 | kDxfEllipse | kDxfLwPolyline;
 
 struct DxfLineCurve {
   Point2D start;
@@ -61,14 +61,15 @@ struct DxfCurve {
   Box2D box;
 };
 
-// LINE, CIRCLE, ARC, POLYLINE (group 75 = 0, at least one vertex), SOLID, TRACE, 3DFACE, and
-// ELLIPSE (a polycurve of bulged segments within the elliptic-arc fitting tolerance; none when an
-// axis has no length); none for every other type and for an entity tilted out of the drawing.
+// LINE, CIRCLE, ARC, POLYLINE (group 75 = 0, at least one vertex), LWPOLYLINE (at least one
+// vertex, read as the POLYLINE of the same vertices), SOLID, TRACE, 3DFACE, and ELLIPSE (a
+// polycurve of bulged segments within the elliptic-arc fitting tolerance; none when an axis has no
+// length); none for every other type and for an entity tilted out of the drawing.
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity);
 // Whether the entity's points lie in a plane parallel to the drawing's (always for the types that
 // hold drawing coordinates); one that does not gives no curve.
 bool DxfEntityLiesFlat(const DxfEntity& entity);
-// None for a polyline without vertices.
+// A POLYLINE or an LWPOLYLINE through its vertices; none for one without vertices.
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity);
 
 // The next curve of a passing entity (default filter: the curve types, any layer, any colour).

@@ -12,25 +12,14 @@ struct TypeName {
   DxfEntityType type;
   std::string_view name;
 };
-constexpr std::array<TypeName, 18> kTypeNames = {{
-    {kDxfPoint, "POINT"},
-    {kDxfVertex, "VERTEX"},
-    {kDxfLine, "LINE"},
-    {kDxfCircle, "CIRCLE"},
-    {kDxfArc, "ARC"},
-    {kDxfTrace, "TRACE"},
-    {kDxfSolid, "SOLID"},
-    {kDxfPolyline, "POLYLINE"},
-    {kDxf3dLine, "3DLINE"},
-    {kDxf3dFace, "3DFACE"},
-    {kDxfText, "TEXT"},
-    {kDxfShape, "SHAPE"},
-    {kDxfInsert, "INSERT"},
-    {kDxfAttdef, "ATTDEF"},
-    {kDxfAttrib, "ATTRIB"},
-    {kDxfDimension, "DIMENSION"},
-    {kDxfViewport, "VIEWPORT"},
-    {kDxfEllipse, "ELLIPSE"},
+constexpr std::array<TypeName, 19> kTypeNames = {{
+    {kDxfPoint, "POINT"},           {kDxfVertex, "VERTEX"},     {kDxfLine, "LINE"},
+    {kDxfCircle, "CIRCLE"},         {kDxfArc, "ARC"},           {kDxfTrace, "TRACE"},
+    {kDxfSolid, "SOLID"},           {kDxfPolyline, "POLYLINE"}, {kDxf3dLine, "3DLINE"},
+    {kDxf3dFace, "3DFACE"},         {kDxfText, "TEXT"},         {kDxfShape, "SHAPE"},
+    {kDxfInsert, "INSERT"},         {kDxfAttdef, "ATTDEF"},     {kDxfAttrib, "ATTRIB"},
+    {kDxfDimension, "DIMENSION"},   {kDxfViewport, "VIEWPORT"}, {kDxfEllipse, "ELLIPSE"},
+    {kDxfLwPolyline, "LWPOLYLINE"},
 }};
 
 // Places of a group list that hold no group value.
@@ -80,6 +69,8 @@ DxfWriteRule RuleFor(DxfEntityType type, int code) {
       return type == kDxfArc ? DxfWriteRule::kRequired : DxfWriteRule::kDefault0;
     case 66:
       return type == kDxfPolyline ? DxfWriteRule::kRequired : DxfWriteRule::kDefault0;
+    case 90:
+      return type == kDxfLwPolyline ? DxfWriteRule::kRequired : DxfWriteRule::kDefault0;
     default:
       break;
   }
@@ -185,7 +176,7 @@ struct TypeLayout {
 };
 
 struct SchemaTable {
-  std::array<TypeLayout, 18> types;
+  std::array<TypeLayout, 19> types;
 
   SchemaTable() {
     auto set = [&](DxfEntityType type, const std::vector<int>& codes) {
@@ -211,6 +202,7 @@ struct SchemaTable {
     set(kDxfPolyline, {66, kSpareInt, 10, 20, 30, 70, kSpareInt, 40, 41, 71, 72, 73, 74, 75,
                        kSpareReal, kVertices});
     set(kDxfEllipse, {10, 20, 30, 11, 21, 31, 40, 41, 42});
+    set(kDxfLwPolyline, {90, 70, 43, 38, kVertices});
     set(kDxfDimension, {2,  3,  10, 20, 30, 11, 21, 31, 12, 22, 32, 70, 1,  kSpareInt, 13, 23,
                         33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50, 51, 52,        53});
     types[static_cast<std::size_t>(std::countr_zero(kDxfViewport))].Set(kDxfViewport,
@@ -224,7 +216,7 @@ const SchemaTable& Schemas() {
 }
 
 bool IsSingleType(DxfEntityType type) {
-  return type != 0 && (type & (type - 1)) == 0 && type <= kDxfEllipse;
+  return type != 0 && (type & (type - 1)) == 0 && type <= kDxfLwPolyline;
 }
 
 // Groups of a VIEWPORT that repeat: their n-th occurrence fills the n-th place of the code.
@@ -282,6 +274,11 @@ int FieldIndex(DxfEntityType type, int code, int occurrence) {
     }
   }
   return -1;
+}
+
+// The groups an LWPOLYLINE repeats for each of its vertices.
+bool IsLwVertexCode(int code) {
+  return code == 10 || code == 20 || code == 40 || code == 41 || code == 42;
 }
 
 // Reads the value of a group into its place.
@@ -495,9 +492,16 @@ int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, b
     return 1;
   };
   DxfFieldBuilder fields(places);
+  // An LWPOLYLINE's vertex groups fill the VERTEX record its last group 10 began.
+  std::vector<DxfEntity>* vertices = type == kDxfLwPolyline ? &record->followers : nullptr;
+  std::optional<DxfFieldBuilder> vertex;
+  const auto finish_vertex = [&] {
+    if (vertex) vertex->Finish(vertices->back().fields);
+  };
   // The record holds what was read whichever way the reading ends.
   const auto end = [&](int code) {
     if (record) fields.Finish(record->fields);
+    finish_vertex();
     return code;
   };
   bool seen_1001 = false;
@@ -519,6 +523,19 @@ int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, b
     if (code == 6) linetype_seen = true;
     if (code == 62) colour_seen = true;
 
+    if (vertices && IsLwVertexCode(code)) {
+      if (code == 10) {
+        finish_vertex();
+        vertices->push_back(*DxfEntityNew(kDxfVertex));
+        vertex.emplace(DxfTypePlaces(kDxfVertex));
+      }
+      // A vertex group before the first group 10 belongs to no vertex and is passed over.
+      if (vertex) {
+        const auto index = static_cast<std::size_t>(FieldIndex(kDxfVertex, code, 1));
+        if (!ReadValueInto(file, DxfPlaceKind::kReal, index, *vertex)) return end(kDxfEndOfFile);
+        continue;
+      }
+    }
     if (record) {
       int place = -1;
       if (code == 1003 && string_list < places.size()) {

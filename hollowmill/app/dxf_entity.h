@@ -3,6 +3,10 @@
 // record keeps, in which order), and the reading of one entity with its vertices or attributes.
 // Entities are taken as two-dimensional: Z values, thickness, widths and extrusion are kept in
 // the record as read; the curves made of them apply the extrusion (see dxf_curves.h).
+// An LWPOLYLINE holds its vertices in its own groups (each group 10 starts a vertex, and the
+// 20, 40, 41 and 42 after it belong to that vertex); they are read into VERTEX records among its
+// followers, as a POLYLINE's are, so both kinds of polyline give their curves one way. Its
+// vertex count (group 90) is kept as read: the vertices present are what count.
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +40,8 @@ inline constexpr DxfEntityType kDxfAttrib = 16384;
 inline constexpr DxfEntityType kDxfDimension = 32768;
 inline constexpr DxfEntityType kDxfViewport = 65536;
 inline constexpr DxfEntityType kDxfEllipse = 131072;
-inline constexpr DxfEntityType kDxfAllTypes = 0x3ffff;
+inline constexpr DxfEntityType kDxfLwPolyline = 262144;
+inline constexpr DxfEntityType kDxfAllTypes = 0x7ffff;
 
 // Exact, upper-case names; 0 for any other name.
 DxfEntityType DxfTypeFromName(std::string_view name);
@@ -48,7 +53,7 @@ enum class DxfSlotKind {
   kValue,          // the group's value
   kSpareInteger,   // never read or written
   kSpareReal,      // never read or written
-  kVertexList,     // POLYLINE: its VERTEX entities
+  kVertexList,     // POLYLINE: its VERTEX entities; LWPOLYLINE: its vertices as VERTEX records
   kAttributeList,  // INSERT: its ATTRIB entities
   kStringList,     // VIEWPORT: every group 1003
 };
@@ -82,7 +87,7 @@ struct DxfEntity {
   bool linetype_absent = true;
   bool colour_absent = true;
   DxfFieldBlock fields;  // the values of the type's group list that differ from their defaults
-  // A POLYLINE's VERTEX entities, or an INSERT's ATTRIB entities.
+  // A POLYLINE's VERTEX entities, an LWPOLYLINE's vertices, or an INSERT's ATTRIB entities.
   std::vector<DxfEntity> followers;
 };
 

@@ -166,7 +166,7 @@ DxfValueKind DxfGroupKind(int code) {
       (code >= 1010 && code <= 1059)) {
     return DxfValueKind::kReal;
   }
-  if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) ||
+  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || (code >= 170 && code <= 179) ||
       (code >= 1060 && code <= 1079)) {
     return DxfValueKind::kInteger;
   }
@@ -235,7 +235,7 @@ bool DxfReadInt(DxfFile& file, std::int32_t& value) {
     value = ParseIntPrefix(line);
     return true;
   }
-  if (file.last_code == 1071) {
+  if (BinaryValueBytes(file.last_code) == 4) {
     unsigned char bytes[4];
     if (!ReadBytes(file, 4, bytes)) return false;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(bytes, 4)));

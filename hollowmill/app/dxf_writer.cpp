@@ -74,10 +74,11 @@ bool DxfWriteStringGroup(DxfFile& file, int code, std::string_view value) {
 
 bool DxfWriteIntGroup(DxfFile& file, int code, std::int32_t value) {
   if (!DxfWriteGroupCode(file, code)) return false;
-  const bool wide = code == 1071;
+  // The 32-bit integers: extended data's 1071 and the counts of 90-99.
+  const bool wide = code == 1071 || (code >= 90 && code <= 99);
   if (file.IsBinary()) {
     AppendLittleEndian(file, static_cast<std::uint32_t>(value), wide ? 4 : 2);
-  } else if (wide && value == 0) {
+  } else if (code == 1071 && value == 0) {
     AppendLine(file, "      ");  // a zero with no digits, six wide
   } else {
     const std::int32_t shown = wide ? value : static_cast<std::int16_t>(value);
@@ -217,6 +218,26 @@ bool IsAtDefault(const DxfSchemaEntry& entry, const DxfValue& value) {
   }
 }
 
+// An LWPOLYLINE's vertices as its own groups: each begins with its group 10, and a width or
+// bulge at its default is left out.
+bool WriteLwVertices(DxfFile& file, const std::vector<DxfEntity>& vertices) {
+  for (const DxfEntity& vertex : vertices) {
+    if (!DxfWriteRealGroup(file, 10, DxfEntityReal(vertex, 10)) ||
+        !DxfWriteRealGroup(file, 20, DxfEntityReal(vertex, 20))) {
+      return false;
+    }
+    const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(kDxfVertex);
+    for (std::size_t i = 0; i < schema.size(); ++i) {
+      const int code = schema[i].code;
+      if (code != 40 && code != 41 && code != 42) continue;
+      const DxfValue value = DxfEntityPlaceValue(vertex, i);
+      if (IsAtDefault(schema[i], value)) continue;
+      if (!DxfWriteRealGroup(file, code, std::get<double>(value))) return false;
+    }
+  }
+  return true;
+}
+
 bool WriteGroups(DxfFile& file, const DxfEntity& entity, bool write_linetype, bool write_colour) {
   const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(entity.type);
   const double tolerance = Tolerances().Coincidence();
@@ -232,8 +253,19 @@ bool WriteGroups(DxfFile& file, const DxfEntity& entity, bool write_linetype, bo
       }
       continue;
     }
+    if (entry.slot == DxfSlotKind::kVertexList && entity.type == kDxfLwPolyline) {
+      if (!WriteLwVertices(file, entity.followers)) return false;
+      continue;
+    }
     if (entry.slot != DxfSlotKind::kValue) continue;
     const int code = entry.code;
+    // The count a reader sizes its vertex list by is that of the vertices written.
+    if (code == 90 && entity.type == kDxfLwPolyline) {
+      if (!DxfWriteIntGroup(file, code, static_cast<std::int32_t>(entity.followers.size()))) {
+        return false;
+      }
+      continue;
+    }
     const DxfValue value = DxfEntityPlaceValue(entity, i);
     if ((code == 5 || code == 1005) && (file.section_state & kDxfWriteHandles) == 0) continue;
     if (code == 6 && !write_linetype) continue;
@@ -297,6 +329,8 @@ bool DxfWriteEntity(DxfFile& file, const DxfEntity& entity, bool write_linetype,
   const std::string_view layer = DxfEntityString(entity, 8);
   file.last_layer = layer.empty() ? "0" : std::string(layer);
   const std::vector<DxfEntity>& followers = entity.followers;
+  // An LWPOLYLINE's vertices were written among its groups.
+  if (entity.type == kDxfLwPolyline) return true;
   // A polyline always ends its vertex run, even an empty one, so that readers find its end.
   if (followers.empty() && entity.type != kDxfPolyline) return true;
   for (const DxfEntity& follower : followers) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -228,6 +230,141 @@ TEST_F(DxfCurvesTest, ArcsAndCirclesArePlacedByTheirExtrusion) {
     EXPECT_NEAR(curves[0].box.xmax, c.box.xmax, 1e-9) << c.what;
     EXPECT_NEAR(curves[0].box.ymax, c.box.ymax, 1e-9) << c.what;
   }
+}
+
+// One vertex of the polyline fixtures below, as the text of its groups so that a value may be
+// one that is no finite number.
+struct PolyPoint {
+  std::string x, y, bulge;
+};
+
+std::string PolylineOf(int flags, const std::vector<PolyPoint>& points, const std::string& extra) {
+  std::string text = "0\nPOLYLINE\n8\n0\n66\n1\n70\n" + std::to_string(flags) + "\n" + extra;
+  for (const PolyPoint& p : points) {
+    text += "0\nVERTEX\n8\n0\n10\n" + p.x + "\n20\n" + p.y + "\n42\n" + p.bulge + "\n";
+  }
+  return text + "0\nSEQEND\n";
+}
+
+std::string LwPolylineOf(int flags, const std::string& count, const std::vector<PolyPoint>& points,
+                         const std::string& extra) {
+  std::string text = "0\nLWPOLYLINE\n8\n0\n90\n" + count + "\n70\n" + std::to_string(flags) +
+                     "\n43\n0.1\n38\n2\n39\n3\n" + extra;
+  for (const PolyPoint& p : points) {
+    text += "10\n" + p.x + "\n20\n" + p.y + "\n40\n0.2\n41\n0.3\n42\n" + p.bulge + "\n";
+  }
+  return text;
+}
+
+// Bit for bit, so that a value that is no number matches the same value.
+bool SameReal(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+void ExpectSameCurves(const std::vector<DxfCurve>& got, const std::vector<DxfCurve>& want,
+                      const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const auto* poly = std::get_if<DxfPolyCurve>(&got[i].shape);
+    const auto* wanted = std::get_if<DxfPolyCurve>(&want[i].shape);
+    ASSERT_EQ(poly != nullptr, wanted != nullptr) << what << " " << i;
+    if (poly != nullptr) {
+      EXPECT_EQ(poly->point_count, wanted->point_count) << what;
+      ASSERT_EQ(poly->blocks.size(), wanted->blocks.size()) << what;
+      for (std::size_t b = 0; b < poly->blocks.size(); ++b) {
+        ASSERT_EQ(poly->blocks[b].size(), wanted->blocks[b].size()) << what;
+        for (std::size_t v = 0; v < poly->blocks[b].size(); ++v) {
+          const DxfPolyVertex& p = poly->blocks[b][v];
+          const DxfPolyVertex& q = wanted->blocks[b][v];
+          EXPECT_TRUE(SameReal(p.point.x, q.point.x) && SameReal(p.point.y, q.point.y) &&
+                      SameReal(p.bulge, q.bulge))
+              << what << " block " << b << " vertex " << v << ": (" << p.point.x << ", "
+              << p.point.y << ", " << p.bulge << ") against (" << q.point.x << ", " << q.point.y
+              << ", " << q.bulge << ")";
+        }
+      }
+    }
+    const Box2D& a = got[i].box;
+    const Box2D& b = want[i].box;
+    EXPECT_TRUE(SameReal(a.xmin, b.xmin) && SameReal(a.ymin, b.ymin) && SameReal(a.xmax, b.xmax) &&
+                SameReal(a.ymax, b.ymax))
+        << what << " box";
+  }
+}
+
+// An LWPOLYLINE gives the curve of the POLYLINE with the same vertices, bulges, closing flag and
+// extrusion: its widths, elevation and thickness shape no outline, its vertex count is no vertex,
+// and an arc after it is read as its own curve.
+TEST_F(DxfCurvesTest, LwPolylineGivesTheCurveOfTheSamePolyline) {
+  const std::vector<PolyPoint> square = {
+      {"0", "0", "0"}, {"4", "0", "0.5"}, {"4", "4", "0"}, {"0", "4", "-1"}};
+  const std::string mirrored = Extrusion(0, 0, -1);
+  struct Case {
+    const char* what;
+    int flags;
+    std::string count;
+    std::vector<PolyPoint> points;
+    std::string extra;
+  };
+  const Case cases[] = {
+      {"open, bulges of both signs", 0, "4", square, ""},
+      {"closed: the closing segment takes the last bulge", 1, "4", square, ""},
+      {"closed along -Z: mirrored in X, every bulge turned", 1, "4", square, mirrored},
+      {"open along -Z", 0, "4", square, mirrored},
+      {"closed with the plinegen flag", 129, "4", square, ""},
+      {"one vertex", 0, "1", {{"2", "3", "1"}}, ""},
+      {"one closed vertex", 1, "1", {{"2", "3", "1"}}, ""},
+      {"repeated vertices",
+       1,
+       "4",
+       {{"0", "0", "1"}, {"0", "0", "0"}, {"4", "0", "0"}, {"4", "0", "0.5"}},
+       ""},
+      {"count above the vertices", 1, "9", square, ""},
+      {"count below the vertices", 1, "2", square, ""},
+      {"negative count", 1, "-3", square, ""},
+      {"no vertices", 1, "0", {}, ""},
+      {"coordinate that is no number",
+       1,
+       "3",
+       {{"0", "0", "0"}, {"nan", "0", "0"}, {"4", "4", "0"}},
+       ""},
+      {"bulge that is no number",
+       1,
+       "3",
+       {{"0", "0", "nan"}, {"4", "0", "inf"}, {"4", "4", "0"}},
+       ""},
+      {"tilted out of the drawing", 1, "4", square, Extrusion(1, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    const std::string arc = Arc(0, 90);
+    const std::vector<DxfCurve> got =
+        ReadAll(Entities(LwPolylineOf(c.flags, c.count, c.points, c.extra) + arc));
+    const std::vector<DxfCurve> want =
+        ReadAll(Entities(PolylineOf(c.flags & 1, c.points, c.extra) + arc));
+    ASSERT_FALSE(want.empty()) << c.what;
+    ExpectSameCurves(got, want, c.what);
+  }
+  // The curve itself, for the case whose bulges the mirror turns.
+  const std::vector<DxfCurve> mirrored_square =
+      ReadAll(Entities(LwPolylineOf(1, "4", square, mirrored)));
+  ASSERT_EQ(mirrored_square.size(), 1u);
+  const std::vector<DxfPolyVertex>& points =
+      std::get<DxfPolyCurve>(mirrored_square[0].shape).blocks[0];
+  ASSERT_EQ(points.size(), 5u);
+  EXPECT_EQ(points[1].point, (Point2D{-4, 0}));
+  EXPECT_EQ(points[1].bulge, -0.5);
+  EXPECT_EQ(points[3].bulge, 1.0);
+  EXPECT_EQ(points[4].point, (Point2D{0, 0}));
+  EXPECT_EQ(points[4].bulge, 1.0);
+}
+
+// A long LWPOLYLINE is kept in the same blocks as the POLYLINE of its vertices.
+TEST_F(DxfCurvesTest, LongLwPolylineIsKeptInBlocksAsThePolylineIs) {
+  std::vector<PolyPoint> points;
+  for (int i = 0; i < 250; ++i)
+    points.push_back({std::to_string(i), std::to_string(i % 2), "0.25"});
+  ExpectSameCurves(ReadAll(Entities(LwPolylineOf(1, "250", points, ""))),
+                   ReadAll(Entities(PolylineOf(1, points, ""))), "250 vertices");
 }
 
 // The vertices of a 2D POLYLINE and the corners of a SOLID or TRACE lie in the object plane; a

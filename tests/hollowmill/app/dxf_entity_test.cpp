@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "hollowmill/app/dxf_filter.h"
 
@@ -11,7 +12,7 @@ namespace marvane::hollowmill {
 namespace {
 
 TEST(DxfEntityTest, TypeNamesAreExactAndUpperCase) {
-  for (DxfEntityType type = 1; type <= kDxfEllipse; type <<= 1) {
+  for (DxfEntityType type = 1; type <= kDxfLwPolyline; type <<= 1) {
     EXPECT_EQ(DxfTypeFromName(DxfTypeName(type)), type);
     EXPECT_FALSE(DxfTypeSchema(type).empty());
     // A record notes its fields in one bit each.
@@ -19,7 +20,9 @@ TEST(DxfEntityTest, TypeNamesAreExactAndUpperCase) {
     EXPECT_EQ(DxfTypePlaces(type).size(), DxfTypeSchema(type).size());
   }
   EXPECT_EQ(DxfTypeFromName("line"), 0u);
-  EXPECT_EQ(DxfTypeFromName("LWPOLYLINE"), 0u);
+  EXPECT_EQ(DxfTypeFromName("LWPOLYLINE"), kDxfLwPolyline);
+  EXPECT_EQ(DxfTypeFromName("lwpolyline"), 0u);
+  EXPECT_EQ(DxfTypeFromName("HATCH"), 0u);
   EXPECT_EQ(DxfTypeName(3), "");
   EXPECT_FALSE(DxfEntityNew(0));
   EXPECT_FALSE(DxfEntityNew(kDxfLine | kDxfArc));
@@ -126,11 +129,77 @@ TEST(DxfEntityTest, EndMarkersEndTheRun) {
     EXPECT_FALSE(DxfReadFilteredEntity(*file, nullptr)) << marker;
   }
   // Names that are no entity type are passed over with their groups.
-  DxfFilePtr file = DxfOpenBytes("0\nLWPOLYLINE\n8\n0\n90\n4\n10\n1\n0\nPOINT\n10\n3\n0\nEOF\n");
+  DxfFilePtr file = DxfOpenBytes("0\nHATCH\n8\n0\n91\n4\n10\n1\n0\nPOINT\n10\n3\n0\nEOF\n");
   std::optional<DxfEntity> point = DxfReadFilteredEntity(*file, nullptr);
   ASSERT_TRUE(point);
   EXPECT_EQ(point->type, kDxfPoint);
   EXPECT_EQ(DxfEntityReal(*point, 10), 3.0);
+}
+
+// An LWPOLYLINE's vertex groups repeat: each group 10 begins a vertex and the groups after it
+// belong to that vertex, whatever the count of group 90 says; the polyline's own groups keep
+// their values wherever they stand among the vertices.
+TEST(DxfEntityTest, LwPolylineVerticesAreReadIntoVertexRecords) {
+  struct Vertex {
+    double x, y, start_width, end_width, bulge;
+  };
+  struct Case {
+    const char* what;
+    std::string groups;
+    std::vector<Vertex> vertices;
+  };
+  const Case cases[] = {
+      {"bulge and widths after their vertex",
+       "90\n2\n70\n1\n43\n0.5\n38\n4\n39\n2\n10\n1\n20\n2\n40\n0.25\n41\n0.75\n42\n-0.5\n10\n"
+       "3\n20\n4\n210\n0\n220\n0\n230\n-1\n",
+       {{1, 2, 0.25, 0.75, -0.5}, {3, 4, -1, -1, 0}}},
+      {"count above the vertices present", "90\n5\n10\n1\n20\n2\n", {{1, 2, -1, -1, 0}}},
+      {"count below the vertices present",
+       "90\n1\n10\n1\n20\n2\n10\n3\n20\n4\n10\n5\n20\n6\n",
+       {{1, 2, -1, -1, 0}, {3, 4, -1, -1, 0}, {5, 6, -1, -1, 0}}},
+      {"vertex groups before the first vertex",
+       "90\n1\n20\n9\n42\n1\n10\n1\n",
+       {{1, 0, -1, -1, 0}}},
+      {"vertex identifiers between the groups",
+       "90\n1\n10\n1\n91\n7\n20\n2\n42\n1\n",
+       {{1, 2, -1, -1, 1}}},
+      {"no vertices", "90\n0\n70\n1\n", {}},
+  };
+  for (const Case& c : cases) {
+    DxfFilePtr file =
+        DxfOpenBytes("0\nLWPOLYLINE\n8\nPLATE\n" + c.groups + "0\nPOINT\n10\n3\n0\nEOF\n");
+    DxfEntityRead read = DxfReadNextEntity(*file);
+    ASSERT_TRUE(read.entity) << c.what;
+    EXPECT_TRUE(read.go_on) << c.what;
+    const DxfEntity& polyline = *read.entity;
+    EXPECT_EQ(polyline.type, kDxfLwPolyline) << c.what;
+    EXPECT_EQ(DxfEntityString(polyline, 8), "PLATE") << c.what;
+    ASSERT_EQ(polyline.followers.size(), c.vertices.size()) << c.what;
+    for (std::size_t i = 0; i < c.vertices.size(); ++i) {
+      const DxfEntity& vertex = polyline.followers[i];
+      const Vertex& want = c.vertices[i];
+      EXPECT_EQ(vertex.type, kDxfVertex) << c.what;
+      EXPECT_EQ(DxfEntityReal(vertex, 10), want.x) << c.what << " " << i;
+      EXPECT_EQ(DxfEntityReal(vertex, 20), want.y) << c.what << " " << i;
+      EXPECT_EQ(DxfEntityReal(vertex, 40), want.start_width) << c.what << " " << i;
+      EXPECT_EQ(DxfEntityReal(vertex, 41), want.end_width) << c.what << " " << i;
+      EXPECT_EQ(DxfEntityReal(vertex, 42), want.bulge) << c.what << " " << i;
+    }
+    // The entity after it is read as its own.
+    std::optional<DxfEntity> point = DxfReadFilteredEntity(*file, nullptr);
+    ASSERT_TRUE(point) << c.what;
+    EXPECT_EQ(DxfEntityReal(*point, 10), 3.0) << c.what;
+  }
+  DxfFilePtr file = DxfOpenBytes(
+      "0\nLWPOLYLINE\n90\n2\n70\n1\n43\n0.5\n38\n4\n39\n2\n10\n1\n20\n2\n10\n3\n20\n4\n210\n0\n"
+      "220\n0\n230\n-1\n0\nEOF\n");
+  const DxfEntity polyline = *DxfReadNextEntity(*file).entity;
+  EXPECT_EQ(DxfEntityInt(polyline, 90), 2);
+  EXPECT_EQ(DxfEntityInt(polyline, 70), 1);
+  EXPECT_EQ(DxfEntityReal(polyline, 43), 0.5);
+  EXPECT_EQ(DxfEntityReal(polyline, 38), 4.0);
+  EXPECT_EQ(DxfEntityReal(polyline, 39), 2.0);
+  EXPECT_EQ(DxfEntityReal(polyline, 230), -1.0);
 }
 
 TEST(DxfEntityTest, FilterLayerIsCutToItsField) {

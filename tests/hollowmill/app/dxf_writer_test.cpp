@@ -125,5 +125,46 @@ TEST_F(DxfWriterTest, EntitiesWrittenInBothFormsReadBack) {
   }
 }
 
+// An LWPOLYLINE is written with its vertices among its own groups and its count of them (a 32-bit
+// integer in a binary file), and reads back as the record written, in both forms.
+TEST_F(DxfWriterTest, LwPolylineWrittenInBothFormsReadsBack) {
+  for (std::uint32_t format : {kDxfAscii, kDxfBinary}) {
+    DxfFilePtr file = DxfOpenMemoryWriter(format);
+    DxfEntity polyline = *DxfEntityNew(kDxfLwPolyline);
+    DxfEntitySetInt(polyline, 70, 1);
+    DxfEntitySetInt(polyline, 90, 7);  // a stale count is not written
+    DxfEntitySetReal(polyline, 230, -1.0);
+    for (int i = 0; i < 3; ++i) {
+      DxfEntity vertex = *DxfEntityNew(kDxfVertex);
+      DxfEntitySetReal(vertex, 10, i);
+      DxfEntitySetReal(vertex, 20, i * i);
+      DxfEntitySetReal(vertex, 40, i == 1 ? 0.25 : -1.0);
+      DxfEntitySetReal(vertex, 42, i == 2 ? 0.5 : 0.0);
+      polyline.followers.push_back(vertex);
+    }
+    ASSERT_TRUE(DxfWriteEntity(*file, polyline, false, false));
+    ASSERT_TRUE(DxfWriteEntity(*file, *DxfEntityNew(kDxfPoint), false, false));
+    ASSERT_TRUE(DxfCompleteFile(*file));
+
+    std::optional<std::vector<DxfEntity>> read = DxfReadBytesEntities(file->bytes, "", nullptr);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 2u) << format;
+    const DxfEntity& back = (*read)[0];
+    EXPECT_EQ(back.type, kDxfLwPolyline) << format;
+    EXPECT_EQ(DxfEntityInt(back, 90), 3) << format;
+    EXPECT_EQ(DxfEntityInt(back, 70), 1) << format;
+    EXPECT_EQ(DxfEntityReal(back, 230), -1.0) << format;
+    ASSERT_EQ(back.followers.size(), 3u) << format;
+    for (int i = 0; i < 3; ++i) {
+      const DxfEntity& vertex = back.followers[static_cast<std::size_t>(i)];
+      EXPECT_EQ(DxfEntityReal(vertex, 10), i) << format;
+      EXPECT_EQ(DxfEntityReal(vertex, 20), i * i) << format;
+      EXPECT_EQ(DxfEntityReal(vertex, 40), i == 1 ? 0.25 : -1.0) << format;
+      EXPECT_EQ(DxfEntityReal(vertex, 42), i == 2 ? 0.5 : 0.0) << format;
+    }
+    EXPECT_EQ((*read)[1].type, kDxfPoint) << format;
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -249,12 +250,20 @@ TEST(PocketBoundaryTest, EntitiesTiltedOutOfTheDrawingAreRefusedWithWhere) {
   const std::string vertices =
       "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n-45\r\n 20\r\n30\r\n 42\r\n1\r\n"
       "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n-40\r\n 20\r\n30\r\n 42\r\n1\r\n  0\r\nSEQEND\r\n";
+  const std::string lw_polyline =
+      "  0\r\nLWPOLYLINE\r\n  8\r\n0\r\n 90\r\n2\r\n 70\r\n1\r\n 10\r\n-45\r\n 20\r\n30\r\n "
+      "42\r\n1\r\n"
+      " 10\r\n-40\r\n 20\r\n30\r\n 42\r\n1\r\n";
   const struct {
     const char* name;
     std::string bytes;
     std::string says;  // the message's second line; empty when the boundary is taken
     std::size_t curves;
   } cases[] = {
+      {"tilted lightweight polyline", with(lw_polyline + tilted),
+       "The LWPOLYLINE at line 53 lies in a plane tilted", 0},
+      {"mirrored lightweight polyline and clamp", with(lw_polyline + mirrored + clamp + mirrored),
+       "", 6},
       {"tilted arc", with(arc + tilted),
        "The ARC at line 53 lies in a plane tilted out of the drawing's, where it is no outline the "
        "pocket can follow.",
@@ -328,6 +337,44 @@ TEST(PocketBoundaryTest, BinaryBoundaryReadsAsItsAsciiTwin) {
   EXPECT_EQ(binary.problem, "");
   EXPECT_EQ(CurvesText(binary.curves.boundary), CurvesText(ascii.curves.boundary));
   EXPECT_EQ(CurvesText(binary.curves.clamps), CurvesText(ascii.curves.clamps));
+}
+
+// The vertex count of an LWPOLYLINE is a 32-bit integer in a binary file; read as any other
+// width, the groups after it would be misread.
+TEST(PocketBoundaryTest, BinaryLwPolylineReadsAsItsAsciiTwin) {
+  testing_dxf::TwinDxf dxf;
+  dxf.Text(0, "SECTION").Text(2, "ENTITIES");
+  dxf.Text(0, "LWPOLYLINE").Text(8, "0").Wide(90, 4, 4).Int(70, 1).Real(43, 0.5);
+  for (const double x : {0.0, 80.0}) {
+    dxf.Real(10, x).Real(20, 0).Real(10, x).Real(20, 40).Real(42, x == 0 ? -0.5 : 0.25);
+  }
+  dxf.Text(0, "CIRCLE").Text(8, "0").Real(10, 40).Real(20, 20).Real(40, 5);
+  dxf.Text(0, "ENDSEC").Text(0, "EOF");
+  const PocketBoundaryLoad ascii = LoadBoundaryBytes(dxf.Ascii());
+  ASSERT_EQ(ascii.problem, "");
+  ASSERT_EQ(ascii.curves.boundary.size(), 2u);
+  const PocketBoundaryLoad binary = LoadBoundaryBytes(dxf.Binary());
+  EXPECT_EQ(binary.problem, "");
+  EXPECT_EQ(CurvesText(binary.curves.boundary), CurvesText(ascii.curves.boundary));
+}
+
+// A vertex that is no finite number is refused as damage, as a POLYLINE's is: a text file names
+// the line, a binary one the curve.
+TEST(PocketBoundaryTest, LwPolylineWithoutFiniteVertexIsRefused) {
+  for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    testing_dxf::TwinDxf dxf;
+    dxf.Text(0, "SECTION").Text(2, "ENTITIES");
+    dxf.Text(0, "LWPOLYLINE").Text(8, "0").Wide(90, 3, 4).Int(70, 1);
+    dxf.Real(10, 0).Real(20, 0).Real(10, value).Real(20, 0).Real(10, 5).Real(20, 5);
+    dxf.Text(0, "ENDSEC").Text(0, "EOF");
+    const PocketBoundaryLoad ascii = LoadBoundaryBytes(dxf.Ascii());
+    EXPECT_NE(ascii.problem.find("Line 18 holds"), std::string::npos)
+        << value << ": " << ascii.problem;
+    EXPECT_NE(ascii.problem.find("which is not a finite coordinate"), std::string::npos) << value;
+    const PocketBoundaryLoad binary = LoadBoundaryBytes(dxf.Binary());
+    EXPECT_NE(binary.problem.find("not a finite number"), std::string::npos)
+        << value << ": " << binary.problem;
+  }
 }
 
 TEST(PocketBoundaryTest, BinaryBoundaryMustEndToo) {

@@ -1147,6 +1147,61 @@ TEST_F(PocketDialogTest, PlateDrawnWithMirroredArcsIsClearedWhereItIsDrawn) {
   }
 }
 
+// A plate drawn as one closed LWPOLYLINE, a slot 90 by 50 whose ends are half circles (bulge 1,
+// the left one on the closing segment), with a round hole of radius 5 drawn as a second
+// LWPOLYLINE of two half circles along -Z (so at x = 40, not -40, and turning the other way).
+// Each strategy and Ok write a path whose every cut end keeps the tool radius off the wall and
+// off the hole, whose lines keep it off the hole all along, and which reaches both round ends.
+TEST_F(PocketDialogTest, PlateDrawnAsLightweightPolylinesIsClearedRoundItsHole) {
+  const auto lw_polyline = [](const std::string& extra,
+                              const std::vector<std::pair<Point2D, double>>& points) {
+    std::string text = "  0\r\nLWPOLYLINE\r\n  8\r\n0\r\n 90\r\n" + std::to_string(points.size()) +
+                       "\r\n 70\r\n1\r\n 43\r\n0.0\r\n" + extra;
+    for (const auto& point : points) {
+      text += " 10\r\n" + std::to_string(point.first.x) + "\r\n 20\r\n" +
+              std::to_string(point.first.y) + "\r\n 42\r\n" + std::to_string(point.second) + "\r\n";
+    }
+    return text;
+  };
+  const std::string boundary =
+      kEntitiesStart + lw_polyline("", {{{20, 0}, 0}, {{60, 0}, 1}, {{60, 50}, 0}, {{20, 50}, 1}}) +
+      lw_polyline("210\r\n0.0\r\n220\r\n0.0\r\n230\r\n-1.0\r\n", {{{-35, 25}, 1}, {{-45, 25}, 1}}) +
+      kEntitiesEnd;
+  const Point2D hole{40, 25};
+  // The distance from the slot's wall and from the hole; below 0 outside the pocket.
+  const auto wall = [&](Point2D p) {
+    double d = std::min(p.y, 50 - p.y);
+    if (p.x < 20) d = 25 - PointDistance(p, {20, 25});
+    if (p.x > 60) d = 25 - PointDistance(p, {60, 25});
+    return std::min(d, PointDistance(p, hole) - 5);
+  };
+  const double r = 3;
+  for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutThroughOk(boundary, "6, 3, 0, 0, 0\r\n", radio);
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
+    EXPECT_GT(cuts.size(), 10u);
+    for (const testing::Cut& cut : cuts) {
+      for (const Point2D end : {cut.from, cut.to}) {
+        EXPECT_GT(wall(end), r - 1e-3) << end.x << ", " << end.y;
+      }
+    }
+    for (const RecordLine& line : RecordLines(records)) {
+      const int code = static_cast<int>(line.v[0]);
+      if (code != 1 && code != 11) continue;
+      const testing::Cut cut{{line.v[1], line.v[2]}, {line.v[3], line.v[4]}};
+      EXPECT_GT(testing::DistanceToCut(hole, cut), 5 + r - 1e-3) << line.text;
+    }
+    // Two units inside the farthest the tool centre reaches into each round end, and the bands
+    // beside the hole.
+    for (const Point2D at : {Point2D{0, 25}, {80, 25}, {40, 40}, {40, 10}}) {
+      EXPECT_LT(NearestApproach(records, at), r) << at.x << ", " << at.y;
+    }
+  }
+}
+
 // An 80 x 50 plate whose hole of radius 8 lies 5.999 from the right wall: moved in by the tool
 // radius, the wall passes a thousandth inside the hole grown by it. Each strategy and Ok either
 // writes a path that keeps the tool's centre the tool radius off the hole all along, or holds Ok

@@ -281,8 +281,10 @@ bool IsLwVertexCode(int code) {
   return code == 10 || code == 20 || code == 40 || code == 41 || code == 42;
 }
 
-// Reads the value of a group into its place.
-bool ReadValueInto(DxfFile& file, DxfPlaceKind kind, std::size_t place, DxfFieldBuilder& fields) {
+// Reads the value of a group into its place. Inlined into each reading of an entity's groups,
+// where it runs once for nearly every group of a drawing.
+[[gnu::always_inline]] inline bool ReadValueInto(DxfFile& file, DxfPlaceKind kind,
+                                                 std::size_t place, DxfFieldBuilder& fields) {
   switch (kind) {
     case DxfPlaceKind::kShortString:
     case DxfPlaceKind::kLongString:
@@ -471,7 +473,13 @@ bool DxfIsEndMarker(const DxfFile& file, std::string_view name) {
   return name == "SEQEND" && (file.section_state & kDxfInsideSequence) == 0;
 }
 
-int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, bool& colour_seen) {
+namespace {
+
+// The groups of one entity into the record; with kLwVertices also the vertex groups of an
+// LWPOLYLINE, into VERTEX records. Two readings, so that the other types' groups (nearly every
+// group of a drawing) take no step for vertices.
+template <bool kLwVertices>
+int ReadFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, bool& colour_seen) {
   const DxfEntityType type = record ? record->type : 0;
   const TypeLayout* layout = LayoutOf(type);
   const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(type);
@@ -493,15 +501,14 @@ int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, b
   };
   DxfFieldBuilder fields(places);
   // An LWPOLYLINE's vertex groups fill the VERTEX record its last group 10 began.
-  std::vector<DxfEntity>* vertices = type == kDxfLwPolyline ? &record->followers : nullptr;
   std::optional<DxfFieldBuilder> vertex;
   const auto finish_vertex = [&] {
-    if (vertex) vertex->Finish(vertices->back().fields);
+    if (vertex) vertex->Finish(record->followers.back().fields);
   };
   // The record holds what was read whichever way the reading ends.
   const auto end = [&](int code) {
     if (record) fields.Finish(record->fields);
-    finish_vertex();
+    if constexpr (kLwVertices) finish_vertex();
     return code;
   };
   bool seen_1001 = false;
@@ -523,17 +530,21 @@ int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, b
     if (code == 6) linetype_seen = true;
     if (code == 62) colour_seen = true;
 
-    if (vertices && IsLwVertexCode(code)) {
-      if (code == 10) {
-        finish_vertex();
-        vertices->push_back(*DxfEntityNew(kDxfVertex));
-        vertex.emplace(DxfTypePlaces(kDxfVertex));
-      }
-      // A vertex group before the first group 10 belongs to no vertex and is passed over.
-      if (vertex) {
-        const auto index = static_cast<std::size_t>(FieldIndex(kDxfVertex, code, 1));
-        if (!ReadValueInto(file, DxfPlaceKind::kReal, index, *vertex)) return end(kDxfEndOfFile);
-        continue;
+    if constexpr (kLwVertices) {
+      if (IsLwVertexCode(code)) {
+        if (code == 10) {
+          finish_vertex();
+          record->followers.push_back(*DxfEntityNew(kDxfVertex));
+          vertex.emplace(DxfTypePlaces(kDxfVertex));
+        }
+        // A vertex group before the first group 10 belongs to no vertex and is passed over.
+        if (vertex) {
+          const auto index = static_cast<std::size_t>(FieldIndex(kDxfVertex, code, 1));
+          if (!ReadValueInto(file, DxfPlaceKind::kReal, index, *vertex)) {
+            return end(kDxfEndOfFile);
+          }
+          continue;
+        }
       }
     }
     if (record) {
@@ -551,6 +562,15 @@ int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, b
     }
     if (!DxfSkipValue(file, code)) return end(kDxfEndOfFile);
   }
+}
+
+}  // namespace
+
+int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, bool& colour_seen) {
+  if (record && record->type == kDxfLwPolyline) {
+    return ReadFields<true>(file, record, linetype_seen, colour_seen);
+  }
+  return ReadFields<false>(file, record, linetype_seen, colour_seen);
 }
 
 DxfEntityStart DxfReadEntityStart(DxfFile& file) {

@@ -174,6 +174,37 @@ void ExpectOffSquares(const std::string& records, const std::vector<Box2D>& squa
   }
 }
 
+// The pocket file's records as cuts in path order; false when a record does not start where the
+// tool stands (a rapid or a feed link, a contour edge, a plunge or a retract elsewhere).
+bool CutsOfRecords(const std::string& records, std::vector<testing::Cut>& cuts) {
+  std::optional<Point2D> at;
+  std::size_t begin = 0;
+  while (begin < records.size()) {
+    std::size_t end = records.find('\n', begin);
+    if (end == std::string::npos) end = records.size();
+    std::vector<double> v;
+    for (const QString& field :
+         QString::fromStdString(records.substr(begin, end - begin)).trimmed().split(", ")) {
+      v.push_back(field.toDouble());
+    }
+    begin = end + 1;
+    const int code = static_cast<int>(v[0]);
+    const auto same = [&](Point2D p) {
+      return !at || (std::abs(p.x - at->x) < 1e-5 && std::abs(p.y - at->y) < 1e-5);
+    };
+    if (code == 4 || code == 5) {
+      if (!same({v[1], v[2]})) return false;
+      continue;
+    }
+    const Point2D from{v[1], v[2]};
+    const Point2D to{v[3], v[4]};
+    if (!same(from)) return false;
+    if (code != 0) cuts.push_back({from, to});
+    at = to;
+  }
+  return true;
+}
+
 class PocketDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -227,6 +258,30 @@ class PocketDialogTest : public ::testing::Test {
     Child<QRadioButton>(*dialog, radio)->click();
     PressOkOnTheClearing(*dialog);
     return Read(kPocketFileName);
+  }
+
+  // The boundary cut by the tool of 6 at a step of 3 with the strategy of `radio`, Ok pressed: the
+  // status is 0, more than ten cuts are written, and every cut end lies where `inside` holds (when
+  // given) and at least the tool radius, less a thousandth, from the wall `wall` measures. The
+  // pocket file's records.
+  std::string CutKeepingTheToolRadius(const std::string& boundary, const char* radio,
+                                      const std::function<double(Point2D)>& wall,
+                                      const std::function<bool(Point2D)>& inside = nullptr) {
+    constexpr double kRadius = 3;
+    const std::string records = CutThroughOk(boundary, "6, 3, 0, 0, 0\r\n", radio);
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    std::vector<testing::Cut> cuts;
+    EXPECT_TRUE(CutsOfRecords(records, cuts)) << records;
+    EXPECT_GT(cuts.size(), 10u);
+    for (const testing::Cut& cut : cuts) {
+      for (const Point2D end : {cut.from, cut.to}) {
+        if (inside) {
+          EXPECT_TRUE(inside(end)) << end.x << ", " << end.y;
+        }
+        EXPECT_GT(wall(end), kRadius - 1e-3) << end.x << ", " << end.y;
+      }
+    }
+    return records;
   }
 
   // The refusal shows the clearing's failure, Ok is greyed and the pocket file is left empty.
@@ -600,37 +655,6 @@ TEST_F(PocketDialogTest, UnwritableFileIsToldAndEndsWithAFailure) {
   EXPECT_TRUE(dialog->Ended());
   EXPECT_EQ(dialog->Run(), kExitWriteFailed);
   EXPECT_EQ(Read(kStatusFileName), "99");
-}
-
-// The pocket file's records as cuts in path order; false when a record does not start where the
-// tool stands (a rapid or a feed link, a contour edge, a plunge or a retract elsewhere).
-bool CutsOfRecords(const std::string& records, std::vector<testing::Cut>& cuts) {
-  std::optional<Point2D> at;
-  std::size_t begin = 0;
-  while (begin < records.size()) {
-    std::size_t end = records.find('\n', begin);
-    if (end == std::string::npos) end = records.size();
-    std::vector<double> v;
-    for (const QString& field :
-         QString::fromStdString(records.substr(begin, end - begin)).trimmed().split(", ")) {
-      v.push_back(field.toDouble());
-    }
-    begin = end + 1;
-    const int code = static_cast<int>(v[0]);
-    const auto same = [&](Point2D p) {
-      return !at || (std::abs(p.x - at->x) < 1e-5 && std::abs(p.y - at->y) < 1e-5);
-    };
-    if (code == 4 || code == 5) {
-      if (!same({v[1], v[2]})) return false;
-      continue;
-    }
-    const Point2D from{v[1], v[2]};
-    const Point2D to{v[3], v[4]};
-    if (!same(from)) return false;
-    if (code != 0) cuts.push_back({from, to});
-    at = to;
-  }
-  return true;
 }
 
 // Unidirectional through the real window, with Climb ticked and unticked: every pass of the
@@ -1060,17 +1084,7 @@ TEST_F(PocketDialogTest, PocketsOutlinedByEllipsesAreCleared) {
   for (const Case& c : cases) {
     for (const char* radio : c.strategies) {
       SCOPED_TRACE(std::string(c.name) + " " + radio);
-      const std::string records = CutThroughOk(c.boundary, "6, 3, 0, 0, 0\r\n", radio);
-      EXPECT_EQ(Read(kStatusFileName), "0");
-      std::vector<testing::Cut> cuts;
-      ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
-      EXPECT_GT(cuts.size(), 10u);
-      for (const testing::Cut& cut : cuts) {
-        for (const Point2D end : {cut.from, cut.to}) {
-          EXPECT_TRUE(c.inside(end)) << end.x << ", " << end.y;
-          EXPECT_GT(c.wall(end), r - 1e-3) << end.x << ", " << end.y;
-        }
-      }
+      const std::string records = CutKeepingTheToolRadius(c.boundary, radio, c.wall, c.inside);
       for (const Point2D at : c.reached) {
         EXPECT_LT(NearestApproach(records, at), r) << at.x << ", " << at.y;
       }
@@ -1123,16 +1137,7 @@ TEST_F(PocketDialogTest, PlateDrawnWithMirroredArcsIsClearedWhereItIsDrawn) {
   const double r = 3;
   for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
     SCOPED_TRACE(radio);
-    const std::string records = CutThroughOk(boundary, "6, 3, 0, 0, 0\r\n", radio);
-    EXPECT_EQ(Read(kStatusFileName), "0");
-    std::vector<testing::Cut> cuts;
-    ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
-    EXPECT_GT(cuts.size(), 10u);
-    for (const testing::Cut& cut : cuts) {
-      for (const Point2D end : {cut.from, cut.to}) {
-        EXPECT_GT(wall(end), r - 1e-3) << end.x << ", " << end.y;
-      }
-    }
+    const std::string records = CutKeepingTheToolRadius(boundary, radio, wall);
     // Half a unit inside the farthest the tool centre reaches into each corner.
     const double in = 10 - (10 - r) * std::sqrt(0.5) + 0.5;
     for (const Point2D at : {Point2D{40, 40},
@@ -1178,16 +1183,7 @@ TEST_F(PocketDialogTest, PlateDrawnAsLightweightPolylinesIsClearedRoundItsHole) 
   const double r = 3;
   for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
     SCOPED_TRACE(radio);
-    const std::string records = CutThroughOk(boundary, "6, 3, 0, 0, 0\r\n", radio);
-    EXPECT_EQ(Read(kStatusFileName), "0");
-    std::vector<testing::Cut> cuts;
-    ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
-    EXPECT_GT(cuts.size(), 10u);
-    for (const testing::Cut& cut : cuts) {
-      for (const Point2D end : {cut.from, cut.to}) {
-        EXPECT_GT(wall(end), r - 1e-3) << end.x << ", " << end.y;
-      }
-    }
+    const std::string records = CutKeepingTheToolRadius(boundary, radio, wall);
     for (const RecordLine& line : RecordLines(records)) {
       const int code = static_cast<int>(line.v[0]);
       if (code != 1 && code != 11) continue;

@@ -248,6 +248,22 @@ TEST_F(RegionOffsetTest, OpenResultsBecomeRegionsOnlyWhenAsked) {
   }
 }
 
+// An open stretch left over from a plate's offset by -2, and whether it counts as a lost part of
+// the offset.
+struct LeftOverStretch {
+  const char* name;
+  std::vector<Point2D> points;
+  bool outerOnly;
+  bool lost;
+};
+
+void ExpectStretchesJudged(const Region& plate, const std::vector<LeftOverStretch>& stretches) {
+  for (const LeftOverStretch& s : stretches) {
+    LoopPtr open(LoopFromPoints(s.points, false));
+    EXPECT_EQ(OffsetStretchLost(plate, -2.0, nullptr, *open, s.outerOnly), s.lost) << s.name;
+  }
+}
+
 // An open loop left over from the offset of a 20 x 20 plate with a hole, moved in by 2: a stretch
 // the crossing resolution lost when it is longer than the cleaning gap and starts 2 from the
 // walls; a remnant nearer a wall, or one within the gap, is no part of the offset. Islands count
@@ -255,24 +271,15 @@ TEST_F(RegionOffsetTest, OpenResultsBecomeRegionsOnlyWhenAsked) {
 TEST_F(RegionOffsetTest, OpenLoopsLeftOverAreLostStretchesOnlyAtTheDistance) {
   RegionPtr plate(RegionOf({Rectangle(0, 0, 20, 20), Circle({14, 14}, 2, true)}));
   const double gap = OffsetCleaningGap();
-  struct Case {
-    const char* name;
-    std::vector<Point2D> points;
-    bool outerOnly;
-    bool lost;
-  };
-  const Case cases[] = {
-      {"along the moved-in wall", {{2, 4}, {2, 9}}, false, true},
-      {"starting nearer the wall", {{1, 4}, {2, 9}}, false, false},
-      {"within the gap", {{2, 4}, {2, 4 + 0.5 * gap}}, false, false},
-      {"starting 1 from the hole", {{14, 11}, {14, 8}}, false, false},
-      {"starting 2 from the hole", {{14, 10}, {14, 7}}, false, true},
-      {"1 from the hole, which stays", {{14, 11}, {14, 8}}, true, false},
-  };
-  for (const Case& c : cases) {
-    LoopPtr open(LoopFromPoints(c.points, false));
-    EXPECT_EQ(OffsetStretchLost(*plate, -2.0, nullptr, *open, c.outerOnly), c.lost) << c.name;
-  }
+  ExpectStretchesJudged(*plate,
+                        {
+                            {"along the moved-in wall", {{2, 4}, {2, 9}}, false, true},
+                            {"starting nearer the wall", {{1, 4}, {2, 9}}, false, false},
+                            {"within the gap", {{2, 4}, {2, 4 + 0.5 * gap}}, false, false},
+                            {"starting 1 from the hole", {{14, 11}, {14, 8}}, false, false},
+                            {"starting 2 from the hole", {{14, 10}, {14, 7}}, false, true},
+                            {"1 from the hole, which stays", {{14, 11}, {14, 8}}, true, false},
+                        });
 }
 
 // A closed loop of two points without bulges is a line drawn there and back: it encloses nothing
@@ -372,22 +379,13 @@ TEST_F(RegionOffsetTest, StretchesAlongAKeptIslandAreNoLoss) {
     const double a = degree * std::numbers::pi / 180.0;
     alongIsland.push_back({10.0 + 2.0 * std::cos(a), 4.0 + 2.0 * std::sin(a)});
   }
-  struct Case {
-    const char* name;
-    std::vector<Point2D> points;
-    bool outerOnly;
-    bool lost;
-  };
-  const Case cases[] = {
-      {"along the island, which stays", alongIsland, true, false},
-      {"along the island, which moves", alongIsland, false, false},
-      {"from the island on along the wall", {{10, 2}, {16, 2}}, true, true},
-      {"along the wall, the island kept", {{12, 2}, {17, 2}}, true, true},
-  };
-  for (const Case& c : cases) {
-    LoopPtr open(LoopFromPoints(c.points, false));
-    EXPECT_EQ(OffsetStretchLost(*plate, -2.0, nullptr, *open, c.outerOnly), c.lost) << c.name;
-  }
+  ExpectStretchesJudged(*plate,
+                        {
+                            {"along the island, which stays", alongIsland, true, false},
+                            {"along the island, which moves", alongIsland, false, false},
+                            {"from the island on along the wall", {{10, 2}, {16, 2}}, true, true},
+                            {"along the wall, the island kept", {{12, 2}, {17, 2}}, true, true},
+                        });
 }
 
 // A plate drawn in metres, 1 x 0.6, with one loop inside. A loop is an island when it is wider

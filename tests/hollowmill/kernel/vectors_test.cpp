@@ -69,6 +69,13 @@ TEST_F(VectorsTest, TheDistanceIsNeverBelowItsQuickBound) {
   EXPECT_EQ(compared, 200000);
 }
 
+// `v` moved `steps` representable doubles up (or down, for negative steps).
+double StepsAway(double v, int steps) {
+  for (int i = 0; i < steps; ++i) v = std::nextafter(v, std::numeric_limits<double>::infinity());
+  for (int i = 0; i > steps; --i) v = std::nextafter(v, -std::numeric_limits<double>::infinity());
+  return v;
+}
+
 // The test of a distance against a bound answers as the distance itself does: bounds at the
 // distance and a bit either side of it, of twice it (where the quick squared test of the short
 // side gives way) and of the larger coordinate difference (where the quick test of the long side
@@ -78,11 +85,6 @@ TEST_F(VectorsTest, TheDistanceIsNeverBelowItsQuickBound) {
 TEST_F(VectorsTest, ADistanceWithinABoundAnswersAsTheDistance) {
   const auto check = [](Point2D p, Point2D q, double bound) {
     return PointDistanceWithin(p, q, bound) == (PointDistance(p, q) <= bound);
-  };
-  const auto around = [](double v, int steps) {
-    for (int i = 0; i < steps; ++i) v = std::nextafter(v, std::numeric_limits<double>::infinity());
-    for (int i = 0; i > steps; --i) v = std::nextafter(v, -std::numeric_limits<double>::infinity());
-    return v;
   };
   std::mt19937 random(65);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -95,8 +97,9 @@ TEST_F(VectorsTest, ADistanceWithinABoundAnswersAsTheDistance) {
     if (i % 3 == 1) q.y = p.y + std::ldexp(unit(random), scale(random) / 4 - 60);  // along x
     if (i % 3 == 2) q.y = p.y + (q.x - p.x) * (1.0 + std::ldexp(unit(random), -40));
     const double distance = PointDistance(p, q);
-    const double bounds[] = {around(distance, step(random)), around(2.0 * distance, step(random)),
-                             around(PointDistanceAtLeast(p, q), step(random)),
+    const double bounds[] = {StepsAway(distance, step(random)),
+                             StepsAway(2.0 * distance, step(random)),
+                             StepsAway(PointDistanceAtLeast(p, q), step(random)),
                              std::ldexp(std::abs(unit(random)), scale(random))};
     for (const double bound : bounds) {
       ASSERT_TRUE(check(p, q, bound))
@@ -161,11 +164,6 @@ TEST_F(VectorsTest, ALengthTimesAFactorBelowAValueAnswersAsTheProduct) {
   const auto check = [](Point2D v, double s, double w) {
     return VectorLengthTimesBelow(v, s, w) == (VectorLength(v) * s < w);
   };
-  const auto around = [](double v, int steps) {
-    for (int i = 0; i < steps; ++i) v = std::nextafter(v, std::numeric_limits<double>::infinity());
-    for (int i = 0; i > steps; --i) v = std::nextafter(v, -std::numeric_limits<double>::infinity());
-    return v;
-  };
   std::mt19937 random(65);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::uniform_int_distribution<int> scale(-300, 300);
@@ -176,9 +174,9 @@ TEST_F(VectorsTest, ALengthTimesAFactorBelowAValueAnswersAsTheProduct) {
     if (i % 3 == 1) v.y = std::ldexp(unit(random), scale(random) / 4 - 60);  // along x
     if (i % 3 == 2) v.y = v.x * (1.0 + std::ldexp(unit(random), -40));
     const double s = std::ldexp(std::abs(unit(random)), scale(random) / 2);
-    const double values[] = {around(VectorLength(v) * s, step(random)),
-                             around(2.0 * VectorL1Norm(v) * s, step(random)),
-                             around(2.0 * PointDistanceAtLeast({}, v) * s, step(random)),
+    const double values[] = {StepsAway(VectorLength(v) * s, step(random)),
+                             StepsAway(2.0 * VectorL1Norm(v) * s, step(random)),
+                             StepsAway(2.0 * PointDistanceAtLeast({}, v) * s, step(random)),
                              std::ldexp(unit(random), scale(random))};
     for (const double w : values) {
       ASSERT_TRUE(check(v, s, w)) << std::hexfloat << v.x << " " << v.y << " " << s << " " << w;

@@ -66,8 +66,8 @@ struct BooleanSide {
   }
 };
 
-// A piece no longer than the coincidence tolerance arrives as a null copy (CurveCopyBetween refuses
-// it) and is left out: the ends of its neighbours chain across the gap.
+// CurveCopyBetween makes no copy of a piece no longer than the coincidence tolerance; such a piece
+// is left out, and the ends of its neighbours chain across the gap.
 void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
   if (!curve) return;
   side.pieces.push_back(

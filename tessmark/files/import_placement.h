@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/geometry/placement_transform.h"
 #include "tessmark/files/drawing_file_context.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_report.h"
@@ -15,34 +16,8 @@
 namespace marvane::tessmark {
 
 // Where an imported element's coordinates are taken to in the drawing: the plane of an entity's
-// extrusion direction, the INSERTs that place the block it belongs to, or both, as one affine map
-// seen from above (x' = Xx x + Yx y + Zx z + X0, y' = Xy x + Yy y + Zy z + Y0) and a scale and
-// offset of Z.
-struct PlacementTransform {
-  double Xx = 1, Xy = 0;  // where the unit X of the element's coordinates goes
-  double Yx = 0, Yy = 1;  // where the unit Y goes
-  double Zx = 0, Zy = 0;  // where the unit Z goes: a tilted plane's elevation moves it sideways
-  double X0 = 0, Y0 = 0;
-  double ZScale = 1, Z0 = 0;
-
-  bool IsIdentity() const {
-    return Xx == 1 && Xy == 0 && Yx == 0 && Yy == 1 && Zx == 0 && Zy == 0 && X0 == 0 && Y0 == 0 &&
-           ZScale == 1 && Z0 == 0;
-  }
-  // This map followed by `outer`.
-  PlacementTransform Then(const PlacementTransform& outer) const;
-  double Determinant() const { return Xx * Yy - Yx * Xy; }
-
-  // The plane of an entity whose extrusion direction is (nx, ny, nz), seen from above: its
-  // coordinates are those of the arbitrary axis rule, so (0, 0, -1) mirrors X and Z. A direction
-  // of no length is taken as (0, 0, 1).
-  static PlacementTransform Extrusion(double nx, double ny, double nz);
-  // An INSERT: the block's base point to the insert point, scaled by (sx, sy, sz) and turned by
-  // rotation degrees, in the plane of the insert's extrusion `plane`.
-  static PlacementTransform Insert(double x, double y, double z, double sx, double sy, double sz,
-                                   double rotation, double base_x, double base_y, double base_z,
-                                   const PlacementTransform& plane);
-};
+// extrusion direction, the INSERTs that place the block it belongs to, or both.
+using geometry::PlacementTransform;
 
 class ImportedElementPlacer {
  public:

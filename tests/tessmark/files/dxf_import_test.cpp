@@ -842,9 +842,7 @@ TEST(DxfImportPlacement, EntitiesLandWhereTheirPlaneAndInsertsPutThem) {
     testing::RecordingFileShell shell;
     shell.answer = true;
     side.ctx.shell = &shell;
-    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
-                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
-                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const std::string file = BlocksAndEntities(c.blocks, c.entities);
     const ImportReport report = ImportBytes(side, file);
     EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
     EXPECT_EQ(tools::DumpReport(report), c.report) << c.what;
@@ -882,9 +880,7 @@ TEST(DxfImportPlacement, AnArcScaledUnequallyFollowsItsEllipseFromEndToEnd) {
   for (const EllipseCase& c : cases) {
     SCOPED_TRACE(c.what);
     DrawingSide side(temp);
-    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
-                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
-                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const std::string file = BlocksAndEntities(c.blocks, c.entities);
     const ImportReport report = ImportBytes(side, file);
     EXPECT_FALSE(report.Failed()) << report.Error;
     const ElementStore& store = side.db.Store;
@@ -1001,9 +997,7 @@ TEST(DxfImportEllipse, FollowsTheEllipseFromItsStartParameterToItsEnd) {
   for (const EllipseEntityCase& c : cases) {
     SCOPED_TRACE(c.what);
     DrawingSide side(temp);
-    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
-                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
-                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const std::string file = BlocksAndEntities(c.blocks, c.entities);
     const ImportReport report = ImportBytes(side, file);
     EXPECT_FALSE(report.Failed()) << report.Error;
     EXPECT_EQ(tools::DumpReport(report).find("passed over"), std::string::npos);
@@ -1072,9 +1066,7 @@ TEST(DxfImportEllipse, CirclesAreArcsAndAxesOfNoLengthAreCounted) {
   const fs::path temp = MakeTempFolder("dxf_ellipse_degenerate");
   for (const PlacementCase& c : cases) {
     DrawingSide side(temp);
-    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
-                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
-                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const std::string file = BlocksAndEntities(c.blocks, c.entities);
     const ImportReport report = ImportBytes(side, file);
     EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
     EXPECT_EQ(tools::DumpReport(report), c.report) << c.what;

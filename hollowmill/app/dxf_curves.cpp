@@ -8,6 +8,7 @@
 #include "common/geometry/elliptic_arcs.h"
 
 #include "hollowmill/app/dxf_axes.h"
+#include "hollowmill/app/dxf_blocks.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -42,8 +43,8 @@ PlaneSide NormalSide(const DxfEntity& entity) {
 
 // A 3D polyline or a mesh holds drawing coordinates, as do LINE, 3DLINE, 3DFACE and ELLIPSE (whose
 // extrusion only says on which side of the major axis the minor one lies); the points of CIRCLE,
-// ARC, SOLID, TRACE, LWPOLYLINE and any other POLYLINE lie in the object plane, whatever
-// extrusion a VERTEX carries itself.
+// ARC, SOLID, TRACE, LWPOLYLINE, any other POLYLINE and the block an INSERT places lie in the
+// object plane, whatever extrusion a VERTEX carries itself.
 PlaneSide SideOf(const DxfEntity& entity) {
   constexpr std::int32_t kDrawingCoordinates = 8 | 16 | 64;
   switch (entity.type) {
@@ -52,6 +53,7 @@ PlaneSide SideOf(const DxfEntity& entity) {
     case kDxfSolid:
     case kDxfTrace:
     case kDxfLwPolyline:
+    case kDxfInsert:
       return NormalSide(entity);
     case kDxfPolyline:
       if ((DxfEntityInt(entity, 70) & kDrawingCoordinates) != 0) return PlaneSide::kUpward;
@@ -88,12 +90,16 @@ void AddArcToBox(Box2D& box, Point2D centre, double radius, double start, double
   }
 }
 
-Box2D ArcBox(const DxfArcCurve& arc) {
+}  // namespace
+
+Box2D DxfArcBox(const DxfArcCurve& arc) {
   Box2D box = BoxFromPoint({arc.centre.x + arc.radius * std::cos(arc.start_angle),
                             arc.centre.y + arc.radius * std::sin(arc.start_angle)});
   AddArcToBox(box, arc.centre, arc.radius, arc.start_angle, arc.direction * arc.sweep);
   return box;
 }
+
+namespace {
 
 // The box of a bulged segment from a to b.
 void AddBulgeToBox(Box2D& box, Point2D a, Point2D b, double bulge) {
@@ -164,25 +170,6 @@ std::optional<std::vector<DxfCurve>> CurvesFromHandle(DxfFilePtr file, std::stri
   return list;
 }
 
-// The polycurve through the points, each with the bulge of the segment it starts, in blocks.
-DxfCurve PolyCurveThrough(const std::vector<DxfPolyVertex>& points) {
-  DxfPolyCurve poly;
-  poly.point_count = points.size();
-  std::size_t next = 0;
-  while (next < points.size()) {
-    const std::size_t first = poly.blocks.empty() ? 0 : next - 1;
-    const std::size_t last = std::min(points.size(), first + kDxfPolyBlockPoints);
-    poly.blocks.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(first),
-                             points.begin() + static_cast<std::ptrdiff_t>(last));
-    next = last;
-  }
-  Box2D box = BoxFromPoint(points.front().point);
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    AddBulgeToBox(box, points[i - 1].point, points[i].point, points[i - 1].bulge);
-  }
-  return DxfCurve{std::move(poly), box};
-}
-
 // An ELLIPSE as the polycurve of bulged segments that follows it within the fitting tolerance,
 // from the exact point of its start parameter to that of its end parameter; a full one closes on
 // its first point. None for an ellipse with an axis of no length.
@@ -213,15 +200,38 @@ std::optional<DxfCurve> EllipseCurve(const DxfEntity& entity) {
   if (pieces.empty()) return std::nullopt;
   std::vector<DxfPolyVertex> points;
   points.reserve(pieces.size() + 1);
-  for (const geometry::EllipsePiece& piece : pieces) {
-    points.push_back({{piece.From.X, piece.From.Y}, piece.Round ? std::tan(piece.Turn / 4) : 0.0});
-  }
+  DxfAppendPieces(pieces, points);
   const geometry::PlanePoint last = pieces.back().To;
   points.push_back({full ? points.front().point : Point2D{last.X, last.Y}, 0.0});
-  return PolyCurveThrough(points);
+  return DxfPolyCurveThrough(points);
 }
 
 }  // namespace
+
+void DxfAppendPieces(const std::vector<geometry::EllipsePiece>& pieces,
+                     std::vector<DxfPolyVertex>& points) {
+  for (const geometry::EllipsePiece& piece : pieces) {
+    points.push_back({{piece.From.X, piece.From.Y}, piece.Round ? std::tan(piece.Turn / 4) : 0.0});
+  }
+}
+
+DxfCurve DxfPolyCurveThrough(const std::vector<DxfPolyVertex>& points) {
+  DxfPolyCurve poly;
+  poly.point_count = points.size();
+  std::size_t next = 0;
+  while (next < points.size()) {
+    const std::size_t first = poly.blocks.empty() ? 0 : next - 1;
+    const std::size_t last = std::min(points.size(), first + kDxfPolyBlockPoints);
+    poly.blocks.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(first),
+                             points.begin() + static_cast<std::ptrdiff_t>(last));
+    next = last;
+  }
+  Box2D box = BoxFromPoint(points.front().point);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    AddBulgeToBox(box, points[i - 1].point, points[i].point, points[i - 1].bulge);
+  }
+  return DxfCurve{std::move(poly), box};
+}
 
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   const std::vector<DxfEntity>& vertices = entity.followers;
@@ -239,11 +249,15 @@ std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   // The closing segment runs from the last vertex, so it takes that vertex's bulge; the repeated
   // first point only ends the curve.
   if (closed) points.push_back({points.front().point, points.back().bulge});
-  return PolyCurveThrough(points);
+  return DxfPolyCurveThrough(points);
 }
 
 bool DxfEntityLiesFlat(const DxfEntity& entity) {
   return SideOf(entity) != PlaneSide::kTilted;
+}
+
+bool DxfEntityFacesDown(const DxfEntity& entity) {
+  return SideOf(entity) == PlaneSide::kMirrored;
 }
 
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
@@ -262,7 +276,7 @@ std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
       circle.radius = DxfEntityReal(entity, 40);
       circle.sweep = kDxfFullTurn;
       circle.full_circle = true;
-      return DxfCurve{circle, ArcBox(circle)};
+      return DxfCurve{circle, DxfArcBox(circle)};
     }
     case kDxfArc: {
       const PlaneSide side = SideOf(entity);
@@ -279,7 +293,7 @@ std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
         arc.start_angle = std::numbers::pi - arc.start_angle;
         arc.direction = -1;
       }
-      return DxfCurve{arc, ArcBox(arc)};
+      return DxfCurve{arc, DxfArcBox(arc)};
     }
     case kDxfPolyline:
       if (DxfEntityInt(entity, 75) != 0) return std::nullopt;
@@ -299,14 +313,28 @@ std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
   return std::nullopt;
 }
 
-std::optional<DxfCurve> DxfReadCurve(DxfFile& file, const DxfFilter* filter) {
-  const DxfFilter fallback = DefaultCurveFilter();
-  return ReadConverted<DxfCurve>(file, filter ? *filter : fallback, DxfEntityToCurve);
-}
-
 void DxfReadCurves(DxfFile& file, const DxfFilter* filter, std::vector<DxfCurve>& list) {
-  while (std::optional<DxfCurve> curve = DxfReadCurve(file, filter)) {
-    list.push_back(std::move(*curve));
+  const DxfFilter fallback = DefaultCurveFilter();
+  const DxfFilter& chosen = filter ? *filter : fallback;
+  DxfBlockPlacer placer(file);
+  for (;;) {
+    DxfEntityRead read = DxfReadNextEntity(file);
+    if (!read.go_on) return;
+    if (!read.entity) continue;
+    const DxfEntity& entity = *read.entity;
+    if (entity.type == kDxfInsert) {
+      // This reader has no one to tell why a block could not be placed whole; the boundary
+      // reader refuses such a file.
+      (void)placer.Place(entity, [&](DxfPlacedEntity&& placed) {
+        if (placed.curve &&
+            DxfFilterMatchPlaced(placed.type, placed.layer, placed.colour, &chosen)) {
+          list.push_back(std::move(*placed.curve));
+        }
+      });
+      continue;
+    }
+    if (!DxfFilterMatch(entity, &chosen)) continue;
+    if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) list.push_back(std::move(*curve));
   }
 }
 

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/geometry/elliptic_arcs.h"
 #include "hollowmill/app/dxf_filter.h"
 #include "hollowmill/kernel/boxes.h"
 #include "hollowmill/kernel/vectors.h"
@@ -67,13 +68,29 @@ struct DxfCurve {
 // length); none for every other type and for an entity tilted out of the drawing.
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity);
 // Whether the entity's points lie in a plane parallel to the drawing's (always for the types that
-// hold drawing coordinates); one that does not gives no curve.
+// hold drawing coordinates); one that does not gives no curve. An INSERT lies flat when its
+// extrusion does.
 bool DxfEntityLiesFlat(const DxfEntity& entity);
+// Whether the object plane of an entity that lies flat faces down the Z axis: its X axis runs
+// along -X of the drawing.
+bool DxfEntityFacesDown(const DxfEntity& entity);
 // A POLYLINE or an LWPOLYLINE through its vertices; none for one without vertices.
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity);
+// The polycurve through the points (at least one), each with the bulge of the segment it starts,
+// in blocks, with the box of its segments.
+DxfCurve DxfPolyCurveThrough(const std::vector<DxfPolyVertex>& points);
+// Appends the start of each piece with the bulge that follows the piece (none for a straight
+// one): the vertices of a polycurve along the pieces, short of the last piece's end.
+void DxfAppendPieces(const std::vector<geometry::EllipsePiece>& pieces,
+                     std::vector<DxfPolyVertex>& points);
+// The box of an arc: its ends and every axis extreme it passes.
+Box2D DxfArcBox(const DxfArcCurve& arc);
 
-// The next curve of a passing entity (default filter: the curve types, any layer, any colour).
-std::optional<DxfCurve> DxfReadCurve(DxfFile& file, const DxfFilter* filter);
+// The curves of the passing entities from the current position to the end of the run (default
+// filter: the curve types, any layer, any colour), appended to the list. An INSERT places the
+// curves of its block (see dxf_blocks.h) that pass the filter as they land, whatever the filter
+// says of the INSERT itself; an INSERT whose block cannot be placed whole gives what was placed
+// before that was found.
 void DxfReadCurves(DxfFile& file, const DxfFilter* filter, std::vector<DxfCurve>& list);
 // The curves of the ENTITIES section (no block name) or of a block; none when the file, block
 // or section cannot be found.

@@ -48,6 +48,14 @@ bool DxfFilterMatch(const DxfEntity& entity, const DxfFilter* filter) {
   return filter->colour == kDxfAnyColour || DxfEntityInt(entity, 62) == filter->colour;
 }
 
+bool DxfFilterMatchPlaced(DxfEntityType type, std::string_view layer, std::int32_t colour,
+                          const DxfFilter* filter) {
+  if (!filter) return true;
+  if ((type & filter->type_mask) == 0) return false;
+  if (!filter->layer.empty() && layer != filter->layer) return false;
+  return filter->colour == kDxfAnyColour || colour == filter->colour;
+}
+
 std::optional<DxfEntity> DxfReadFilteredEntity(DxfFile& file, const DxfFilter* filter) {
   for (;;) {
     DxfEntityRead read = DxfReadNextEntity(file);

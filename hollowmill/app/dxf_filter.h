@@ -35,6 +35,10 @@ void DxfFilterSetColour(DxfFilter& filter, std::int32_t colour);
 // Type bit in the mask, layer empty or equal, colour 15 or equal (256 for an entity without a
 // group 62). No filter lets everything pass.
 bool DxfFilterMatch(const DxfEntity& entity, const DxfFilter* filter);
+// The same for an entity of that type, layer and colour (256 for none), as a block's entity takes
+// them where an INSERT places it.
+bool DxfFilterMatchPlaced(DxfEntityType type, std::string_view layer, std::int32_t colour,
+                          const DxfFilter* filter);
 
 // The next entity that passes, or none at the end of the run.
 std::optional<DxfEntity> DxfReadFilteredEntity(DxfFile& file, const DxfFilter* filter);

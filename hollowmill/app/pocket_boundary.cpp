@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "hollowmill/app/c_numbers.h"
+#include "hollowmill/app/dxf_blocks.h"
 #include "hollowmill/app/dxf_curves.h"
 #include "hollowmill/app/dxf_file.h"
 #include "hollowmill/app/dxf_filter.h"
@@ -122,6 +123,9 @@ std::string Unread(std::string_view bytes, bool binary, std::size_t position,
          ", before the end of the entities: the curves after it would be lost.";
 }
 
+constexpr char kTiltedOutline[] =
+    " lies in a plane tilted out of the drawing's, where it is no outline the pocket can follow.";
+
 bool Finite(Point2D p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -152,6 +156,7 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   // each entity is parsed once whichever list it joins.
   const DxfFilter boundary = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
   const DxfFilter clamps = DxfFilterNew(kDxfAllTypes, "CLAMPS", kDxfAnyColour);
+  DxfBlockPlacer placer(*file);
   if (DxfSeekBlock(*file, "")) {
     for (;;) {
       const std::size_t before = file->position;
@@ -176,6 +181,32 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       }
       if (!read.entity) continue;
       const DxfEntity& entity = *read.entity;
+      // Counting the lines up to an entity takes a pass over the file: only a message does it.
+      const auto where = [&] { return Where(bytes, file->IsBinary(), position); };
+      if (entity.type == kDxfInsert) {
+        // Once one block is refused so is the file: the rest are not worth placing.
+        if (!curves.unplaced.empty()) continue;
+        const std::string why = placer.Place(entity, [&](DxfPlacedEntity&& placed) {
+          const auto passes = [&](const DxfFilter& filter) {
+            return DxfFilterMatchPlaced(placed.type, placed.layer, placed.colour, &filter);
+          };
+          std::vector<DxfCurve>* list = passes(boundary) ? &curves.boundary
+                                        : passes(clamps) ? &curves.clamps
+                                                         : nullptr;
+          if (list == nullptr) return;
+          if (placed.curve) {
+            list->push_back(std::move(*placed.curve));
+          } else if (curves.tilted.empty()) {
+            curves.tilted = "The " + std::string(DxfTypeName(placed.type)) + " the INSERT at " +
+                            where() + " places" + kTiltedOutline;
+          }
+        });
+        if (!why.empty()) {
+          curves.unplaced = "The INSERT at " + where() + " " + why +
+                            ": the pocket would lack the curves of that block.";
+        }
+        continue;
+      }
       std::vector<DxfCurve>* list = DxfFilterMatch(entity, &boundary) ? &curves.boundary
                                     : DxfFilterMatch(entity, &clamps) ? &curves.clamps
                                                                       : nullptr;
@@ -183,9 +214,7 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) {
         list->push_back(std::move(*curve));
       } else if (curves.tilted.empty() && !DxfEntityLiesFlat(entity)) {
-        curves.tilted = "The " + name + " at " + Where(bytes, file->IsBinary(), position) +
-                        " lies in a plane tilted out of the drawing's, where it is no " +
-                        "outline the pocket can follow.";
+        curves.tilted = "The " + name + " at " + where() + kTiltedOutline;
       }
     }
   }
@@ -207,6 +236,10 @@ PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes) {
   load.curves = ReadBoundaryBytes(bytes);
   if (!load.curves.unread.empty()) {
     load.problem = DamagedAt(load.curves.unread);
+    return load;
+  }
+  if (!load.curves.unplaced.empty()) {
+    load.problem = std::string(kBoundaryBlockMessage) + "\n" + load.curves.unplaced;
     return load;
   }
   if (!load.curves.tilted.empty()) {

@@ -22,6 +22,8 @@ inline constexpr std::string_view kBoundaryDamagedMessage =
     "The Boundary file is incomplete or damaged!";
 inline constexpr std::string_view kBoundaryTiltedMessage =
     "The Boundary file holds a curve that does not lie flat in the drawing!";
+inline constexpr std::string_view kBoundaryBlockMessage =
+    "The Boundary file holds a block that cannot be placed!";
 inline constexpr std::string_view kBoundaryEmptyMessage =
     "The Boundary file holds no pocket boundary on layer \"0\"!";
 
@@ -34,9 +36,13 @@ struct PocketBoundaryCurves {
   // The first entity on either layer whose plane is tilted out of the drawing's, which gives no
   // curve, for the user; empty when there is none.
   std::string tilted;
+  // The first INSERT whose block could not be placed whole and why, for the user; empty when
+  // every block was.
+  std::string unplaced;
 };
 
-// The curves of every entity type on the two layers, in any colour, read as far as the file goes:
+// The curves of every entity type on the two layers, in any colour, read as far as the file goes
+// (with the curves of the blocks INSERTs place, on the layers they take: see dxf_blocks.h):
 // an entity that cannot be read (a POLYLINE whose vertices are followed by another entity before
 // their SEQEND, a binary value of no known width) or an end marker other than ENDSEC ends the
 // reading, and the rest of the file is named in `unread`. A file without an ENTITIES section gives
@@ -56,7 +62,8 @@ struct PocketBoundaryLoad {
 };
 
 // The boundary of the bytes with its problem, if any: the text's own, then entities left unread,
-// then an entity tilted out of the drawing (the pocket would lack its piece of wall or clamp),
+// then an INSERT whose block cannot be placed (the pocket would lack the block's walls or
+// islands), then an entity tilted out of the drawing (or lack its piece of wall or clamp),
 // then a curve whose numbers are not finite, then no curve on layer "0".
 PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes);
 // "Marvane Boundary.dat" in the folder. A file that is there but cannot be read is a problem of its

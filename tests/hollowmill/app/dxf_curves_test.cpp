@@ -600,12 +600,21 @@ TEST_F(DxfCurvesTest, LayersMatchExactly) {
   EXPECT_TRUE(ReadAll(Entities(body), "clamps").empty());
 }
 
-TEST_F(DxfCurvesTest, InsertIsSkippedWithItsAttributes) {
+// An INSERT places the curves of its block (a line from (1, 0) to (2, 0) placed at (5, 5));
+// its ATTRIBs and their SEQEND are read with it, so the arc after them is read as the next entity.
+TEST_F(DxfCurvesTest, InsertPlacesItsBlockAndReadsItsAttributes) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nBLK\n10\n0\n20\n0\n"
+      "0\nLINE\n8\n0\n10\n1\n20\n0\n11\n2\n21\n0\n0\nENDBLK\n0\nENDSEC\n";
   const std::string body =
-      "0\nINSERT\n8\n0\n66\n1\n2\nBLK\n10\n0\n20\n0\n"
+      "0\nINSERT\n8\n0\n66\n1\n2\nBLK\n10\n5\n20\n5\n"
       "0\nATTRIB\n8\n0\n1\nvalue\n2\nTAG\n0\nATTRIB\n8\n0\n1\nmore\n2\nTAG2\n0\nSEQEND\n8\n0\n" +
       Arc(0, 45);
-  EXPECT_EQ(ReadAll(Entities(body)).size(), 1u);
+  const std::vector<DxfCurve> curves = ReadAll(blocks + Entities(body));
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(std::get<DxfLineCurve>(curves[0].shape).start, (Point2D{6, 5}));
+  EXPECT_EQ(std::get<DxfLineCurve>(curves[0].shape).end, (Point2D{7, 5}));
+  EXPECT_TRUE(std::holds_alternative<DxfArcCurve>(curves[1].shape));
   const DxfFilter inserts = DxfFilterNew(kDxfInsert, "", kDxfAnyColour);
   std::optional<std::vector<DxfEntity>> entities =
       DxfReadBytesEntities(Entities(body), "", &inserts);

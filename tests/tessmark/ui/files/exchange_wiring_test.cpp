@@ -51,16 +51,22 @@ class ExchangeWindowTest : public ::testing::Test {
     return std::make_unique<testing::RunningProgram>(folder);
   }
 
-  // File > Open with the file typed into the dialog's name box, as a user types it.
-  void Open(const fs::path& source) {
-    WindowAnswerer answers;
-    answers.Then([&source](QWidget* window) {
+  // The next window asked for is the file dialog: the file is typed into its name box, as a user
+  // types it, and the dialog accepted.
+  static void AnswerFileDialogWith(WindowAnswerer& answers, const fs::path& source) {
+    answers.Then([source](QWidget* window) {
       auto* dialog = qobject_cast<QFileDialog*>(window);
       ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
       dialog->findChild<QLineEdit*>("fileNameEdit")
           ->setText(QString::fromStdString(source.string()));
       QMetaObject::invokeMethod(dialog, "accept");
     });
+  }
+
+  // File > Open with the file typed into the dialog's name box, as a user types it.
+  void Open(const fs::path& source) {
+    WindowAnswerer answers;
+    AnswerFileDialogWith(answers, source);
     QAction* open = window.MenuAction("mnuFOpen");
     ASSERT_NE(open, nullptr);
     open->trigger();
@@ -265,12 +271,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {
 TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileLeavesOutCurvesOfSurfaceParameterSpace) {
   const fs::path source = fs::path(MARVANE_TEST_DATA) / "iges" / "parameter_space_curves.igs";
   WindowAnswerer answers;
-  answers.Then([&source](QWidget* window) {
-    auto* dialog = qobject_cast<QFileDialog*>(window);
-    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
-    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(source.string()));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  AnswerFileDialogWith(answers, source);
   answers.Then([](QWidget* window) { window->close(); });
   window.MenuAction("mnuFOpen")->trigger();
   QApplication::processEvents();
@@ -300,12 +301,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileSkipsPlacingsOfABlockThatAddsLittle
                                   "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n"
                                   "2\nB\n70\n300\n71\n300\n44\n2\n45\n2\n0\nENDSEC\n0\nEOF\n");
   WindowAnswerer answers;
-  answers.Then([&source](QWidget* window) {
-    auto* dialog = qobject_cast<QFileDialog*>(window);
-    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
-    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(source.string()));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  AnswerFileDialogWith(answers, source);
   answers.Then([](QWidget* window) { window->close(); });
   answers.Then([](QWidget* window) { window->close(); });
   window.MenuAction("mnuFOpen")->trigger();
@@ -423,12 +419,7 @@ TEST_F(ExchangeWindowTest, AHalfEllipseImportedChainsClosedAndAFlatOneIsReported
                       "0\nELLIPSE\n8\n0\n10\n90\n20\n0\n30\n0\n11\n5\n21\n0\n31\n0\n40\n0\n"
                       "0\nENDSEC\n0\nEOF\n");
   WindowAnswerer answers;
-  answers.Then([&source](QWidget* window) {
-    auto* dialog = qobject_cast<QFileDialog*>(window);
-    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
-    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(source.string()));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  AnswerFileDialogWith(answers, source);
   answers.Then([](QWidget* window) { window->close(); });
   window.MenuAction("mnuFImport")->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));

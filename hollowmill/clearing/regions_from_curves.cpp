@@ -6,6 +6,7 @@
 #include "hollowmill/clearing/marked_edge_offset.h"
 #include "hollowmill/clearing/regions_settle_overlaps.h"
 #include "hollowmill/clearing/tagged_regions.h"
+#include "hollowmill/kernel/curve_lists.h"
 #include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -31,9 +32,16 @@ bool EnclosesArea(const Loop* loop) {
 }
 
 // Chains the copies into closed loops that enclose an area and tells whether any curve was left
-// out of them.
-bool ChainCopies(List<Curve>& copies, double tolerance, List<Loop>& loops, bool& leftOver) {
-  if (!CurvesToLoops(nullptr, copies, nullptr, true, tolerance, loops)) return false;
+// out of them. The `repeats`, when there are any, are chained only with what the copies leave
+// over, and are given back to the copies.
+bool ChainCopies(List<Curve>& copies, List<Curve>& repeats, double tolerance, List<Loop>& loops,
+                 bool& leftOver) {
+  const bool repeated = !repeats.empty();
+  const bool chained = CurvesToLoops(nullptr, copies, nullptr, true, tolerance, loops);
+  // Back with the copies, which own them.
+  ListSplice(copies, repeats);
+  if (!chained) return false;
+  if (repeated && !CurvesToLoops(nullptr, copies, nullptr, true, tolerance, loops)) return false;
   leftOver = !copies.empty();
   for (ListNode<Loop>* node = loops.first(); node != nullptr;) {
     ListNode<Loop>* next = node->next;
@@ -44,6 +52,32 @@ bool ChainCopies(List<Curve>& copies, double tolerance, List<Loop>& loops, bool&
     }
     node = next;
   }
+  return true;
+}
+
+// Chained afresh from new copies where some curves repeat others or lines overlap, once a
+// chaining left curves over: met beside the curve it repeats, a chain is as likely to run back
+// along the repeat as on along the wall, and to close round no area. The repeats are chained only
+// with what the others leave over, so a wall drawn twice makes two loops, of which the second goes
+// before the nesting, and the side two outlines share still closes both. A side drawn as two
+// overlapping pieces has an end in the middle of the other piece, where no chain can go on, so
+// such pieces are first made one line. Without repeats or overlaps the loops stay as they are.
+// False when a copy could not be made.
+bool RechainRepeatsLast(const List<Curve>& curves, double tolerance, List<Loop>& loops,
+                        bool& leftOver) {
+  OwnedCurves copies;
+  if (!CurvesCopyAll(curves, copies)) return false;
+  CurvesExplode(copies);
+  List<Curve> repeats;
+  CurvesMoveRepeats(copies, tolerance, repeats);
+  const bool merged = CurvesMergeOverlappingLines(copies, tolerance);
+  if (repeats.empty() && !merged) return true;
+  OwnedLoops again;
+  bool over = false;
+  if (!ChainCopies(copies, repeats, tolerance, again, over)) return false;
+  ListFreeWith(std::move(loops), LoopFree);
+  ListSplice(loops, again);
+  leftOver = over;
   return true;
 }
 
@@ -91,8 +125,13 @@ int RegionsFromCurvesMarked(const List<Curve>& curves, const List<Curve>& clamps
   if (!CurvesCopyAll(curves, copies)) return kCurvesCopyFailed;
   OwnedLoops loops;
   bool leftOver = false;
-  if (!ChainCopies(copies, tolerance, loops, leftOver)) return kCurvesCopyFailed;
+  List<Curve> none;
+  if (!ChainCopies(copies, none, tolerance, loops, leftOver)) return kCurvesCopyFailed;
   copies.FreeAll();
+  if (leftOver && !RechainRepeatsLast(curves, tolerance, loops, leftOver)) {
+    return kCurvesCopyFailed;
+  }
+  LoopsDropRepeats(loops);
   OwnedRegions regions;
   LoopsOrientAndNest(loops, regions);
   if (!loops.empty()) leftOver = true;

@@ -12,6 +12,7 @@
 #include "hollowmill/kernel/loops_cross.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region_booleans.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
@@ -174,7 +175,46 @@ void Drop(Entry& entry, bool wallTaken) {
   entry.taken.clear();
 }
 
+bool CounterClockwise(const Loop* loop) {
+  return LoopArea(loop) > 0.0;
+}
+
 }  // namespace
+
+void LoopsDropRepeats(List<Loop>& loops) {
+  std::vector<ListNode<Loop>*> nodes;
+  for (ListNode<Loop>* node = loops.first(); node != nullptr; node = node->next) {
+    if (node->data->closed && !node->data->edges.empty()) nodes.push_back(node);
+  }
+  if (nodes.size() < 2) return;
+  // By the left of the box, so that only loops whose boxes start together are weighed.
+  std::vector<std::size_t> order(nodes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&nodes](std::size_t a, std::size_t b) {
+    return nodes[a]->data->box.xmin < nodes[b]->data->box.xmin;
+  });
+  const double tol = Tolerances().Coincidence();
+  std::vector<bool> gone(nodes.size(), false);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      Loop* a = nodes[order[i]]->data;
+      Loop* b = nodes[order[j]]->data;
+      if (!(b->box.xmin - a->box.xmin <= tol)) break;
+      if (gone[order[i]] || gone[order[j]] || !BoxesAlikeWithin(a->box, b->box, tol)) continue;
+      if (PointsAgainst(b, a, CounterClockwise(a)) != Relation::kRepeats ||
+          PointsAgainst(a, b, CounterClockwise(b)) != Relation::kRepeats) {
+        continue;
+      }
+      // The later of the two in the list goes, so the list keeps the order it was drawn in.
+      gone[std::max(order[i], order[j])] = true;
+    }
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!gone[i]) continue;
+    LoopFree(nodes[i]->data);
+    loops.Erase(nodes[i]);
+  }
+}
 
 void RegionsSettleOverlaps(List<Region>& regions) {
   if (regions.empty()) return;

@@ -13,11 +13,17 @@
 // nested. Regions nothing crosses keep their loops and order.
 
 #include "hollowmill/kernel/kernel_list.h"
+#include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
 
 // Settles the list in place; dropped loops are freed.
 void RegionsSettleOverlaps(List<Region>& regions);
+
+// Frees every closed loop that lies wholly on an earlier one of the list (either way round), before
+// the loops are nested: a wall drawn twice would otherwise nest as an island of itself, and every
+// loop inside it as a pocket of its own, which dropping the repeat after the nesting cannot undo.
+void LoopsDropRepeats(List<Loop>& loops);
 
 }  // namespace marvane::hollowmill

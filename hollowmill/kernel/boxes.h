@@ -73,6 +73,12 @@ inline bool BoxesOverlap(const Box2D& a, const Box2D& b) {
 inline bool BoxesOverlapMargin(const Box2D& a, const Box2D& b, double m) {
   return BoxesOverlapWithin(a, b, m + Tolerances().Coincidence());
 }
+// Every side within m of the same side of the other box: what a curve or loop lying wholly on
+// another shares with it.
+inline bool BoxesAlikeWithin(const Box2D& a, const Box2D& b, double m) {
+  return std::abs(a.xmin - b.xmin) <= m && std::abs(a.ymin - b.ymin) <= m &&
+         std::abs(a.xmax - b.xmax) <= m && std::abs(a.ymax - b.ymax) <= m;
+}
 inline bool BoxContainsPoint(const Box2D& box, Point2D p, double m) {
   return box.xmin - m <= p.x && p.x <= box.xmax + m && box.ymin - m <= p.y && p.y <= box.ymax + m;
 }

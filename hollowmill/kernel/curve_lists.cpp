@@ -1,9 +1,15 @@
-// Curve list normalisation: full circles halved, polycurves exploded, collinear lines merged.
+// Curve list normalisation: full circles halved, polycurves exploded, repeated curves set apart,
+// collinear and overlapping lines merged.
 
 #include "hollowmill/kernel/curve_lists.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
+#include "hollowmill/kernel/boxes.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_poly_building.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -107,6 +113,149 @@ List<Curve>& CurvesMergeCollinearLines(List<Curve>& curves, double tolerance) {
     prev = cur;
   }
   return curves;
+}
+
+namespace {
+
+bool Within(Point2D p, Point2D q, double tolerance) {
+  return std::abs(p.x - q.x) <= tolerance && std::abs(p.y - q.y) <= tolerance;
+}
+
+bool Repeats(const Curve& a, const Curve& b, double tolerance) {
+  Point2D as, am, ae, bs, bm, be;
+  if (!CurveStartPoint(a, as) || !CurveMidPoint(a, am) || !CurveEndPoint(a, ae) ||
+      !CurveStartPoint(b, bs) || !CurveMidPoint(b, bm) || !CurveEndPoint(b, be)) {
+    return false;
+  }
+  if (!Within(am, bm, tolerance)) return false;
+  return (Within(as, bs, tolerance) && Within(ae, be, tolerance)) ||
+         (Within(as, be, tolerance) && Within(ae, bs, tolerance));
+}
+
+}  // namespace
+
+void CurvesMoveRepeats(List<Curve>& curves, double tolerance, List<Curve>& repeats) {
+  std::vector<ListNode<Curve>*> nodes;
+  for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
+    nodes.push_back(node);
+  }
+  if (nodes.size() < 2) return;
+  // A repeat has the box of the curve it repeats, so only curves whose boxes start together are
+  // compared, and only those whose boxes are alike are evaluated. By the box's left and then the
+  // place in the list, so that of two repeats the earlier comes first and stays.
+  std::vector<std::pair<double, std::size_t>> order(nodes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {nodes[i]->data->box.xmin, i};
+  std::sort(order.begin(), order.end());
+  std::vector<bool> moved(nodes.size(), false);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (moved[order[i].second]) continue;
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      if (!(order[j].first - order[i].first <= tolerance)) break;
+      const Curve& a = *nodes[order[i].second]->data;
+      const Curve& b = *nodes[order[j].second]->data;
+      if (!moved[order[j].second] && BoxesAlikeWithin(a.box, b.box, tolerance) &&
+          Repeats(a, b, tolerance)) {
+        moved[std::max(order[i].second, order[j].second)] = true;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!moved[i]) continue;
+    Curve* curve = nodes[i]->data;
+    curves.Erase(nodes[i]);
+    ListAppend(repeats, curve);
+  }
+}
+
+namespace {
+
+struct LineEnds {
+  Point2D start;
+  Point2D end;
+};
+
+bool EndsOfLine(const Curve& curve, LineEnds& ends) {
+  return CurveKindOf(curve) == CurveKind::kLine && CurveStartPoint(curve, ends.start) &&
+         CurveEndPoint(curve, ends.end);
+}
+
+// The line covering both when `b` lies on `a`'s line within the tolerance and their ranges along
+// it overlap by more than the tolerance; null otherwise.
+CurvePtr OverlapUnion(const LineEnds& a, const LineEnds& b, double tolerance) {
+  const Point2D along = b.end - b.start;
+  const double lengthB = VectorLength(along);
+  const Point2D direction = a.end - a.start;
+  const double length = VectorLength(direction);
+  if (!(length > tolerance) || !(lengthB > tolerance)) return nullptr;
+  const Point2D unit = (1.0 / length) * direction;
+  // Each line's ends within the tolerance of the other's line, so that a long line at a slight
+  // angle is not taken for the short one it passes near.
+  const Point2D unitB = (1.0 / lengthB) * along;
+  for (const Point2D p : {b.start, b.end}) {
+    if (std::abs(VectorCross(unit, p - a.start)) > tolerance) return nullptr;
+  }
+  for (const Point2D p : {a.start, a.end}) {
+    if (std::abs(VectorCross(unitB, p - b.start)) > tolerance) return nullptr;
+  }
+  const double s0 = VectorDot(unit, b.start - a.start);
+  const double s1 = VectorDot(unit, b.end - a.start);
+  const double low = std::min(s0, s1);
+  const double high = std::max(s0, s1);
+  if (!(std::min(length, high) - std::max(0.0, low) > tolerance)) return nullptr;
+  const Point2D from = low < 0.0 ? a.start + low * unit : a.start;
+  const Point2D to = high > length ? a.start + high * unit : a.end;
+  return CurveNewLine(from, to);
+}
+
+}  // namespace
+
+bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance) {
+  std::vector<ListNode<Curve>*> nodes;
+  for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
+    if (CurveKindOf(*node->data) == CurveKind::kLine) nodes.push_back(node);
+  }
+  if (nodes.size() < 2) return false;
+  // Overlapping lines have overlapping boxes, so by the box's left each line is compared only
+  // with those starting before its right end. A line that takes in another goes on to take in
+  // what its longer range now reaches; its left stays, as the other started no further left.
+  std::vector<std::pair<double, std::size_t>> order(nodes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {nodes[i]->data->box.xmin, i};
+  std::sort(order.begin(), order.end());
+  std::vector<bool> gone(nodes.size(), false);
+  bool merged = false;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ListNode<Curve>* keep = nodes[order[i].second];
+    if (gone[order[i].second]) continue;
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      if (!(order[j].first <= keep->data->box.xmax + tolerance)) break;
+      ListNode<Curve>* other = nodes[order[j].second];
+      if (gone[order[j].second] ||
+          !BoxesOverlapWithin(keep->data->box, other->data->box, tolerance)) {
+        continue;
+      }
+      // The merged line runs the way the earlier of the two in the list ran.
+      const bool keptFirst = order[i].second < order[j].second;
+      LineEnds a;
+      LineEnds b;
+      if (!EndsOfLine(*(keptFirst ? keep : other)->data, a) ||
+          !EndsOfLine(*(keptFirst ? other : keep)->data, b)) {
+        continue;
+      }
+      CurvePtr both = OverlapUnion(a, b, tolerance);
+      if (both == nullptr) continue;
+      CurveFree(keep->data);
+      keep->data = both.release();
+      gone[order[j].second] = true;
+      merged = true;
+    }
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!gone[i]) continue;
+    Curve* curve = nodes[i]->data;
+    curves.Erase(nodes[i]);
+    CurveFree(curve);
+  }
+  return merged;
 }
 
 }  // namespace marvane::hollowmill

@@ -13,6 +13,16 @@ bool CurvesExplode(List<Curve>& curves);
 bool CurvesSplitFullCircles(List<Curve>& curves);
 // Every polycurve is replaced, in place, by a line or arc curve per segment.
 bool CurvesExplodePolycurves(List<Curve>& curves);
+// Moves to the end of `repeats`, in list order, every curve whose start, middle and end lie within
+// the tolerance of an earlier curve's, either way round: a stretch of wall drawn twice, whether by
+// mistake or as the side two outlines share.
+void CurvesMoveRepeats(List<Curve>& curves, double tolerance, List<Curve>& repeats);
+// Every pair of lines on one line within the tolerance whose ranges overlap by more than the
+// tolerance, as a wall drawn in two overlapping pieces or a piece drawn again over part of a line,
+// becomes one line covering both, running the way the first in the list ran; lines that only
+// touch end to end are left apart, since a side two outlines share ends there. True when anything
+// merged.
+bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance);
 // Neighbouring lines that continue each other within the tolerance become one line.
 List<Curve>& CurvesMergeCollinearLines(List<Curve>& curves, double tolerance);
 

@@ -66,8 +66,8 @@ struct BooleanSide {
   }
 };
 
-// CurveCopyBetween makes no copy of a piece no longer than the coincidence tolerance; such a piece
-// is left out, and the ends of its neighbours chain across the gap.
+// A piece no longer than the coincidence tolerance has no curve and is left out: an edge of no
+// length has no direction to rebuild a loop by, and the ends of its neighbours chain across it.
 void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
   if (!curve) return;
   side.pieces.push_back(

@@ -92,6 +92,112 @@ TEST(RegionsSettleOverlaps, RegionsFromCrossingAndRepeatedLoops) {
   }
 }
 
+// The wall of 100 x 60 with corners rounded to radius 8, as lines and quarter arcs, forwards or
+// backwards.
+Curves RoundedWall(bool backwards) {
+  constexpr double kHalfPi = std::numbers::pi / 2;
+  const int way = backwards ? -1 : 1;
+  Curves curves;
+  const auto line = [&](Point2D a, Point2D b) {
+    curves.push_back(backwards ? CurveNewLine(b, a) : CurveNewLine(a, b));
+  };
+  const auto corner = [&](Point2D centre, double from) {
+    curves.push_back(CurveNewArc(centre, 8, backwards ? from + kHalfPi : from, kHalfPi, way));
+  };
+  line({8, 0}, {92, 0});
+  corner({92, 8}, -kHalfPi);
+  line({100, 8}, {100, 52});
+  corner({92, 52}, 0);
+  line({92, 60}, {8, 60});
+  corner({8, 52}, kHalfPi);
+  line({0, 52}, {0, 8});
+  corner({8, 8}, std::numbers::pi);
+  return curves;
+}
+
+// A wall drawn twice keeps the islands inside it as islands: chained along its twin the wall
+// closes no area, and nested inside its twin every island would be a pocket of its own.
+TEST(RegionsSettleOverlaps, AWallDrawnTwiceKeepsItsIslands) {
+  const double rounded = 6000 - (4 - std::numbers::pi) * 64 - std::numbers::pi * 100;
+  const auto withCircle = [](Curves curves, Curves twin) {
+    for (CurvePtr& curve : twin) curves.push_back(std::move(curve));
+    curves.push_back(CurveNewCircle({50, 30}, 10));
+    return curves;
+  };
+  Curves halves = Lines({{0, 0, 100, 100}});
+  const Point2D corners[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (int i = 0; i < 4; ++i) {
+    const Point2D a = corners[i];
+    const Point2D b = corners[(i + 1) % 4];
+    const Point2D middle = 0.5 * (a + b);
+    halves.push_back(CurveNewLine(a, middle));
+    halves.push_back(CurveNewLine(middle, b));
+  }
+  for (CurvePtr& curve : Lines({{40, 40, 60, 60}})) halves.push_back(std::move(curve));
+  struct Case {
+    const char* name;
+    Curves curves;
+    double area;
+  };
+  Case cases[] = {
+      {"square wall drawn again in half lines", std::move(halves), 9600},
+      {"rounded wall drawn twice", withCircle(RoundedWall(false), RoundedWall(false)), rounded},
+      {"rounded wall drawn twice, the second time backwards",
+       withCircle(RoundedWall(false), RoundedWall(true)), rounded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRegionsOf(c.curves, 1, 2, c.area);
+  }
+}
+
+// The 100 x 100 wall with its bottom drawn as pieces that overlap, or again in part, closes round
+// the islands inside: left open, the wall is no pocket and each island is cleared as one. Two
+// islands touching along a side keep the bottoms that meet end to end apart.
+TEST(RegionsSettleOverlaps, AWallSideDrawnInOverlappingPiecesClosesTheWall) {
+  struct Piece {
+    Point2D from, to;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> bottom;
+    std::vector<Frame> islands;
+    int loops_kept;
+    double area;
+  };
+  const Case cases[] = {
+      {"two overlapping pieces", {{{0, 0}, {60, 0}}, {{40, 0}, {100, 0}}}, {}, 1, 10000},
+      {"two overlapping pieces round an island",
+       {{{0, 0}, {60, 0}}, {{40, 0}, {100, 0}}},
+       {{40, 40, 60, 60}},
+       2,
+       9600},
+      {"two overlapping pieces, the second backwards, round an island",
+       {{{0, 0}, {60, 0}}, {{100, 0}, {40, 0}}},
+       {{40, 40, 60, 60}},
+       2,
+       9600},
+      {"the bottom drawn again in part round an island",
+       {{{0, 0}, {100, 0}}, {{20, 0}, {70, 0}}},
+       {{40, 40, 60, 60}},
+       2,
+       9600},
+      {"two overlapping pieces round islands touching along a side",
+       {{{0, 0}, {60, 0}}, {{40, 0}, {100, 0}}},
+       {{20, 20, 50, 50}, {50, 20, 80, 50}},
+       3,
+       8200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Curves curves = Lines({{0, 0, 100, 100}});
+    curves.erase(curves.begin());
+    for (const Piece& p : c.bottom) curves.push_back(CurveNewLine(p.from, p.to));
+    for (CurvePtr& curve : Lines(c.islands)) curves.push_back(std::move(curve));
+    ExpectRegionsOf(curves, 1, c.loops_kept, c.area);
+  }
+}
+
 // Machined with a tool of radius 6, by the spiral and zig-zag in turn: no centre comes nearer an
 // island than the radius, and the floor is cut or reported uncut.
 TEST(RegionsSettleOverlaps, CrossingAndRepeatedLoopsMachineSoundly) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_dispatch.h"
@@ -54,6 +56,172 @@ TEST_F(CurveListTest, CollinearNeighboursMerge) {
   Point2D e;
   CurveEndPoint(*ListFirstData(curves), e);
   EXPECT_EQ(e, (Point2D{3, 0}));
+}
+
+// Lines on one line (within 1e-4) whose ranges overlap by more than the tolerance become one line
+// covering both, running the way the earlier in the list ran; lines that only touch end to end,
+// lie a little more than the tolerance apart or cross at a slight angle stay apart.
+TEST_F(CurveListTest, OverlappingLinesBecomeOneLine) {
+  struct Piece {
+    Point2D from, to;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> lines;
+    std::vector<Piece> left;  // in list order
+  };
+  const std::vector<Case> cases = {
+      {"two overlapping pieces", {{{0, 0}, {60, 0}}, {{40, 0}, {100, 0}}}, {{{0, 0}, {100, 0}}}},
+      {"the second backwards", {{{0, 0}, {60, 0}}, {{100, 0}, {40, 0}}}, {{{0, 0}, {100, 0}}}},
+      {"the right piece first, backwards",
+       {{{100, 0}, {40, 0}}, {{0, 0}, {60, 0}}},
+       {{{100, 0}, {0, 0}}}},
+      {"a piece over part of a line",
+       {{{0, 0}, {100, 0}}, {{20, 0}, {70, 0}}},
+       {{{0, 0}, {100, 0}}}},
+      {"three pieces in a row",
+       {{{0, 0}, {40, 0}}, {{70, 0}, {100, 0}}, {{30, 0}, {80, 0}}},
+       {{{0, 0}, {100, 0}}}},
+      {"upright pieces among others",
+       {{{5, 0}, {5, 50}}, {{0, 0}, {1, 1}}, {{5, 80}, {5, 30}}},
+       {{{5, 0}, {5, 80}}, {{0, 0}, {1, 1}}}},
+      {"pieces touching end to end",
+       {{{0, 0}, {50, 0}}, {{50, 0}, {100, 0}}},
+       {{{0, 0}, {50, 0}}, {{50, 0}, {100, 0}}}},
+      {"pieces 2e-4 apart",
+       {{{0, 0}, {60, 0}}, {{40, 2e-4}, {100, 2e-4}}},
+       {{{0, 0}, {60, 0}}, {{40, 2e-4}, {100, 2e-4}}}},
+      {"a long line at a slight angle through a short one",
+       {{{0, 0}, {1, 0}}, {{-100, -1e-3}, {100, 1e-3}}},
+       {{{0, 0}, {1, 0}}, {{-100, -1e-3}, {100, 1e-3}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedCurves curves;
+    for (const Piece& p : c.lines) ListAppend(curves, CurveNewLine(p.from, p.to).release());
+    EXPECT_EQ(CurvesMergeOverlappingLines(curves, 1e-4), c.left.size() < c.lines.size());
+    ASSERT_EQ(ListCount(curves), static_cast<int>(c.left.size()));
+    std::size_t i = 0;
+    for (const Curve* curve : curves) {
+      Point2D s;
+      Point2D e;
+      ASSERT_TRUE(CurveStartPoint(*curve, s) && CurveEndPoint(*curve, e));
+      EXPECT_TRUE(PointNear(s, c.left[i].from, 1e-9)) << i;
+      EXPECT_TRUE(PointNear(e, c.left[i].to, 1e-9)) << i;
+      ++i;
+    }
+  }
+}
+
+// A curve is moved when its start, middle and end lie within the tolerance (1e-4) of an earlier
+// curve's, either way round; the first of the two stays. A curve sharing only its ends with
+// another, or lying a little more than the tolerance off it, stays.
+TEST_F(CurveListTest, RepeatedCurvesAreMovedAndTheFirstStays) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  struct Case {
+    const char* name;
+    std::vector<CurvePtr (*)()> curves;
+    std::vector<int> moved;  // indices into curves
+  };
+  const std::vector<Case> cases = {
+      {"line twice",
+       {[] {
+          return CurveNewLine({0, 0}, {10, 0});
+        },
+        [] {
+          return CurveNewLine({0, 0}, {10, 0});
+        }},
+       {1}},
+      {"line drawn back",
+       {[] {
+          return CurveNewLine({0, 0}, {10, 0});
+        },
+        [] {
+          return CurveNewLine({10, 0}, {0, 0});
+        }},
+       {1}},
+      {"line a rounding off",
+       {[] {
+          return CurveNewLine({0, 0}, {10, 0});
+        },
+        [] {
+          return CurveNewLine({0, 0.00006}, {10.00006, 0});
+        }},
+       {1}},
+      {"line beyond the tolerance",
+       {[] {
+          return CurveNewLine({0, 0}, {10, 0});
+        },
+        [] {
+          return CurveNewLine({0, 0.0002}, {10, 0.0002});
+        }},
+       {}},
+      {"arc twice, the second clockwise",
+       {[] {
+          return CurveNewArc({0, 0}, 5, 0, kHalfPi, 1);
+        },
+        [] {
+          return CurveNewArc({0, 0}, 5, kHalfPi, kHalfPi, -1);
+        }},
+       {1}},
+      {"arc and the line across it",
+       {[] {
+          return CurveNewArc({0, 0}, 5, 0, kHalfPi, 1);
+        },
+        [] {
+          return CurveNewLine({5, 0}, {0, 5});
+        }},
+       {}},
+      {"arc and the rest of its circle",
+       {[] {
+          return CurveNewArc({0, 0}, 5, 0, kHalfPi, 1);
+        },
+        [] {
+          return CurveNewArc({0, 0}, 5, kHalfPi, 3 * kHalfPi, 1);
+        }},
+       {}},
+      {"a line thrice among others",
+       {[] {
+          return CurveNewLine({10, 0}, {0, 0});
+        },
+        [] {
+          return CurveNewLine({10, 0}, {10, 5});
+        },
+        [] {
+          return CurveNewLine({0, 0}, {10, 0});
+        },
+        [] {
+          return CurveNewLine({0, 0}, {0, 5});
+        },
+        [] {
+          return CurveNewLine({10, 0}, {0, 0});
+        }},
+       {2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedCurves curves;
+    OwnedCurves repeats;
+    std::vector<Curve*> made;
+    for (const auto make : c.curves) {
+      made.push_back(make().release());
+      ListAppend(curves, made.back());
+    }
+    CurvesMoveRepeats(curves, 1e-4, repeats);
+    std::vector<Curve*> kept;
+    std::vector<Curve*> moved;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const bool goes =
+          std::find(c.moved.begin(), c.moved.end(), static_cast<int>(i)) != c.moved.end();
+      (goes ? moved : kept).push_back(made[i]);
+    }
+    std::vector<Curve*> left;
+    for (Curve* curve : curves) left.push_back(curve);
+    std::vector<Curve*> aside;
+    for (Curve* curve : repeats) aside.push_back(curve);
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(aside, moved);
+  }
 }
 
 TEST_F(CurveListTest, DispatchAnswersForLinesArcsAndOtherKinds) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/clearing/regions_from_curves.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -102,9 +103,24 @@ void JobView::ComputeOffset(double tool_radius, double allowance) {
   offset_broke_down_ = false;
   const List<Curve> curves = ListOf(boundary_);
   const List<Curve> clamps = ListOf(clamps_);
+  const double clamp_distance = kClampDistanceFactor * tool_radius;
   JobRegionList regions;
-  const int code = calls_.RegionsFromCurves(curves, clamps, kClampDistanceFactor * tool_radius,
-                                            chain_tolerance_, regions);
+  int code = calls_.RegionsFromCurves(curves, clamps, clamp_distance, chain_tolerance_, regions);
+  // A wall whose joints miss by more than the job's tolerance is left over: the islands inside it
+  // would be cleared as pockets of their own, or with no island there is no pocket at all. Chained
+  // again at the drawing program's tolerance the walls are taken when every curve then goes into a
+  // loop; otherwise the first chaining stands, since curves left over at both may be strays that
+  // belong to no wall.
+  if ((code == kCurvesLeftOver || code == kCurvesNoRegion) &&
+      chain_tolerance_ < kJobDrawingChainTolerance) {
+    JobRegionList again;
+    if (calls_.RegionsFromCurves(curves, clamps, clamp_distance, kJobDrawingChainTolerance,
+                                 again) == kCurvesAllUsed &&
+        calls_.RegionCount(again) > 0) {
+      regions = std::move(again);
+      code = kCurvesAllUsed;
+    }
+  }
   if (code <= 0 || calls_.RegionCount(regions) == 0) return;
   calls_.RegionSetEdgeSide1(regions);
   const double distance = -std::abs(tool_radius + allowance);

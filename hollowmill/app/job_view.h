@@ -31,6 +31,10 @@ inline constexpr double kJobFitMargin = 1.1;
 inline constexpr double kJobSmallBoundary = 10.0;
 inline constexpr double kJobChainTolerance = 1e-4;
 inline constexpr double kJobSmallChainTolerance = 1e-5;
+// The tolerance the drawing program chains at unless told otherwise: it hands a chain over as
+// closed when its ends miss by up to that much, so curves the job's own tolerance leaves over are
+// chained again at it before the job gives up on them.
+inline constexpr double kJobDrawingChainTolerance = 1e-3;
 
 // Draw styles: boundary and clamps in their own colours for 1 (after the edge pass) and 2 (after
 // the profile or pocket path).

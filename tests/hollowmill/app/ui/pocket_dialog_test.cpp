@@ -572,6 +572,25 @@ TEST_F(PocketDialogTest, TiltedArcInTheBoundaryIsRefusedWithWhereItIs) {
   EXPECT_EQ(Read(kPocketFileName), "(missing)");
 }
 
+// An island placed by an INSERT of a block the file does not define would be cut through if the
+// INSERT were passed over: the window refuses the boundary, naming the INSERT and the block.
+TEST_F(PocketDialogTest, InsertOfAMissingBlockIsRefusedNamingIt) {
+  std::string boundary = Boundary();
+  boundary.insert(boundary.find("  0\r\nENDSEC"),
+                  "  0\r\nINSERT\r\n  8\r\n0\r\n  2\r\nBOSS\r\n 10\r\n20\r\n 20\r\n20\r\n");
+  Write(kBoundaryFileName, boundary);
+  Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 1);
+  EXPECT_EQ(last_message_.toStdString(),
+            "The Boundary file holds a block that cannot be placed!\nThe INSERT at line 117 names "
+            "the block \"BOSS\", which the file does not define: the pocket would lack the curves "
+            "of that block.");
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kPocketFileName), "(missing)");
+}
+
 // The same square as a binary file from another program, whose tables (a DIMSTYLE among them,
 // with its handle and dimension variables) come before the entities.
 TEST_F(PocketDialogTest, BinaryBoundaryWithTablesIsMachined) {
@@ -1148,6 +1167,52 @@ TEST_F(PocketDialogTest, PlateDrawnWithMirroredArcsIsClearedWhereItIsDrawn) {
                              {70, 25},
                              {10, 25}}) {
       EXPECT_LT(NearestApproach(records, at), r) << at.x << ", " << at.y;
+    }
+  }
+}
+
+// A 100 x 60 plate whose bolt holes another program drew as blocks: a BOLT block of one circle of
+// radius 5 about its base point, placed by one INSERT as a grid of 3 columns 30 apart by 2 rows 30
+// apart from (20, 15), and a LUG block of a circle of radius 4 about (10, 0), placed mirrored at
+// (75, 30), so at (65, 30). Each strategy and Ok write a path that keeps the tool centre its
+// radius off every hole all along, as off holes drawn as circles, and clears the plate between
+// them.
+TEST_F(PocketDialogTest, BoltHolesPlacedByInsertsAreIslands) {
+  std::string boundary =
+      "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n"
+      "  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\nBOLT\r\n 70\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
+      "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n5\r\n  0\r\nENDBLK\r\n"
+      "  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\nLUG\r\n 70\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
+      "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n10\r\n 20\r\n0\r\n 40\r\n4\r\n  0\r\nENDBLK\r\n"
+      "  0\r\nENDSEC\r\n";
+  boundary += kEntitiesStart;
+  AppendRectangle(boundary, "0", 0, 0, 100, 60);
+  boundary +=
+      "  0\r\nINSERT\r\n  8\r\n0\r\n  2\r\nBOLT\r\n 10\r\n20\r\n 20\r\n15\r\n"
+      " 70\r\n3\r\n 71\r\n2\r\n 44\r\n30\r\n 45\r\n30\r\n"
+      "  0\r\nINSERT\r\n  8\r\n0\r\n  2\r\nLUG\r\n 10\r\n75\r\n 20\r\n30\r\n 41\r\n-1\r\n";
+  boundary += kEntitiesEnd;
+  struct Hole {
+    Point2D centre;
+    double radius;
+  };
+  const std::vector<Hole> holes = {{{20, 15}, 5}, {{50, 15}, 5}, {{80, 15}, 5}, {{20, 45}, 5},
+                                   {{50, 45}, 5}, {{80, 45}, 5}, {{65, 30}, 4}};
+  const auto wall = [&holes](Point2D p) {
+    double d = std::min({p.x, p.y, 100 - p.x, 60 - p.y});
+    for (const Hole& hole : holes) d = std::min(d, PointDistance(p, hole.centre) - hole.radius);
+    return d;
+  };
+  const double r = 3;
+  for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutKeepingTheToolRadius(boundary, radio, wall);
+    for (const Hole& hole : holes) {
+      EXPECT_GT(NearestApproach(records, hole.centre), hole.radius + r - 1e-3)
+          << hole.centre.x << ", " << hole.centre.y;
+    }
+    for (const Point2D between : {Point2D{35, 30}, {50, 30}, {35, 5}, {65, 55}}) {
+      EXPECT_LT(NearestApproach(records, between), r) << between.x << ", " << between.y;
     }
   }
 }
@@ -1730,9 +1795,10 @@ TEST_F(PocketDialogTest, AClosedPolylineOfTwoPointsIsNoIsland) {
   EXPECT_EQ(Read(kStatusFileName), "0");
 }
 
-// Plates of 100 x 60 whose islands cross the wall or one another, or whose loops are drawn twice.
-// With each strategy and Ok the pocket file keeps the tool centre off every island by the radius
-// (3) plus the point's depth inside it, and reaches the open floor.
+// Plates of 100 x 60 whose islands cross the wall or one another, whose loops are drawn twice, or
+// whose bottom is drawn as two pieces overlapping in the middle. With each strategy and Ok the
+// pocket file keeps the tool centre off every island by the radius (3) plus the point's depth
+// inside it, and reaches the open floor.
 TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut) {
   struct Frame {
     double x0, y0, width, height;
@@ -1746,6 +1812,7 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
     std::vector<Frame> loops;  // drawn after the plate
     std::vector<Away> away;
     std::vector<Point2D> reached;
+    bool bottomInPieces = false;  // 0 to 60 and 40 to 100, drawn last, rather than one line
   };
   const std::vector<Case> cases = {
       {"island crossing the wall",
@@ -1758,11 +1825,35 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
        {{85, 30}, {50, 5}}},
       {"island drawn twice", {{40, 20, 20, 20}, {40, 20, 20, 20}}, {{{50, 30}, 13}}, {{10, 10}}},
       {"plate drawn twice", {{0, 0, 100, 60}}, {}, {{50, 30}, {10, 10}}},
+      {"plate drawn twice round an island",
+       {{0, 0, 100, 60}, {40, 20, 20, 20}},
+       {{{50, 30}, 13}},
+       {{10, 10}, {85, 30}}},
+      {"plate with its bottom in overlapping pieces round an island",
+       {{40, 20, 20, 20}},
+       {{{50, 30}, 13}},
+       {{10, 10}, {85, 30}, {50, 5}},
+       true},
+  };
+  const auto line = [](std::string& text, Point2D a, Point2D b) {
+    text += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(a.x) + "\r\n 20\r\n" +
+            std::to_string(a.y) + "\r\n 11\r\n" + std::to_string(b.x) + "\r\n 21\r\n" +
+            std::to_string(b.y) + "\r\n";
   };
   for (const Case& c : cases) {
     std::string boundary = kEntitiesStart;
-    AppendRectangle(boundary, "0", 0, 0, 100, 60);
+    if (c.bottomInPieces) {
+      line(boundary, {100, 0}, {100, 60});
+      line(boundary, {100, 60}, {0, 60});
+      line(boundary, {0, 60}, {0, 0});
+    } else {
+      AppendRectangle(boundary, "0", 0, 0, 100, 60);
+    }
     for (const Frame& r : c.loops) AppendRectangle(boundary, "0", r.x0, r.y0, r.width, r.height);
+    if (c.bottomInPieces) {
+      line(boundary, {0, 0}, {60, 0});
+      line(boundary, {40, 0}, {100, 0});
+    }
     for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
       SCOPED_TRACE(std::string(c.name) + " " + radio);
       const std::string records =
@@ -1773,6 +1864,87 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
       }
       for (const Point2D p : c.reached) {
         EXPECT_LT(NearestApproach(records, p), 3.0) << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
+// A plate with corners rounded to radius 8, drawn as lines and arcs and then again backwards, as a
+// drawing that holds its outline twice, round a square hole: with each strategy and Ok the pocket
+// file keeps the tool (radius 3) off the hole and clears the plate round it.
+TEST_F(PocketDialogTest, APlateWithRoundCornersDrawnTwiceIsClearedRoundItsHole) {
+  const Point2D corners[8] = {{8, 0},   {92, 0}, {100, 8}, {100, 52},
+                              {92, 60}, {8, 60}, {0, 52},  {0, 8}};
+  const double quarter = std::tan(std::numbers::pi / 8);
+  std::string boundary = kEntitiesStart;
+  const auto line = [&boundary](Point2D a, Point2D b) {
+    boundary += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(a.x) + "\r\n 20\r\n" +
+                std::to_string(a.y) + "\r\n 11\r\n" + std::to_string(b.x) + "\r\n 21\r\n" +
+                std::to_string(b.y) + "\r\n";
+  };
+  for (const bool backwards : {false, true}) {
+    for (int i = 0; i < 8; ++i) {
+      const Point2D a = corners[i];
+      const Point2D b = corners[(i + 1) % 8];
+      if (i % 2 == 1) {
+        if (backwards) {
+          AppendBulgeArc(boundary, b, a, -quarter);
+        } else {
+          AppendBulgeArc(boundary, a, b, quarter);
+        }
+      } else {
+        if (backwards) {
+          line(b, a);
+        } else {
+          line(a, b);
+        }
+      }
+    }
+  }
+  AppendRectangle(boundary, "0", 40, 20, 20, 20);
+  boundary += kEntitiesEnd;
+  for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutThroughOk(boundary, "6, 2.4, 0, 0, 0\r\n", radio);
+    EXPECT_GT(NearestApproach(records, {50, 30}), 13 - 1e-3);
+    for (const Point2D p : {Point2D{15, 30}, Point2D{85, 30}, Point2D{50, 5}, Point2D{50, 55}}) {
+      EXPECT_LT(NearestApproach(records, p), 3.0) << p.x << ", " << p.y;
+    }
+  }
+}
+
+// A 100 x 60 plate, round a square hole and without one, drawn by a program whose joints miss by
+// up to the drawing program's chaining tolerance: each side starts a little off the end of the one
+// before, past the job's own tolerance. With each strategy and Ok the pocket file keeps the tool
+// (radius 3) off the hole and clears the plate round it, as for a plate whose sides meet.
+TEST_F(PocketDialogTest, APlateWhoseSidesMissEachOtherIsClearedRoundItsHole) {
+  for (const bool hole : {true, false}) {
+    for (const double miss : {9e-4}) {
+      std::string boundary = kEntitiesStart;
+      const Point2D corners[4] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+      for (int i = 0; i < 4; ++i) {
+        const Point2D a = corners[i];
+        const Point2D b = corners[(i + 1) % 4];
+        // Off the corner across the side, so the ends miss by `miss` wherever they are.
+        const Point2D start{a.x + (i % 2 == 0 ? 0.0 : miss), a.y + (i % 2 == 0 ? miss : 0.0)};
+        boundary += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(start.x) + "\r\n 20\r\n" +
+                    std::to_string(start.y) + "\r\n 11\r\n" + std::to_string(b.x) + "\r\n 21\r\n" +
+                    std::to_string(b.y) + "\r\n";
+      }
+      if (hole) AppendRectangle(boundary, "0", 40, 20, 20, 20);
+      boundary += kEntitiesEnd;
+      for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+        SCOPED_TRACE(std::to_string(miss) + (hole ? " hole " : " ") + radio);
+        const std::string records = CutThroughOk(boundary, "6, 2.4, 0, 0, 0\r\n", radio);
+        if (hole) {
+          EXPECT_GT(NearestApproach(records, {50, 30}), 13 - 1e-3);
+        } else {
+          EXPECT_LT(NearestApproach(records, {50, 30}), 3.0);
+        }
+        for (const Point2D p :
+             {Point2D{15, 30}, Point2D{85, 30}, Point2D{50, 5}, Point2D{50, 55}}) {
+          EXPECT_LT(NearestApproach(records, p), 3.0) << p.x << ", " << p.y;
+        }
       }
     }
   }

@@ -143,6 +143,45 @@ double KeptPartDistance(const OffsetElement& o, double jx, double jy, bool from_
   return ElementDistance(e, x, y);
 }
 
+// The same for an offset arc: the piece of it from the joint to its end, or from its start to
+// the joint.
+double KeptArcDistance(const OffsetElement& o, double jx, double jy, bool from_joint, double x,
+                       double y) {
+  const ConstArcView arc = ArcOf(o);
+  const double at = DirectionDegrees(jx - arc.cx, jy - arc.cy);
+  const double from = from_joint ? at : arc.start, to = from_joint ? arc.end : at;
+  const double radius = std::fabs(arc.r);
+  const auto point = [&arc, radius](double degrees) {
+    return std::pair<double, double>{arc.cx + radius * std::cos(Rad(degrees)),
+                                     arc.cy + radius * std::sin(Rad(degrees))};
+  };
+  // Turns measured the way the arc runs.
+  const double way = arc.r > 0 ? 1 : -1;
+  const double sweep = std::fmod(way * (to - from) + 720, 360);
+  const double turn = std::fmod(way * (DirectionDegrees(x - arc.cx, y - arc.cy) - from) + 720, 360);
+  if (turn <= sweep) return std::fabs(Distance(arc.cx, arc.cy, x, y) - radius);
+  const auto [sx, sy] = point(from);
+  const auto [ex, ey] = point(to);
+  return std::min(Distance(sx, sy, x, y), Distance(ex, ey, x, y));
+}
+
+double KeptDistance(const OffsetElement& o, double jx, double jy, bool from_joint, double x,
+                    double y) {
+  return o.Kind == ChainElementKind::kArc ? KeptArcDistance(o, jx, jy, from_joint, x, y)
+                                          : KeptPartDistance(o, jx, jy, from_joint, x, y);
+}
+
+// Where a wall element starts or ends as drawn.
+std::pair<double, double> WallPoint(const ChainElement& e, bool end) {
+  if (e.Kind != ChainElementKind::kArc) {
+    return end ? std::pair<double, double>{e.D[4], e.D[5]}
+               : std::pair<double, double>{e.D[1], e.D[2]};
+  }
+  const double degrees = end ? e.D[8] : e.D[7];
+  const double radius = std::fabs(e.D[6]);
+  return {e.D[3] + radius * std::cos(Rad(degrees)), e.D[4] + radius * std::sin(Rad(degrees))};
+}
+
 }  // namespace
 
 void OffsetRun::BuildLinks() {
@@ -431,6 +470,106 @@ bool OffsetRun::NoRoomWithin(int i, const ReachSegment& segment, double reach, i
   return StretchesCover(near, Distance(segment.x1, segment.y1, segment.x2, segment.y2), Tol());
 }
 
+// Where line i's offset, carried on along its wall, meets element k's: the two crossings of an
+// arc's circle, or the one of a line's, as lengths along the wall's direction scaled by the
+// wall's length, from the wall's start. False when they do not meet.
+bool OffsetRun::MeetsAlongWall(int i, int k, double& low, double& high) const {
+  if (k <= 0) return false;
+  const ConstLineView wall = LineOf(Elem(i));
+  const double ux = wall.x2 - wall.x1, uy = wall.y2 - wall.y1;
+  const double length = ux * ux + uy * uy;
+  if (!(length > 0)) return false;
+  const ReachSegment line = WallOffset(i);
+  const OffsetElement& met = off_[At(k)];
+  if (met.Kind == ChainElementKind::kArc) {
+    const ConstArcView circle = ArcOf(met);
+    const double cx = circle.cx - line.x1, cy = circle.cy - line.y1;
+    const double across = (ux * cy - uy * cx) / std::sqrt(length);
+    const double half = circle.r * circle.r - across * across;
+    if (!(half > 0)) return false;
+    const double along = ux * cx + uy * cy;
+    low = along - std::sqrt(half * length);
+    high = along + std::sqrt(half * length);
+    return true;
+  }
+  if (met.Kind != ChainElementKind::kLine) return false;
+  const ConstLineView other = LineOf(Elem(k));
+  const double vx = other.x2 - other.x1, vy = other.y2 - other.y1;
+  const double turn = ux * vy - uy * vx;
+  if (std::fabs(turn) < Tol() * std::sqrt(length * (vx * vx + vy * vy))) return false;
+  const ConstLineView moved = LineOf(met);
+  const double qx = moved.x1 - line.x1, qy = moved.y1 - line.y1;
+  low = high = (qx * vy - qy * vx) / turn * length;
+  return true;
+}
+
+// Whether line i, turned back, keeps a stretch once the arcs turned inside out beside it go and
+// it meets the elements beyond them instead: `before` the one beyond the arc before it, `after`
+// the one beyond the arc after it, 0 where no such arc goes. It may have turned back only on its
+// joint with such an arc, as the offset of a short line beside a bulge narrower than the tool,
+// whose stretch between the rolls of the corners either side the arc's joint cut away. Either
+// place where it may meet what lies beyond must leave it standing.
+bool OffsetRun::OutlastsArcs(int i, int before, int after) const {
+  const ConstLineView wall = LineOf(Elem(i));
+  const ConstLineView o = LineOf(off_[At(i)]);
+  const double ux = wall.x2 - wall.x1, uy = wall.y2 - wall.y1;
+  const double length = ux * ux + uy * uy;
+  // The end met by an arc that goes stands in for the wall's own end until it meets another.
+  const double start = before > 0 ? 0 : (o.x1 - wall.x1) * ux + (o.y1 - wall.y1) * uy;
+  const double end = after > 0 ? length : (o.x2 - wall.x1) * ux + (o.y2 - wall.y1) * uy;
+  if (!(length > 0) || !(start < end)) return false;
+  double low = 0, high = 0;
+  if (after > 0 && !(MeetsAlongWall(i, after, low, high) && low > start)) return false;
+  return before <= 0 || (MeetsAlongWall(i, before, low, high) && high < end);
+}
+
+// Whether arc i, turned inside out, keeps a stretch once the line turned back beside it goes and
+// the arc meets `beyond`, the element past that line, instead: `after` when the line comes after
+// the arc. The arc may have turned inside out only on its joint with that line, as the offset of
+// a hollow arc beside a spike narrower than the tool, joined past the roll of the spike's near
+// corner by the offset of the spike's far side. Every place where the arc's circle crosses what
+// lies beyond must leave it a stretch within its wall's turn.
+bool OffsetRun::OutlastsLine(int i, int beyond, bool after) const {
+  const ChainElement& wall = Elem(i);
+  const ConstArcView o = ArcOf(off_[At(i)]);
+  if ((wall.D[6] > 0) != (o.r > 0)) return false;
+  // Turns measured the way the arc runs.
+  const double way = o.r > 0 ? 1 : -1;
+  const auto turn = [way](double from, double to) {
+    return std::fmod(std::fmod(way * (to - from), 360.0) + 360.0, 360.0);
+  };
+  double sweep = turn(wall.D[7], wall.D[8]);
+  if (sweep <= 0) sweep = 360;
+  // The joint that stays, and how much of the wall's turn lies past it towards the line.
+  const double kept = after ? o.start : o.end;
+  const double placed = after ? turn(wall.D[7], kept) : turn(kept, wall.D[8]);
+  if (placed > sweep) return false;
+  const double radius = std::fabs(o.r);
+  const double least = Tol() / radius * 180 / M_PI;
+  const Circle circle{o.cx, o.cy, radius};
+  const OffsetElement& next = off_[At(beyond)];
+  int found = 0;
+  bool clear = true;
+  for (const int side : {1, -1}) {
+    IntersectionPoint x;
+    if (next.Kind == ChainElementKind::kArc) {
+      const ConstArcView b = ArcOf(next);
+      x = IntersectCircles(circle, Circle{b.cx, b.cy, std::fabs(b.r)}, side,
+                           ctx_.IntersectionTolerance);
+    } else if (next.Kind == ChainElementKind::kLine) {
+      x = IntersectLineCircle(OffsetLineForm(beyond), circle, side, ctx_.IntersectionTolerance);
+    } else {
+      return false;
+    }
+    if (!x.Found()) continue;
+    ++found;
+    const double at = DirectionDegrees(x.X - o.cx, x.Y - o.cy);
+    const double stretch = after ? turn(kept, at) : turn(at, kept);
+    clear = clear && stretch > least && stretch <= sweep - placed + least;
+  }
+  return found > 0 && clear;
+}
+
 // The walls left out between p and n: those after p up to n, or, for the pair that closes the
 // chain (p the last survivor, n the first), those after p to the chain's end and from its start
 // up to n.
@@ -443,13 +582,16 @@ void OffsetRun::ForEachLeftOut(int p, int n, Each each) const {
   }
 }
 
-// Whether (x, y) lies nearer than the distance to a wall line left out between p and n: a joint
-// there would run the cutter into the dead end those walls close.
+// Whether (x, y) lies nearer than the distance to a wall left out between p and n, a line or an
+// arc: a joint there would run the cutter into the dead end those walls close, or into the wall
+// of an arc whose offset went.
 bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
   const double reach = std::fabs(d_) - Tol();
   bool into = false;
   ForEachLeftOut(p, n, [&](int k) {
-    into = into || (Elem(k).Kind == kMerged && ElementDistance(Elem(k), x, y) < reach);
+    const std::int16_t kind = Elem(k).Kind;
+    into = into || ((kind == kMerged || kind == kDropped) &&
+                    ElementDistance(AsDrawn(Elem(k)), x, y) < reach);
   });
   return into;
 }
@@ -477,7 +619,8 @@ bool OffsetRun::MouthClear(int p, int n) const {
   return any && clear;
 }
 
-// With sharp corners, lines p and n about to meet at (x, y) across walls left out between them.
+// With sharp corners, elements p and n about to meet at (x, y) across walls left out between them:
+// lines, or, for the ends of the walls left out alone, a line and an arc.
 // An outside corner at either end of the walls left out makes its square with the offset of a
 // wall that is gone, so the joint of p and n is no square of its: where the joint lies beyond the
 // point at which the other line leaves the circle of the distance about that corner, the stretch
@@ -514,7 +657,9 @@ bool OffsetRun::RollsLeftOutCorner(int p, int n, double x, double y) {
   };
   double in = 0, out = 0, joint = 0;
   // The corner where p's wall ends, against n's line.
-  if (left_out(first) && Elem(p).Kind == ChainElementKind::kLine) {
+  const bool lines =
+      Elem(p).Kind == ChainElementKind::kLine && Elem(n).Kind == ChainElementKind::kLine;
+  if (lines && left_out(first)) {
     const auto wall = LineOf(Elem(p));
     if (along(LineOf(off_[At(n)]), wall.x2, wall.y2, in, out, joint) && joint > out + Tol() &&
         InsertCornerBetween(p, Elem(p), as_drawn(Elem(first)))) {
@@ -522,7 +667,7 @@ bool OffsetRun::RollsLeftOutCorner(int p, int n, double x, double y) {
     }
   }
   // The corner where n's wall starts, against p's line.
-  if (left_out(last) && Elem(n).Kind == ChainElementKind::kLine) {
+  if (lines && left_out(last)) {
     const auto wall = LineOf(Elem(n));
     if (along(LineOf(off_[At(p)]), wall.x1, wall.y1, in, out, joint) && joint < in - Tol() &&
         InsertCornerBetween(last, as_drawn(Elem(last)), Elem(n))) {
@@ -530,20 +675,20 @@ bool OffsetRun::RollsLeftOutCorner(int p, int n, double x, double y) {
     }
   }
   // Where every wall left out vanished at the distance, the tool meets nothing of them but their
-  // ends: the kept part of either line passing nearer such an end than the distance runs the
-  // cutter into a corner whose turn is sharp, and that corner is rolled as well.
+  // ends: the kept part of either element, a line or an arc, passing nearer such an end than the
+  // distance runs the cutter into a corner whose turn is sharp, and that corner is rolled as well.
   if (!LeftOutWallsVanished(p, n)) return false;
   const double near = reach - Tol();
-  if (left_out(first) && Elem(p).Kind == ChainElementKind::kLine) {
-    const auto wall = LineOf(Elem(p));
-    if (KeptPartDistance(off_[At(n)], x, y, true, wall.x2, wall.y2) < near &&
+  if (left_out(first)) {
+    const auto [ex, ey] = WallPoint(Elem(p), true);
+    if (KeptDistance(off_[At(n)], x, y, true, ex, ey) < near &&
         InsertCornerBetween(p, Elem(p), as_drawn(Elem(first)))) {
       return true;
     }
   }
-  if (left_out(last) && Elem(n).Kind == ChainElementKind::kLine) {
-    const auto wall = LineOf(Elem(n));
-    if (KeptPartDistance(off_[At(p)], x, y, false, wall.x1, wall.y1) < near &&
+  if (left_out(last)) {
+    const auto [sx, sy] = WallPoint(Elem(n), false);
+    if (KeptDistance(off_[At(p)], x, y, false, sx, sy) < near &&
         InsertCornerBetween(last, as_drawn(Elem(last)), Elem(n))) {
       return true;
     }
@@ -607,13 +752,48 @@ IntersectionPoint OffsetRun::ClearJoint(int p, int n, const IntersectionPoint& a
   return joint;
 }
 
+// The direction element i's offset runs in at (x, y), a point of its line or circle: a line
+// runs its wall's way, which holds also while its offset is a point for the moment.
+std::pair<double, double> OffsetRun::DirectionAt(int i, double x, double y) const {
+  const OffsetElement& o = off_[At(i)];
+  if (o.Kind == ChainElementKind::kArc) {
+    const ConstArcView arc = ArcOf(o);
+    if (arc.r > 0) return {-(y - arc.cy), x - arc.cx};
+    return {y - arc.cy, -(x - arc.cx)};
+  }
+  const ConstLineView wall = LineOf(Elem(i));
+  return {wall.x2 - wall.x1, wall.y2 - wall.y1};
+}
+
+// A corner arc is the circle of the distance about a point of the chain: what runs inside it
+// comes nearer that point than the distance. Where p or n is one and the two cross twice, the
+// element coming in keeps to the crossing where it reaches the circle and the element going on
+// leaves from the one where it comes out, whichever lies nearer the ends as they stand. False
+// when neither is a corner arc or the two touch at one point.
+bool OffsetRun::CornerJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
+                            IntersectionPoint& joint) const {
+  if (!a.Found() || !b.Found()) return false;
+  // Most elements touch the circle they meet: the crossings are one point.
+  const double apart_x = a.X - b.X, apart_y = a.Y - b.Y;
+  if (apart_x * apart_x + apart_y * apart_y < Tol() * Tol()) return false;
+  const bool into = IsCorner(n);
+  if (!into && !IsCorner(p)) return false;
+  const ConstArcView corner = ArcOf(off_[At(into ? n : p)]);
+  const auto [ux, uy] = DirectionAt(into ? p : n, a.X, a.Y);
+  const bool a_enters = ux * (corner.cx - a.X) + uy * (corner.cy - a.Y) > 0;
+  joint = a_enters == into ? a : b;
+  return true;
+}
+
 // Of a line's two crossings with an arc, the clear one; a line that misses the arc by no more
 // than the chaining tolerance touches it where they come nearest.
 IntersectionPoint OffsetRun::LineArcJoint(int p, int n, const LineForm& line, const Circle& circle,
                                           double x, double y) const {
-  IntersectionPoint joint =
-      ClearJoint(p, n, IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
-                 IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), x, y);
+  const IntersectionPoint a = IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance);
+  const IntersectionPoint b = IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance);
+  IntersectionPoint joint;
+  if (CornerJoint(p, n, a, b, joint)) return joint;
+  joint = ClearJoint(p, n, a, b, x, y);
   if (!joint.Found()) joint = NearestTouch(line, circle, ctx_.ChainingTolerance);
   return joint;
 }
@@ -747,6 +927,11 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
   const Circle circle{b.cx, b.cy, std::fabs(b.r)};
   const IntersectionPoint joint = LineArcJoint(p, n, line, circle, a.x2, a.y2);
   if (!joint.Found()) return Outcome::kUnjoined;
+  // A corner arc already rolls the corner it stands for.
+  if (Sharp() && !ctx_.CornerCommand && !IsCorner(n) &&
+      RollsLeftOutCorner(p, n, joint.X, joint.Y)) {
+    return Outcome::kRestartOffset;
+  }
   a.x2 = joint.X;
   a.y2 = joint.Y;
   double angle = DirectionDegrees(joint.X - b.cx, joint.Y - b.cy);
@@ -786,6 +971,11 @@ Outcome OffsetRun::JoinArcLine(int p, int n) {
   const Circle circle{a.cx, a.cy, std::fabs(a.r)};
   const IntersectionPoint joint = LineArcJoint(p, n, line, circle, b.x1, b.y1);
   if (!joint.Found()) return Outcome::kUnjoined;
+  // A corner arc already rolls the corner it stands for.
+  if (Sharp() && !ctx_.CornerCommand && !IsCorner(p) &&
+      RollsLeftOutCorner(p, n, joint.X, joint.Y)) {
+    return Outcome::kRestartOffset;
+  }
   b.x1 = joint.X;
   b.y1 = joint.Y;
   b.z1 = a.z;
@@ -864,11 +1054,15 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
   Circle first{a.cx, a.cy, std::fabs(a.r)};
   Circle second{b.cx, b.cy, std::fabs(b.r)};
   const auto solve = [&]() {
+    const IntersectionPoint one =
+        IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance);
+    const IntersectionPoint other =
+        IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance);
+    IntersectionPoint corner_joint;
+    if (CornerJoint(p, n, one, other, corner_joint)) return corner_joint;
     const double ex = a.cx + first.R * std::cos(Rad(a.end));
     const double ey = a.cy + first.R * std::sin(Rad(a.end));
-    return ClearJoint(p, n, IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance),
-                      IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance), ex,
-                      ey);
+    return ClearJoint(p, n, one, other, ex, ey);
   };
   IntersectionPoint joint = solve();
   if (joint.State == ConstructionErrorCode::kTangencyImpossible) {
@@ -882,6 +1076,11 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
     }
   }
   if (!joint.Found()) return Outcome::kUnjoined;
+  // A corner arc already rolls the corner it stands for.
+  if (Sharp() && !ctx_.CornerCommand && !IsCorner(p) && !IsCorner(n) &&
+      RollsLeftOutCorner(p, n, joint.X, joint.Y)) {
+    return Outcome::kRestartOffset;
+  }
   double angle = DirectionDegrees(joint.X - a.cx, joint.Y - a.cy);
   if (a.start > angle && a.r > 0) angle += 360;
   a.end = angle;
@@ -895,9 +1094,11 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
   const bool p_arc = off_[At(p)].Kind == ChainElementKind::kArc;
   const bool n_arc = off_[At(n)].Kind == ChainElementKind::kArc;
   if (!line_missed) {
-    // Two circles without a crossing.
+    // Two circles without a crossing: the offsets of two hollow arcs part at the outside corner
+    // between them. The pair that closes the chain is such a corner as much as any other, and
+    // dropping its second arc instead would run the first one's offset across the corner.
     warning = 2;
-    if (!closing && (RollsLeftOutEnds(p, n) || InsertCornerAfter(p, n))) {
+    if (RollsLeftOutEnds(p, n) || InsertCornerAfter(p, n)) {
       return Outcome::kRestartCorners;
     }
     if (ctx_.CornerCommand) {
@@ -909,8 +1110,10 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
     return Outcome::kRestartJoin;
   }
   warning = 1;
-  if (closing) return Outcome::kUnjoined;
+  // A line missing an arc's offset meets it round the corner between them, the pair that closes
+  // the chain as much as any other: left unjoined, the path would jump across that corner.
   if (RollsLeftOutEnds(p, n) || InsertCornerAfter(p, n)) return Outcome::kRestartOffset;
+  if (closing) return Outcome::kUnjoined;
   if (ctx_.ChainZMode) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
@@ -1123,6 +1326,39 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       }
       if (whole_circle > 0) bad.insert(bad.end(), shut_in.begin(), shut_in.end());
     }
+    // A line that turned back next to an arc turned inside out waits for the arc to go where it
+    // keeps a stretch once it meets what lies beyond the arc.
+    if (whole_circle == 0 && bad.size() > 1) {
+      std::vector<int> sorted = bad;
+      if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
+      const auto is_bad_arc = [this, &sorted](int k) {
+        return k > 0 && off_[At(k)].Kind == ChainElementKind::kArc && !IsCorner(k) &&
+               std::binary_search(sorted.begin(), sorted.end(), k);
+      };
+      const bool wraps = closed_ && links_.first_survivor != links_.last_survivor;
+      std::vector<int> now;
+      for (const int i : bad) {
+        bool waits = false;
+        if (off_[At(i)].Kind == ChainElementKind::kLine) {
+          const int before =
+              Prev(i) > 0 || !wraps || i != links_.first_survivor ? Prev(i) : links_.last_survivor;
+          const int after =
+              Next(i) > 0 || !wraps || i != links_.last_survivor ? Next(i) : links_.first_survivor;
+          const bool arc_before = is_bad_arc(before), arc_after = is_bad_arc(after);
+          if (arc_before || arc_after) {
+            const auto beyond = [&](int k, bool forward) {
+              const int m = forward ? Next(k) : Prev(k);
+              if (m > 0 || !wraps) return m;
+              return forward ? links_.first_survivor : links_.last_survivor;
+            };
+            waits = OutlastsArcs(i, arc_before ? beyond(before, false) : 0,
+                                 arc_after ? beyond(after, true) : 0);
+          }
+        }
+        if (!waits) now.push_back(i);
+      }
+      bad = std::move(now);
+    }
     // With rolled corners, a line that turned back beside a side of a dead end narrower than the
     // tool, turned back as well, waits for that side to go: met then by what follows the side, as
     // the roll round a shallow mouth's far corner, it keeps the stretch of the dead end's end wall
@@ -1147,6 +1383,42 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
           for (const int k : {before, after}) {
             waits = waits || (is_bad_line(k) && !WallOffsetNear(i, k) && NoRoomBesideWall(k) &&
                               !NoRoomBesideWall(i));
+          }
+        }
+        if (!waits) now.push_back(i);
+      }
+      bad = std::move(now);
+    }
+    // An arc turned inside out next to a line that turned back and goes this round waits for the
+    // line to go where it keeps a stretch once it meets what lies beyond the line: a hollow arc
+    // beside a spike narrower than the tool keeps the stretch the tool reaches between the rolls
+    // of the corners either side of the spike's far side.
+    if (whole_circle == 0 && bad.size() > 1) {
+      std::vector<int> sorted = bad;
+      if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
+      const auto is_bad = [&sorted](int k) {
+        return k > 0 && std::binary_search(sorted.begin(), sorted.end(), k);
+      };
+      const bool wraps = closed_ && links_.first_survivor != links_.last_survivor;
+      const auto step = [this, wraps](int k, bool forward) {
+        const int m = forward ? Next(k) : Prev(k);
+        if (m > 0 || !wraps) return m;
+        return forward ? (k == links_.last_survivor ? links_.first_survivor : 0)
+                       : (k == links_.first_survivor ? links_.last_survivor : 0);
+      };
+      const auto going_line = [this, &is_bad](int k) {
+        return is_bad(k) && off_[At(k)].Kind == ChainElementKind::kLine;
+      };
+      std::vector<int> now;
+      for (const int i : bad) {
+        bool waits = false;
+        if (off_[At(i)].Kind == ChainElementKind::kArc && !IsCorner(i)) {
+          const int before = step(i, false), after = step(i, true);
+          const bool line_before = going_line(before), line_after = going_line(after);
+          if (line_before != line_after) {
+            const int beyond = step(line_after ? after : before, line_after);
+            waits =
+                beyond > 0 && beyond != i && !is_bad(beyond) && OutlastsLine(i, beyond, line_after);
           }
         }
         if (!waits) now.push_back(i);

@@ -187,10 +187,16 @@ class OffsetRun {
   ReachSegment WallOffset(int i) const;
   bool WallOffsetNear(int i, int k) const;
   bool NoRoomBesideWall(int i) const;
+  bool MeetsAlongWall(int i, int k, double& low, double& high) const;
+  bool OutlastsArcs(int i, int before, int after) const;
+  bool OutlastsLine(int i, int beyond, bool after) const;
   bool NoRoomWithin(int i, const ReachSegment& segment, double reach, int arc,
                     int around = 0) const;
   IntersectionPoint ClearJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
                                double x, double y) const;
+  std::pair<double, double> DirectionAt(int i, double x, double y) const;
+  bool CornerJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
+                   IntersectionPoint& joint) const;
   IntersectionPoint LineArcJoint(int p, int n, const LineForm& line, const Circle& circle, double x,
                                  double y) const;
   Outcome JoinAndVerify(bool build_links, int from);

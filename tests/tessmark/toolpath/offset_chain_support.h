@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,27 @@ inline ChainArray ClosedFrom(const std::vector<ChainElement>& elements, std::siz
 // How a chain made by `ClosedFrom` is named in a failure.
 inline std::string Drawn(bool clockwise, std::size_t first) {
   return std::string(clockwise ? ", clockwise" : "") + ", from element " + std::to_string(first);
+}
+
+// A closed figure of `elements` drawn from element `first`, either way round, and its offset by
+// `distance` with the corner code: the distance is to the left of the figure drawn anticlockwise,
+// so it changes sign drawn clockwise (`wanted`), and the offset keeps its side of the figure.
+struct DrawnOffset {
+  ChainArray drawn;
+  ChainArray chain;
+  OffsetContext context;
+  double wanted = 0;
+  std::string what;
+};
+inline DrawnOffset OffsetDrawnFrom(const std::vector<ChainElement>& elements, std::string_view name,
+                                   std::size_t first, bool clockwise, double distance,
+                                   double corner_code) {
+  const ChainArray drawn = ClosedFrom(elements, first, clockwise);
+  DrawnOffset o{drawn, drawn, Context(corner_code), clockwise ? -distance : distance,
+                std::string(name) + Drawn(clockwise, first)};
+  double d = o.wanted;
+  OffsetChain(o.chain, d, o.context);
+  return o;
 }
 
 // The distance from a point to a chain element.

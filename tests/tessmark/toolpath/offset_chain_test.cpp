@@ -1280,12 +1280,8 @@ TEST(OffsetChain, ASlotNarrowerThanTheToolIsBridgedAtItsMouthWhereverTheChainSta
             std::find(c.Firsts.begin(), c.Firsts.end(), first) == c.Firsts.end()) {
           continue;
         }
-        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
-        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
-        ChainArray chain = drawn;
-        OffsetContext context = Context(CornerCode::kSharp);
-        double d = clockwise ? -3 : 3;
-        OffsetChain(chain, d, context);
+        const auto [drawn, chain, context, wanted, what] =
+            OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, 3, CornerCode::kSharp);
         ASSERT_GT(chain.Count, 2) << what;
         ExpectConnected(chain, true);
         EXPECT_EQ(context.OffsetWarning, 0) << what;
@@ -1418,12 +1414,8 @@ TEST(OffsetChain, ARolledMouthNarrowerThanTheToolKeepsTheEndWallBetweenItsRolls)
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
-        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
-        ChainArray chain = drawn;
-        OffsetContext context = Context(CornerCode::kRoll);
-        double d = clockwise ? -c.Distance : c.Distance;
-        OffsetChain(chain, d, context);
+        const auto [drawn, chain, context, wanted, what] =
+            OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, c.Distance, CornerCode::kRoll);
         ASSERT_GT(chain.Count, 2) << what;
         ExpectConnected(chain, true);
         EXPECT_EQ(context.OffsetWarning, 0) << what;
@@ -1475,12 +1467,8 @@ TEST(OffsetChain, ASharpDeadEndWiderThanTheToolKeepsTheSideTheChainStartsWith) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
-        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
-        ChainArray chain = drawn;
-        OffsetContext context = Context(CornerCode::kSharp);
-        double d = clockwise ? -c.Distance : c.Distance;
-        OffsetChain(chain, d, context);
+        const auto [drawn, chain, context, wanted, what] =
+            OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, c.Distance, CornerCode::kSharp);
         ASSERT_GT(chain.Count, 2) << what;
         ExpectConnected(chain, true);
         EXPECT_EQ(context.OffsetWarning, 0) << what;
@@ -1525,12 +1513,8 @@ TEST(OffsetChain, ASideShrunkToAPointMeetsTheRollAlongItsWall) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
-        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
-        ChainArray chain = drawn;
-        OffsetContext context = Context(CornerCode::kRoll);
-        double d = clockwise ? 3 : -3;
-        OffsetChain(chain, d, context);
+        const auto [drawn, chain, context, wanted, what] =
+            OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, -3, CornerCode::kRoll);
         ASSERT_GT(chain.Count, 2) << what;
         ExpectConnected(chain, true);
         EXPECT_EQ(context.OffsetWarning, 0) << what;
@@ -1594,13 +1578,8 @@ TEST(OffsetChain, ASharpDeadEndOnAStraightSideKeepsTheSideTheChainStartsWith) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
-        const ChainArray drawn = ClosedFrom(c.Elements, first, clockwise);
-        const std::string what = std::string(c.Name) + Drawn(clockwise, first);
-        ChainArray chain = drawn;
-        OffsetContext context = Context(CornerCode::kSharp);
-        const double wanted = clockwise ? -c.Distance : c.Distance;
-        double d = wanted;
-        OffsetChain(chain, d, context);
+        const auto [drawn, chain, context, wanted, what] =
+            OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, c.Distance, CornerCode::kSharp);
         ASSERT_GT(chain.Count, 2) << what;
         ExpectConnected(chain, true);
         EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
@@ -1609,6 +1588,259 @@ TEST(OffsetChain, ASharpDeadEndOnAStraightSideKeepsTheSideTheChainStartsWith) {
         for (const auto& [cx, cy] : c.Corners) {
           EXPECT_TRUE(SomeElementEndsAt(chain, cx, cy)) << what << ": " << cx << ", " << cy;
         }
+      }
+    }
+  }
+}
+
+// Outlines of random stars, from every start either way round. Seven arcs, all but one bulging
+// in: at the tip where the chain closes the offsets of the two hollow arcs either side part
+// before they meet, as at every other tip, and the tip needs its corner arc there too instead of
+// the second arc being dropped, which ran the offset of the arc before across the tip. A short
+// arc bulging out between lines, cut inside: its offset vanishes, and the line before it meets
+// the circle of the distance about the hollow corner after it twice; the line keeps to the
+// crossing it reaches first, and the path rolls round the corner the short way instead of
+// running on through the circle and round its far side into the next wall. Two arcs bulging out
+// meet in a spike narrower than the tool, cut inside with rolled corners: the offset of the first
+// meets the circle of the distance about the hollow corner at the spike's far foot twice, and
+// keeps to the crossing it reaches first instead of running up into the spike past the second
+// arc's wall. A hollow arc less than the tool across, between lines, cut inside with sharp
+// corners: its offset goes, and of the two places where the offsets either side cross, the
+// joint is the one that keeps the distance from the arc's wall, which still stands. That star is
+// taken from its first element only: started on the line after its large bulge, its closing
+// pair is the bulge and a line that misses the bulge's offset, which is left unjoined.
+TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
+  // A short bulge between lines, its offset turned inside out: with rolled corners the line after
+  // it keeps a stretch between the rolls of its corners.
+  const std::vector<ChainElement> short_bulge = {
+      ArcElement(3.5809042448839143, -2.0169081859954634, 5.6844191854160817, 48.363422772831932,
+                 88.73879159047857),
+      LineElement(3.7060209357241956, 3.6661338945455215, -0.88445958873936459, 8.0642050969400287),
+      LineElement(-0.88445958873936459, 8.0642050969400287, -5.2175045202440957,
+                  6.2134232563637637),
+      LineElement(-5.2175045202440957, 6.2134232563637637, -8.3880507289784489, 1.2816379634346007),
+      LineElement(-8.3880507289784489, 1.2816379634346007, -5.6803551942834236,
+                  -2.6359225654929621),
+      LineElement(-5.6803551942834236, -2.6359225654929621, -3.270833378982132, -4.325599019444347),
+      LineElement(-3.270833378982132, -4.325599019444347, 0.87991206797279153, -8.2840081983404019),
+      LineElement(0.87991206797279153, -8.2840081983404019, 3.01084145742472, -4.5132157794708609),
+      LineElement(3.01084145742472, -4.5132157794708609, 4.8644382147568725, -1.3073787465363016),
+      LineElement(4.8644382147568725, -1.3073787465363016, 7.3576520563154268, 2.231479442784861)};
+  const struct {
+    const char* Name;
+    std::vector<ChainElement> Elements;
+    double Corner;
+    // The offset distance for the anticlockwise chain.
+    double Distance;
+    // Whether every element starts the chain in turn, or only the first.
+    bool EveryStart = true;
+  } cases[] = {
+      {"seven arcs, cut outside, sharp",
+       {ArcElement(6.8451340398249272, 50.853735234609786, -41.512927413891269, 283.98624280208207,
+                   262.82250466986903),
+        ArcElement(1.1338859520756461, -19.399159185319704, 29.070000035294807, 88.966223274521937,
+                   111.29186087301342),
+        ArcElement(16.425095571503245, -2.7301535856728423, 27.867187796579028, 158.0498275408055,
+                   177.46251496720853),
+        ArcElement(-34.697115811339316, -9.5321016685421185, -24.630071105744079,
+                   19.041695111170185, -1.6732151084653992),
+        LineElement(-10.077546489924996, -10.251274180589347, 2.9396046273594121,
+                    -14.82509408090727),
+        ArcElement(-1.7670407495483254, 3.460402460752098, 18.881522567817555, 284.43446993746778,
+                   325.08965857146904),
+        ArcElement(32.190767263106402, -1.3679224685550815, -19.417007923766061, 197.92948982701117,
+                   142.05567010799547)},
+       CornerCode::kSharp,
+       -3},
+      {"a short bulge between lines, cut inside, sharp", short_bulge, CornerCode::kSharp, 3},
+      {"a short bulge between lines, cut inside, rolled", short_bulge, CornerCode::kRoll, 3},
+      {"a star whose closing pair is a line missing a hollow arc's offset, cut outside, sharp",
+       {ArcElement(10.137828208746001, 3.1607351969891013, -2.5467177927166058, 234.32143520366816,
+                   183.00187848185769),
+        LineElement(7.5946049754593012, 3.0273669046176335, 7.3879436738578192, 6.3103823217149815),
+        ArcElement(14.678823517269935, 13.778381842282018, -10.436855164764076, 225.68756729933574,
+                   205.14574432405868),
+        LineElement(5.2310708463915256, 9.3435295110118499, 1.4337214384177437, 10.90771376688474),
+        ArcElement(2.616709669618277, 5.8803670695846977, 5.1646564232301646, 103.24141758544965,
+                   130.46084979703932),
+        ArcElement(-1.9634488150307552, 22.920802870350734, -13.168354619437059, 275.35374121021829,
+                   252.32978185104599),
+        ArcElement(-15.573761273236453, 13.218138768329421, -10.025197273737616, 343.51734702885011,
+                   324.16300135005093),
+        LineElement(-7.4464750532185775, 7.3485732754446458, -10.226812437007503,
+                    4.7703197220274811),
+        LineElement(-10.226812437007503, 4.7703197220274811, -10.467832849166335,
+                    1.1446407528592422),
+        ArcElement(-21.331891175636265, 0.69424976918092984, -10.873390242197662,
+                   2.3739502440682503, -18.174699089422688),
+        ArcElement(-11.816835330755643, -7.189687276304376, -4.5658425761116685, 79.70667173514849,
+                   41.217583249165799),
+        ArcElement(-8.33414829479619, -7.160889101391005, -2.9801181918447801, 90.926774844354682,
+                   38.341580554148791),
+        ArcElement(-9.9503636530178561, -11.552208468600558, -7.3870795262446221,
+                   57.642196201072132, 33.275670240658087),
+        ArcElement(-7.4034465638046143, -13.258491337165404, -6.8073083027251986,
+                   57.784811341492237, 34.517527270294835),
+        ArcElement(1.3422269128285254, -3.6437740701796235, 6.5563584464558842, 241.41695156605056,
+                   280.55583236177085),
+        ArcElement(7.3182631574283352, -15.949132270375657, -7.5590502485488633, 129.17469331154231,
+                   107.5079944960016),
+        ArcElement(3.7253910106925492, -5.7357800061831448, 3.2811806656696185, 293.6990988585647,
+                   350.2585933687235),
+        ArcElement(5.8532246902716256, -4.0062074052205006, 2.5383889528547474, 295.83137513477459,
+                   350.74926788606086),
+        ArcElement(4.3128224289461983, 0.48975169491741566, 6.3574926284548745, 309.52237162771036,
+                   342.09024886732846),
+        ArcElement(12.433981897623317, 1.7700214633862252, -3.8417927773946312, 237.36650009444884,
+                   190.1646461259628)},
+       CornerCode::kSharp,
+       -3},
+      {"a hollow arc less than the tool across between a hollow arc and a line, cut outside, sharp",
+       {LineElement(7.1640551070551277, 1.3582877032994216, 7.4686189415532285, 9.9910505271982597),
+        ArcElement(7.5056407628970785, -2.4812836004683856, 12.472389073766648, 90.170071444633919,
+                   120.72306635401614),
+        LineElement(1.1336338931573178, 8.2405640788918753, -6.0326944122894357,
+                    10.283571006628225),
+        ArcElement(12.016624714767342, 9.2325990327056822, 18.079891123574512, 176.6675561411858,
+                   198.25043718006145),
+        ArcElement(-19.061111922182114, 16.730201032150006, -19.146575473133883, 316.58217342261759,
+                   295.28422794167835),
+        LineElement(-10.883437669048973, -0.58213549871881731, -5.4506678490405838,
+                    -3.2623320284189252),
+        ArcElement(-1.7387814947639897, 0.64496415532515172, 5.3893472493954047, 226.46914771666468,
+                   268.63375583425295),
+        LineElement(-1.8672807756758429, -4.7428509592988597, 1.780786162806516,
+                    -6.7919479934773808),
+        ArcElement(2.1191195984905389, -13.248099777044885, -6.4650108558426735, 92.999830587578202,
+                   65.854533391934254),
+        ArcElement(14.570429183269919, -5.2935700365841445, -10.019794606389912, 191.83584202738803,
+                   152.90831830711338),
+        ArcElement(8.4677944578928876, -1.179849092981339, -2.8533970441488208, 170.93736171670361,
+                   117.18775243640971)},
+       CornerCode::kSharp,
+       -3},
+      {"a spike of two bulges narrower than the tool, cut inside, rolled",
+       {ArcElement(7.708641648785953, 5.2174725713979742, 6.8310404102760689, 358.1794897514157,
+                   416.68670809454881),
+        ArcElement(17.305623694599298, -12.154128610856628, 23.808844583479271, 104.2118538432252,
+                   133.91527529579611),
+        ArcElement(-23.308443627695379, -1.7996936958200198, 25.040440500785976, 15.749201386664096,
+                   39.058235276619186),
+        ArcElement(11.316464376515004, 8.7549634249752444, 16.054412567673563, 161.01219778079442,
+                   191.81750195830674),
+        ArcElement(-7.7945919711198286, -29.530447578377199, 35.162015517418183, 84.456144029987144,
+                   104.11447572252021),
+        LineElement(-16.369202524647402, 4.5700419943912616, -7.8013264183417883,
+                    -1.9883591145094548),
+        ArcElement(-21.33266865965135, -1.6807536915094388, -13.534838157425726, 358.69773026790023,
+                   337.1726886760917),
+        ArcElement(-4.9892399338209428, 1.0700037022550113, 8.8878112070376911, 244.19706517497085,
+                   285.06196124909269),
+        ArcElement(-16.912461804961595, -29.933657479232682, -26.557171599429733,
+                   57.592857309847226, 34.862959249360571),
+        ArcElement(12.255303657098573, -20.085453589308919, -9.1024123303462776, 144.13973614282179,
+                   101.2445929494896),
+        ArcElement(-10.687431351165705, -3.7083194899850396, 22.44035411627436, 340.61179884644474,
+                   360.6041683529549),
+        LineElement(11.751675190961034, -3.471696467274354, 14.536234106261753, 5.000460310352171)},
+       CornerCode::kRoll,
+       3},
+      {"a hollow arc beside a spike narrower than the tool, cut inside, rolled",
+       {ArcElement(6.3441849792708247, 5.9454193453224544, -3.5487163317692714, 259.11636158683694,
+                   213.16348153133958),
+        LineElement(3.3735078989975937, 4.0041658100764099, 1.2882414759296124, 12.842495927054157),
+        LineElement(1.2882414759296124, 12.842495927054157, -4.0322713923698288,
+                    8.6877195635212736),
+        ArcElement(-10.316585449641906, 9.6531082265780341, -6.3580325920197946, 351.26656447902474,
+                   303.90981752557764),
+        LineElement(-6.7695196745990218, 4.3764707718436862, -7.0714530231233805,
+                    1.1561419121026493),
+        ArcElement(5.209219409313441, 6.4535688747785116, 13.37451486289125, 203.33357708295173,
+                   227.71463828383133),
+        ArcElement(-13.72667449201559, -4.4469134470671197, -9.9879949776394721, 5.7805464657543588,
+                   -42.799963489281936),
+        LineElement(-6.3981799659969134, -11.233165111680334, 0.41139458962353131,
+                    -5.9874555692988869),
+        ArcElement(3.8024786577185989, 2.4742348122863138, 9.1159012319517654, 248.16119574669165,
+                   280.71394651430285),
+        LineElement(5.4971774797422324, -6.4827541445747698, 10.078575660905507,
+                    -2.6344513553871893),
+        ArcElement(21.984524657736117, 12.109072752335855, -18.950544177678445, 231.07782383080627,
+                   210.60676540301529)},
+       CornerCode::kRoll,
+       3},
+      {"a bulge less than the tool across between bulges, cut inside, sharp",
+       {ArcElement(9.3789800471590343, 5.3710730844030072, -4.2636533351453627, 219.17567145367104,
+                   185.12197185999864),
+        ArcElement(7.8240600557392481, 11.192567126629951, -6.7610499677404921, 246.53930661826493,
+                   223.02818523766405),
+        ArcElement(-8.7791120825879236, -8.8661475400745413, 19.352736973587621, 52.94825292025201,
+                   74.293523135206527),
+        ArcElement(11.856866039274754, 4.1544742991160852, 16.387024260636302, 159.98208769389302,
+                   179.43322520485447),
+        ArcElement(-2.7648065945916942, -7.8546614348344264, 12.298479434992318, 98.249099976395854,
+                   125.73671472473572),
+        ArcElement(-3.1414789087400337, -5.4953765637670688, 10.219827728826228, 131.75901617844349,
+                   158.77548728109696),
+        LineElement(-12.668085532574036, -1.7955596707833634, -7.1502287656665784,
+                    -6.4005873697491671),
+        ArcElement(-6.4698234743080354, -16.470701795365933, -10.09307465074561, 93.865416734248171,
+                   59.595857183249066),
+        ArcElement(-2.6700848449925521, -2.0987022745972013, 5.8160199470299565, 283.00007630557343,
+                   327.47940989786571),
+        ArcElement(3.9767899056165614, -2.8789899862450179, 2.9228576513257223, 233.39667541635674,
+                   276.50639095739308),
+        ArcElement(7.4653127611100212, 11.209180926116996, 17.283045110562739, 259.47391200481673,
+                   300.37372086400762),
+        LineElement(16.204279070633881, -3.7016914874862241, 6.0737414630863951,
+                    2.677722445393361)},
+       CornerCode::kSharp,
+       3},
+      {"a hollow arc whose offset went between a bulge and a line, cut inside, sharp",
+       {LineElement(15.499501915016035, 3.4007607737110064, 10.949085242428234, 8.1458540736126466),
+        ArcElement(1.6038324755125064, 8.2175834204328115, 9.345528041621904, 359.56023574336376,
+                   412.56041297085187),
+        ArcElement(-11.339898225759756, 8.0689205865412248, 20.104323200938296, 22.116085297708022,
+                   57.256130556465187),
+        LineElement(-0.46578185669674055, 24.978604337571628, -4.5635237389899608,
+                    8.834972807424446),
+        LineElement(-4.5635237389899608, 8.834972807424446, -6.2097306790460634,
+                    5.2916882036937016),
+        ArcElement(-9.859725221764247, 2.2301396117969317, -4.7639836211323843, 39.98930834315707,
+                   -16.193938959478487),
+        ArcElement(-4.6705057253018847, -31.651428240822419, 32.558737559305669, 91.081010514438574,
+                   118.66289662581356),
+        LineElement(-20.287479294850844, -3.0825373280874495, -4.017437590152154,
+                    -3.5246357848171761),
+        LineElement(-4.017437590152154, -3.5246357848171761, -4.3672858649141872,
+                    -7.731889627215617),
+        LineElement(-4.3672858649141872, -7.731889627215617, -0.97349215762517605,
+                    -9.0069798455963834),
+        LineElement(-0.97349215762517605, -9.0069798455963834, 3.1592488337831335,
+                    -6.9345994434955092),
+        LineElement(3.1592488337831335, -6.9345994434955092, 10.843701001927489,
+                    -9.6879465213887155),
+        LineElement(10.843701001927489, -9.6879465213887155, 8.9966040139700407,
+                    -2.6884728941356371),
+        LineElement(8.9966040139700407, -2.6884728941356371, 15.499501915016035,
+                    3.4007607737110064)},
+       CornerCode::kSharp,
+       3,
+       false},
+  };
+  for (const auto& c : cases) {
+    const std::size_t n = c.Elements.size();
+    for (const bool clockwise : {false, true}) {
+      for (std::size_t first = 0; first < (c.EveryStart ? n : 1); ++first) {
+        const auto [drawn, chain, context, wanted, what] =
+            OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, c.Distance, c.Corner);
+        ASSERT_GT(chain.Count, 2) << what;
+        ExpectConnected(chain, true);
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        EXPECT_FALSE(OffsetLeavesWallUncut(
+            chain, drawn, wanted, 1e-3,
+            c.Corner == CornerCode::kSharp ? CornerReach::kMitred : CornerReach::kRolled))
+            << what;
       }
     }
   }

@@ -22,6 +22,16 @@ inline constexpr std::size_t kCacheLineBytes = 64;
     __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
+// Asks for the cache line holding the element `ahead` elements on from `at` to be written: it
+// comes in owned, as a store needs it. The place is worked out as an address, so it may lie
+// beyond the array `at` is in.
+template <class T>
+[[gnu::always_inline]] inline void AskToWriteAt(T* at, std::ptrdiff_t ahead) {
+  const std::uintptr_t place =
+      reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(ahead) * sizeof(T);
+  __builtin_prefetch(reinterpret_cast<const void*>(place), 1);
+}
+
 template <std::size_t... k>
 [[gnu::always_inline]] inline void AskForLines(const char* first, std::index_sequence<k...>) {
   (__builtin_prefetch(first + k * kCacheLineBytes), ...);

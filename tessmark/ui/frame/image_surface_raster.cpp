@@ -13,13 +13,38 @@
 #include <type_traits>
 
 #include "platform/cache_ahead.h"
+#include "platform/large_pages.h"
 #include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/ui/frame/pen_stroke.h"
 
 namespace marvane::tessmark {
 
-ImageRaster::ImageRaster(int width, int height)
-    : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+namespace {
+
+// The largest picture put on large pages: far beyond any screen, and well within what QImage
+// takes from memory it is handed.
+constexpr std::size_t kMostLargePageBytes = std::size_t{1} << 30;
+
+// The pixels of a picture, unfilled. One of a large page or more lies on large pages: drawing
+// writes rows far apart, and on small pages nearly every write would need a page translation the
+// processor no longer holds.
+QImage NewPicture(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  const std::size_t bytes =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(quint32);
+  if (bytes >= platform::kLargePageBytes && bytes <= kMostLargePageBytes) {
+    if (void* const block = platform::TakeLargePages(bytes))
+      return QImage(static_cast<uchar*>(block), width, height,
+                    static_cast<qsizetype>(width) * static_cast<qsizetype>(sizeof(quint32)),
+                    QImage::Format_RGB32, platform::GiveBackLargePages, block);
+  }
+  return QImage(width, height, QImage::Format_RGB32);
+}
+
+}  // namespace
+
+ImageRaster::ImageRaster(int width, int height) : image_(NewPicture(width, height)) {
   image_.fill(ToQColor(background_));
   Invalidate();
 }
@@ -34,7 +59,7 @@ QColor ImageRaster::ToQColor(ColourValue colour) {
 
 void ImageRaster::Resize(int width, int height) {
   EndPainting();
-  image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  image_ = NewPicture(width, height);
   image_.fill(ToQColor(background_));
   Invalidate();
 }
@@ -210,10 +235,13 @@ void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64
 // than the 1 / (2 major) that always separates that value from the next whole step, so every
 // step lands where the midpoint rule puts it, and no step waits for the one before.
 constexpr int kLongestFixedSlope = 46340;  // 2 × 46340² < 2³²
+// How far ahead of its step a line asks for the cache line of a pixel.
+constexpr int kLineStepsAhead = 8;
 
 // All steps of a line whose every pixel lies on the image: the same pixels as Steps, walked by
-// pointer without bounds checks.
-template <RasterMode mode>
+// pointer without bounds checks. With `asked`, the cache lines of its pixels are asked for ahead
+// of their writes: for a line drawn on its own, whose rows are seldom in the cache.
+template <RasterMode mode, bool asked = false>
 inline void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
@@ -226,10 +254,28 @@ inline void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32
   const qsizetype across = x_major ? step_y : step_x;
   quint32* p = r.bits + static_cast<qsizetype>(y1) * r.stride + x1;
   if (major == 0) return;
+  // Each row of a steep line lies in another cache line, far from the last in a large picture:
+  // written one after another, each pixel would wait for its line on its own. When asked, the
+  // lines of the first steps are asked for before any is written, and each step of a longer line
+  // asks for the line of the step kLineStepsAhead on, so that they come in together.
+  const bool ask_ahead = asked && major > kLineStepsAhead;
   if (minor == 0 || minor == major) {
     // Along an axis or a diagonal every step moves the same way.
     const qsizetype step = minor == 0 ? along : along + across;
     const quint32* const end = p + static_cast<qsizetype>(major) * step;
+    if constexpr (asked) {
+      const qsizetype asked_end = (ask_ahead ? kLineStepsAhead : major) * step;
+      for (qsizetype k = 0; k != asked_end; k += step) platform::AskToWriteAt(p, k);
+    }
+    if (ask_ahead) {
+      const qsizetype lead = kLineStepsAhead * step;
+      do {
+        platform::AskToWriteAt(p, lead);
+        Combine<mode>(*p, source);
+        p += step;
+      } while (p != end);
+      return;
+    }
     do {
       Combine<mode>(*p, source);
       p += step;
@@ -242,6 +288,25 @@ inline void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32
         ((static_cast<std::uint64_t>(minor) << 32) + long_major - 1) / long_major;
     std::uint64_t sum = std::uint64_t{1} << 31;
     const quint32* const end = p + static_cast<qsizetype>(major) * along;
+    if constexpr (asked) {
+      const quint32* const asked_end = ask_ahead ? p + kLineStepsAhead * along : end;
+      std::uint64_t s = sum;
+      for (const quint32* q = p; q != asked_end; q += along, s += slope)
+        platform::AskToWriteAt(q, static_cast<qsizetype>(s >> 32) * across);
+    }
+    if (ask_ahead) {
+      // Within a pixel across of the step kLineStepsAhead on.
+      const qsizetype lead = kLineStepsAhead * along +
+                             static_cast<qsizetype>((kLineStepsAhead * slope) >> 32) * across;
+      do {
+        quint32* const q = p + static_cast<qsizetype>(sum >> 32) * across;
+        platform::AskToWriteAt(q, lead);
+        Combine<mode>(*q, source);
+        p += along;
+        sum += slope;
+      } while (p != end);
+      return;
+    }
     do {
       Combine<mode>(p[static_cast<qsizetype>(sum >> 32) * across], source);
       p += along;
@@ -456,8 +521,8 @@ bool ImageRaster::ThinLineInside(int x1, int y1, int x2, int y2, ColourValue col
     return false;
   const quint32 source = SourceOf(colour);
   WithMode(raster_mode_, [&](auto mode) {
-    StepsInside<decltype(mode)::value>(r, x1, static_cast<int>(row1), x2, static_cast<int>(row2),
-                                       source);
+    StepsInside<decltype(mode)::value, true>(r, x1, static_cast<int>(row1), x2,
+                                             static_cast<int>(row2), source);
     if constexpr (with_end) Combine<decltype(mode)::value>(r.bits[row2 * r.stride + x2], source);
   });
   return true;
@@ -625,6 +690,28 @@ void ChordsThrough(const Raster& r, const ShortChordSteps& chords,
   }
 }
 
+// The six pixels two triples of moves take from p, each handed to `pixel`; the last of them.
+template <typename Pixel>
+[[gnu::always_inline]] inline quint32* FollowPair(quint32* p, const std::uint8_t* codes,
+                                                  const ChordMoves::TripleOffsets& offsets,
+                                                  Pixel&& pixel) {
+  std::uint16_t c[2];
+  std::memcpy(c, codes, sizeof c);
+  quint32* const a = p + offsets.first[c[0]];
+  quint32* const b = p + offsets.second[c[0]];
+  quint32* const d = p + offsets.all[c[0]];
+  quint32* const e = d + offsets.first[c[1]];
+  quint32* const f = d + offsets.second[c[1]];
+  quint32* const g = d + offsets.all[c[1]];
+  pixel(a);
+  pixel(b);
+  pixel(d);
+  pixel(e);
+  pixel(f);
+  pixel(g);
+  return g;
+}
+
 // The pixels a run's moves take from its first, the first one too: the moves packed in triples,
 // the one or two last alone. Three moves at a time, their pixels found before any is written.
 template <RasterMode mode>
@@ -635,21 +722,26 @@ void FollowTriples(quint32* p, const std::uint8_t* codes, std::size_t pixels,
   Combine<mode>(*p, source);
   const std::size_t moves = pixels - 1;
   std::size_t triples = moves / 3;
-  for (; triples >= 2; triples -= 2, codes += 4) {
-    std::uint16_t c[2];
-    std::memcpy(c, codes, sizeof c);
-    quint32* const a = p + offsets.first[c[0]];
-    quint32* const b = p + offsets.second[c[0]];
-    quint32* const d = p + offsets.all[c[0]];
-    quint32* const e = d + offsets.first[c[1]];
-    quint32* const f = d + offsets.second[c[1]];
-    p = d + offsets.all[c[1]];
-    Combine<mode>(*a, source);
-    Combine<mode>(*b, source);
-    Combine<mode>(*d, source);
-    Combine<mode>(*e, source);
-    Combine<mode>(*f, source);
-    Combine<mode>(*p, source);
+  // The pixels of a run lie far apart in a large picture, each row of it in another cache line:
+  // written one after another, each would wait for its line on its own, as a write waiting for
+  // its line holds up those after it. The lines of a stretch of pixels are all asked for before
+  // any of them is written, so that they come in together; a stretch's lines stay in the first
+  // cache until they are written.
+  constexpr std::size_t kAskedPairs = 32;
+  const auto ask = [](auto q) __attribute__((always_inline)) {
+    platform::AskToWriteAt(q, 0);
+  };
+  const auto write = [source](auto q) __attribute__((always_inline)) {
+    Combine<mode>(*q, source);
+  };
+  while (triples >= 2) {
+    const std::size_t n = std::min(triples / 2, kAskedPairs);
+    const std::uint8_t* const stop = codes + 4 * n;
+    quint32* ahead = p;
+    for (const std::uint8_t* at = codes; at != stop; at += 4)
+      ahead = FollowPair(ahead, at, offsets, ask);
+    for (; codes != stop; codes += 4) p = FollowPair(p, codes, offsets, write);
+    triples -= 2 * n;
   }
   if (triples != 0) {
     std::uint16_t c;

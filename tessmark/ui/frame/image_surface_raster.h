@@ -3,6 +3,7 @@
 // QPainter as each call comes. The raster modes of the drawing code map onto QPainter's raster
 // operations on the image, so the not-xor pen takes a mark away when it is drawn twice. A picture
 // drawn again takes the pixels of the arc runs it draws as the last one did from that one.
+// A picture filling a large page or more (platform/large_pages.h) lies on large pages.
 
 #include <QFont>
 #include <QFontMetrics>

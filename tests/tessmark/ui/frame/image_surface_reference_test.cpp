@@ -705,6 +705,75 @@ TEST(ImageSurfaceReferenceTest, StrokesWrittenAgainCoverWhatTheirPenCovers) {
   }
 }
 
+// A picture as large as a window's lies on large pages. Surfaces made small and resized to such a
+// picture draw it by the rules; a copy of the picture taken halfway keeps what it showed then while
+// drawing goes on, as the window's copies must, and the pictures after are the rules' too.
+TEST(ImageSurfaceReferenceTest, PicturesOnLargePagesFollowTheRulesAndCopiesKeepTheirPixels) {
+  constexpr int kWidth = 1280, kHeight = 720;
+  struct Item {
+    SurfacePoint a, b;
+    ArcChordRun arc;
+    bool is_arc;
+    ColourValue colour;
+  };
+  TestSequence random(6131);
+  std::vector<Item> items;
+  for (int n = 0; n < 4000; ++n) {
+    Item item{};
+    item.colour = RandomColour(random);
+    item.is_arc = random.Chance(0.5);
+    // The items of a 300 × 200 picture, spread over the whole of the large one.
+    const int dx = random.Whole(0, 3) * 320, dy = random.Whole(0, 3) * 180;
+    if (item.is_arc) {
+      item.arc = RandomArc(random, true);
+      item.arc.centre_x += dx;
+      item.arc.centre_y += dy;
+      item.arc.first = {item.arc.first.x + dx, item.arc.first.y + dy};
+      item.arc.end = {item.arc.end.x + dx, item.arc.end.y + dy};
+    } else {
+      const SurfacePoint a = RandomPoint(random), b = RandomPoint(random);
+      item.a = {a.x + dx, a.y + dy};
+      item.b = {b.x + dx, b.y + dy};
+    }
+    items.push_back(item);
+  }
+  auto draw = [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all,
+                  std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const Item& item = items[i];
+      if (item.is_arc) {
+        reference.ArcChords(item.arc, item.colour);
+        for (DrawingSurface* s : all) s->ArcChords(item.arc, item.colour);
+      } else {
+        reference.Line(item.a.x, item.a.y, item.b.x, item.b.y, item.colour);
+        for (DrawingSurface* s : all) s->Line(item.a.x, item.a.y, item.b.x, item.b.y, item.colour);
+      }
+    }
+  };
+  for (RasterMode mode : {RasterMode::kCopyPen, RasterMode::kNotXorPen}) {
+    const std::string what = "mode " + std::to_string(static_cast<int>(mode));
+    Surfaces surfaces(300, 200);
+    for (DrawingSurface* s : surfaces.All()) s->SetRasterMode(mode);
+    surfaces.raster.Resize(kWidth, kHeight);
+    surfaces.at_once.Resize(kWidth, kHeight);
+    surfaces.one_band.Resize(kWidth, kHeight);
+    surfaces.three_bands.Resize(kWidth, kHeight);
+    ReferenceImage reference(kWidth, kHeight);
+    reference.SetMode(mode);
+    draw(reference, surfaces.All(), 0, items.size() / 2);
+    const QImage halfway = reference.Image().copy();
+    const std::vector<std::pair<const char*, QImage>> copies = surfaces.Images();
+    draw(reference, surfaces.All(), items.size() / 2, items.size());
+    const QImage blank = ReferenceImage(kWidth, kHeight).Image();
+    ASSERT_NE(halfway, blank) << what;
+    ASSERT_NE(reference.Image(), halfway) << what;
+    for (const auto& [name, image] : surfaces.Images())
+      EXPECT_EQ(image, reference.Image()) << what << ", " << name;
+    for (const auto& [name, image] : copies)
+      EXPECT_EQ(image, halfway) << what << ", " << name << " halfway";
+  }
+}
+
 TEST(ImageSurfaceReferenceTest, TheBackgroundFillsEveryPixelOfEveryBand) {
   for (const auto& [width, height] :
        {std::pair{1, 1}, std::pair{3, 7}, std::pair{301, 199}, std::pair{1921, 5}}) {

@@ -1,8 +1,10 @@
 // A full redraw of a full store into a 1920 × 1080 QImage, fitted, zoomed in and zoomed far in:
 // onto the window's surface as the window makes it (with as many drawing threads as the cores the
 // benchmark may run on allow), onto the same surface drawn in one band by one drawing thread and
-// drawn at once without one, and onto the raster alone. The digest counter is of the picture, so a
-// faster build can be checked to draw the same pixels.
+// drawn at once without one, and onto the raster alone; and, for the share of a redraw that is the
+// drawing code's own, onto the surface drawn at once with every call that writes pixels left out
+// but the background's. The digest counter is of the picture, so a faster build can be checked to
+// draw the same pixels.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "bench/redraw_store.h"
@@ -37,6 +41,21 @@ std::uint32_t PictureDigest(const QImage& image) {
   }
   return digest;
 }
+
+// The surface drawn at once, writing nothing but the background: what is left of a redraw is the
+// drawing code working out what to draw and texts measured.
+class PixelFreeSurface : public ImageSurface {
+ public:
+  PixelFreeSurface(int width, int height) : ImageSurface(width, height, 0) {}
+  void Line(int, int, int, int, ColourValue) override {}
+  void Lines(std::span<const SurfacePoint>, ColourValue) override {}
+  void ArcChords(const ArcChordRun&, ColourValue) override {}
+  void Pixel(int, int, ColourValue) override {}
+  void LineThroughEnd(int, int, int, int, ColourValue) override {}
+  void Circle(int, int, int, ColourValue) override {}
+  void Text(int, int, std::string_view, ColourValue) override {}
+  void TextInFont(const FontSpec&, int, int, std::string_view, ColourValue) override {}
+};
 
 // The surface as the window makes it.
 constexpr int kWindowBands = -1;
@@ -80,10 +99,9 @@ void Register() {
     void (*run)(benchmark::State&, RedrawView, int);
     int bands;
   } surfaces[] = {
-      {"", Redraw<ImageSurface>, kWindowBands},
-      {"OneBand", Redraw<ImageSurface>, 1},
-      {"AtOnce", Redraw<ImageSurface>, 0},
-      {"Serial", Redraw<ImageRaster>, kWindowBands},
+      {"", Redraw<ImageSurface>, kWindowBands},   {"OneBand", Redraw<ImageSurface>, 1},
+      {"AtOnce", Redraw<ImageSurface>, 0},        {"Serial", Redraw<ImageRaster>, kWindowBands},
+      {"PixelFree", Redraw<PixelFreeSurface>, 0},
   };
   for (const auto& surface : surfaces) {
     for (const auto& view : views) {

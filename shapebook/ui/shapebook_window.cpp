@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -414,6 +415,19 @@ bool ShapebookWindow::eventFilter(QObject* watched, QEvent* event) {
       if (watched == drops_[static_cast<std::size_t>(k)]) ClickPanelBackground(k);
     }
     return false;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // The keypad's decimal key types the regional separator, a comma in many countries, where
+    // the script reads "." alone as the decimal point and would take "12,5" as 12.
+    if (key->modifiers().testFlag(Qt::KeypadModifier) && key->text() == ",") {
+      for (const ValueRow& row : rows_) {
+        if (watched == row.edit) {
+          row.edit->insert(".");
+          return true;
+        }
+      }
+    }
   }
   if (event->type() == QEvent::FocusIn) {
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {

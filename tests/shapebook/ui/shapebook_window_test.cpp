@@ -472,6 +472,38 @@ TEST_F(ShapebookWindowTest, MissingInterpreterShowsNotFound) {
   EXPECT_TRUE(fs::exists(work_ / "vardena.shp"));
 }
 
+// The decimal key of the keypad types the regional separator, a comma in many countries; in a
+// value row it types the point the script reads. A comma typed on the main keyboard stays a
+// comma and ends the number.
+TEST_F(ShapebookWindowTest, KeypadDecimalKeyTypesThePoint) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* row_text;
+    const char* script_line;
+  };
+  const Case cases[] = {
+      {"keypad comma", Qt::Key_Comma, Qt::KeypadModifier, "12.5", "\r\nV3= 12.5\r\n"},
+      {"keypad point", Qt::Key_Period, Qt::KeypadModifier, "12.5", "\r\nV3= 12.5\r\n"},
+      {"main keyboard comma", Qt::Key_Comma, Qt::NoModifier, "12,5", "\r\nV3= 12\r\n"},
+  };
+  ShapebookWindow& w = Open();
+  w.ChooseShape(501);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(w, {"0", "0", "", "10"});
+    QLineEdit* outer = w.row_edit(2);
+    QTest::mouseClick(outer, Qt::LeftButton);
+    QTest::keyClicks(outer, "12");
+    QTest::keyClick(outer, c.key, c.modifiers);
+    QTest::keyClicks(outer, "5");
+    EXPECT_EQ(outer->text().toStdString(), c.row_text);
+    EXPECT_EQ(w.PressOk(), OkOutcome::kNotStarted);  // no interpreter here; the script is written
+    EXPECT_NE(ReadFile(work_ / "vardena.shp").find(c.script_line), std::string::npos);
+  }
+}
+
 TEST_F(ShapebookWindowTest, ValueTooLargeIsReportedAndNothingWritten) {
   InstallFakeInterpreter();
   ShapebookWindow& w = Open();

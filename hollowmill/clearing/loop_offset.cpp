@@ -190,10 +190,10 @@ void JoinRoundedStretches(Loop& source, double distance, const OffsetSpec* spec,
 // validity, made when first needed where it is not given, tests the source as it is given back at
 // the distance. A result starting where a piece's end was judged takes that answer: it was free of
 // the source's order, and the source was judged turned round at the distance negated, or as it
-// stands at the same distance. `brokeDown`, when given, is set where stretches were lost.
+// stands at the same distance. `lost` is set where stretches of the offset were lost.
 void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
                    std::optional<OffsetValidity>& validity, const JudgedEnds& judged, bool reversed,
-                   List<Loop>& made, List<Loop>& out, bool* brokeDown) {
+                   List<Loop>& made, List<Loop>& out, bool& lost) {
   Loop* root = source.source != nullptr ? source.source : &source;
   if (source.closed) JoinRoundedStretches(source, distance, spec, validity, judged, made);
   while (!made.empty()) {
@@ -201,10 +201,7 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
     ListPopFront(made);
     Point2D start;
     if (source.closed && !loop->closed) {
-      if (brokeDown != nullptr && !*brokeDown &&
-          IsLostStretch(source, distance, spec, validity, judged, *loop)) {
-        *brokeDown = true;
-      }
+      if (!lost && IsLostStretch(source, distance, spec, validity, judged, *loop)) lost = true;
       continue;
     }
     if (LoopStartPoint(loop.get(), start) &&
@@ -225,9 +222,11 @@ double OffsetCleaningGap() {
   return Tolerances().CoarseFactor() * Tolerances().Coincidence();
 }
 
-bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
-                bool* brokeDown) {
-  if (source.edges.empty()) return false;
+namespace {
+
+// LoopOffset once, with the spec as given; `lost` is set where stretches of the offset were lost.
+bool LoopOffsetOnce(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
+                    bool& lost) {
   LoopCloseGaps(&source, OffsetCleaningGap());
   const double effective = OffsetSpecEffective(distance, spec);
   if (std::abs(effective) <= Tolerances().Coincidence()) {
@@ -312,7 +311,39 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     pieces.clear();
     if (!assembled) return false;
   }
-  FilterResults(source, distance, spec, restored, judged, reversed, made, out, brokeDown);
+  FilterResults(source, distance, spec, restored, judged, reversed, made, out, lost);
+  return true;
+}
+
+void FreeLoopsFrom(List<Loop>& loops, std::int32_t from) {
+  for (ListNode<Loop>* node = ListNodeAt(loops, from); node != nullptr;) {
+    ListNode<Loop>* next = node->next;
+    LoopFree(node->data);
+    loops.Erase(node);
+    node = next;
+  }
+}
+
+}  // namespace
+
+bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
+                bool* brokeDown) {
+  if (source.edges.empty()) return false;
+  const std::int32_t before = out.count();
+  bool lost = false;
+  if (!LoopOffsetOnce(source, distance, spec, out, lost)) return false;
+  if (lost && (spec == nullptr || !spec->meetOverlappingLines)) {
+    // Neighbouring lines whose offsets overlap by less than the tolerance, but by more than their
+    // parameters tell apart, come out of the crossing search as a stretch shared the wrong way
+    // round and break the offset there; made again with such overlaps met in their middle, the
+    // offset closes. Offsets that closed the first time stay exactly as they were made.
+    OffsetSpec again = spec != nullptr ? *spec : OffsetSpec{};
+    again.meetOverlappingLines = true;
+    FreeLoopsFrom(out, before);
+    lost = false;
+    if (!LoopOffsetOnce(source, distance, &again, out, lost)) return false;
+  }
+  if (lost && brokeDown != nullptr) *brokeDown = true;
   return true;
 }
 

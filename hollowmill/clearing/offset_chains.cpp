@@ -619,6 +619,47 @@ bool ClearlyAcross(const LineSegment& first, const LineSegment& second) {
   return (!arcA || within(A)) && (!arcB || within(B));
 }
 
+// Two lines whose junction turns by less than the resolution are taken as tangent and stay in one
+// chain, and where a corner arc between two lines vanishes in the offset (a source turned round
+// within less than the distance) the lines are chained where their ends come within the tolerance.
+// Where such a turn is concave their offsets overlap, by up to the distance times the turn: the
+// tail of the first runs back over the head of the second. The crossing search reads that overlap
+// of neighbours as a stretch shared by two pieces running opposite ways, and the offset on from it
+// is lost. Both ends are moved to the middle of the overlap, where the two lines cross within far
+// less than the tolerance, so the piece runs on without turning back. Lines cut back to their
+// crossing, lines that meet and lines parted by a gap are left as they are.
+double LineGeometryLength(const Edge& line) {
+  const LineSegment& segment = std::get<LineSegment>(line.curve->geometry);
+  return PointDistance(segment.start, segment.end);
+}
+
+void MeetOverlappingLines(List<Edge>& edges) {
+  const double tol = Tolerances().Coincidence();
+  for (ListNode<Edge>* node = edges.first(); node != nullptr && node->next != nullptr;
+       node = node->next) {
+    Edge* a = node->data;
+    Edge* b = node->next->data;
+    if ((a->cornerKind != kCornerTangent && a->cornerKind != kCornerNone) || !IsLine(*a) ||
+        !IsLine(*b)) {
+      continue;
+    }
+    Point2D end;
+    Point2D start;
+    Point2D along;
+    if (!EdgeEndPoint(a, end) || !EdgeStartPoint(b, start) ||
+        !EdgeTangentAt(a, EdgeEndParam(a), along) || !(VectorDot(start - end, along) < 0.0)) {
+      continue;
+    }
+    // An overlap within the parameter resolution of both lines is read as their joint.
+    const double overlap = PointDistance(start, end);
+    const double shorter = std::min(LineGeometryLength(*a), LineGeometryLength(*b));
+    if (overlap > tol || !(overlap > Tolerances().Resolution() * shorter)) continue;
+    const Point2D middle = 0.5 * (end + start);
+    EdgeMoveEndTo(a, middle);
+    EdgeMoveStartTo(b, middle);
+  }
+}
+
 // Where concave junctions no longer end pieces, a piece could run round a whole long outline;
 // ordering the crossings met along one piece costs more the longer it is, so a piece ends after
 // this many edges at a junction that was cut back, its end meeting the next piece's start.
@@ -653,7 +694,11 @@ class PieceMaker {
   // whose notes would name its edges).
   PieceMaker(const OffsetSpec* spec, std::vector<OffsetChain>& pieces,
              JointOnlyEdges* jointOnly = nullptr, DeepPieceSieve* sieve = nullptr)
-      : mode_(OffsetSpecCornerMode(spec)), pieces_(pieces), jointOnly_(jointOnly), sieve_(sieve) {}
+      : mode_(OffsetSpecCornerMode(spec)),
+        meetOverlaps_(spec != nullptr && spec->meetOverlappingLines),
+        pieces_(pieces),
+        jointOnly_(jointOnly),
+        sieve_(sieve) {}
   PieceMaker(const PieceMaker&) = delete;
   PieceMaker& operator=(const PieceMaker&) = delete;
 
@@ -773,6 +818,7 @@ class PieceMaker {
       notedFrom_ = jointOnly_->size();
     }
     if (made_.empty()) return true;
+    if (meetOverlaps_) MeetOverlappingLines(made_);
     if (!failed_) {
       if constexpr (!kNotesJoints) {
         if (sieve_ != nullptr && made_.count() <= kMostEdgesSieved &&
@@ -831,6 +877,7 @@ class PieceMaker {
   }
 
   OffsetCornerMode mode_;
+  bool meetOverlaps_;
   std::vector<OffsetChain>& pieces_;
   OwnedEdges made_;
   double distance_ = 0.0;

@@ -50,6 +50,11 @@ struct OffsetSpec {
   // stands, is made out of that piece's or loop's own record; off, it is joined into a new record,
   // the plain way the shortcut is checked against.
   bool takeWholeLoopsOver = true;
+  // Neighbouring lines of a piece that overlap where their junction turns concave by less than
+  // the resolution, or where a corner arc between them vanished in the offset, are both ended in
+  // the middle of the overlap; off, they are left as they were made. LoopOffset turns it on for a
+  // second try at an offset that came apart without it, so offsets that close stay as made.
+  bool meetOverlappingLines = false;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

@@ -8,6 +8,7 @@
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
+#include "tests/hollowmill/clearing/random_outlines.h"
 #include "tests/hollowmill/clearing/spiral_test_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -56,6 +57,44 @@ TEST_F(OffsetOfOffsetTest, SpiralOfTheStarGoesInsideItsBoundaryLoop) {
   ToolPath path;
   EXPECT_EQ(testing::RunSpiral(*ListFirstData(centres), 3.0, 3.0, nullptr, true, 1, 3.0, path), 1);
   EXPECT_GT(testing::Contours(path).size(), 1u);
+}
+
+// A rectangle whose sides are finely sampled waves, shrunk by the radius and grown back by it and
+// by a hair more, as the uncut regions' opening is made. Where neighbouring lines turn concave by
+// less than the resolution, or a corner arc of the shrunk loop vanishes as it grows back, their
+// offsets overlap by a hair; no stretch of the offset may be lost there, so the grown loop closes
+// all the way round.
+TEST_F(OffsetOfOffsetTest, AFinelySampledWaveShrunkAndGrownBackCloses) {
+  struct Case {
+    int points;
+    double amplitude;
+    double cycles;
+    double radius;
+    double hair;
+  };
+  for (const Case c : {Case{5000, 0.2, 3, 1, 0}, Case{5000, 0.2, 3, 3, 0},
+                       Case{2000, 1, 7, 3, 0.003}, Case{3000, 0.2, 3, 1, 0.003}}) {
+    SCOPED_TRACE(::testing::Message() << c.points << " points, amplitude " << c.amplitude
+                                      << ", radius " << c.radius << " + " << c.hair);
+    RegionPtr wave(testing::RegionOf({testing::LoopFromPoints(
+        testing::WavyRectangleCorners(c.points, c.amplitude, c.cycles), true)}));
+    OwnedRegions shrunk;
+    ASSERT_TRUE(RegionOffset(*wave, -c.radius, nullptr, shrunk));
+    ASSERT_EQ(shrunk.count(), 1);
+    OwnedRegions grown;
+    EXPECT_TRUE(RegionOffset(*ListFirstData(shrunk), c.radius + c.hair, nullptr, grown));
+    ASSERT_EQ(grown.count(), 1);
+    ASSERT_EQ(ListFirstData(grown)->loops.count(), 1);
+    const Loop* loop = ListFirstData(ListFirstData(grown)->loops);
+    EXPECT_TRUE(loop->closed);
+    // Grown outwards, a loop's box grows by the distance on every side.
+    const Box2D inner = ListFirstData(ListFirstData(shrunk)->loops)->box;
+    const double d = c.radius + c.hair;
+    EXPECT_NEAR(loop->box.xmin, inner.xmin - d, 1e-5);
+    EXPECT_NEAR(loop->box.ymin, inner.ymin - d, 1e-5);
+    EXPECT_NEAR(loop->box.xmax, inner.xmax + d, 1e-5);
+    EXPECT_NEAR(loop->box.ymax, inner.ymax + d, 1e-5);
+  }
 }
 
 }  // namespace

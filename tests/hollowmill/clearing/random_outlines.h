@@ -26,6 +26,37 @@ inline std::vector<Point2D> JitteredEllipseCorners(unsigned seed) {
   return points;
 }
 
+// The corners of a 60 x 40 rectangle, counter-clockwise from the origin, whose sides are sine
+// waves of the amplitude with the number of whole cycles along each side, sampled at n points
+// evenly spaced along the perimeter: a spline handed over as a polyline. Near every inflection the
+// neighbouring lines turn by less than the resolution.
+inline std::vector<Point2D> WavyRectangleCorners(int n, double amplitude, double cycles) {
+  constexpr double kWidth = 60.0;
+  constexpr double kHeight = 40.0;
+  const double perimeter = 2.0 * (kWidth + kHeight);
+  // Each side from where it starts, along and inwards, with its length.
+  struct Side {
+    Point2D start;
+    Point2D along;
+    double length;
+  };
+  const Side sides[4] = {{{0, 0}, {1, 0}, kWidth},
+                         {{kWidth, 0}, {0, 1}, kHeight},
+                         {{kWidth, kHeight}, {-1, 0}, kWidth},
+                         {{0, kHeight}, {0, -1}, kHeight}};
+  std::vector<Point2D> points;
+  for (int i = 0; i < n; ++i) {
+    double s = perimeter * i / n;
+    std::size_t k = 0;
+    while (k < 3 && s >= sides[k].length) s -= sides[k++].length;
+    const Side& side = sides[k];
+    const Point2D inwards{-side.along.y, side.along.x};
+    const double off = amplitude * std::sin(2.0 * std::numbers::pi * cycles * s / side.length);
+    points.push_back(side.start + s * side.along + off * inwards);
+  }
+  return points;
+}
+
 // With `arcs`, every edge gets a random bulge in [-0.4, 0.4].
 inline Loop* RandomOutline(std::mt19937& random, int corners, bool arcs) {
   std::uniform_real_distribution<double> radius(20.0, 40.0);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -2042,6 +2043,59 @@ struct IslandShape {
 
 IslandShape Bar(double x0, double y0, double x1, double y1) {
   return {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+}
+
+// The distance from a closed polyline of many short lines, up to a reach: the lines are sorted
+// into square cells of that size, so a point is measured against the lines of its own cell and the
+// eight about it. Farther than the reach it answers the reach.
+class NearWall {
+ public:
+  NearWall(const std::vector<Point2D>& corners, double reach) : reach_(reach) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const testing::Cut cut{corners[i], corners[(i + 1) % corners.size()]};
+      cells_[Cell(cut.from)].push_back(cut);
+      if (Cell(cut.to) != Cell(cut.from)) cells_[Cell(cut.to)].push_back(cut);
+    }
+  }
+  double operator()(Point2D p) const {
+    double nearest = reach_;
+    const auto [x, y] = Cell(p);
+    for (long dx = -1; dx <= 1; ++dx) {
+      for (long dy = -1; dy <= 1; ++dy) {
+        const auto found = cells_.find({x + dx, y + dy});
+        if (found == cells_.end()) continue;
+        for (const testing::Cut& cut : found->second) {
+          nearest = std::min(nearest, testing::DistanceToCut(p, cut));
+        }
+      }
+    }
+    return nearest;
+  }
+
+ private:
+  std::pair<long, long> Cell(Point2D p) const {
+    return {std::lround(std::floor(p.x / reach_)), std::lround(std::floor(p.y / reach_))};
+  }
+  double reach_;
+  std::map<std::pair<long, long>, std::vector<testing::Cut>> cells_;
+};
+
+// A pocket whose sides are sine waves drawn as 3,000 short lines, as a spline comes from another
+// program: near every inflection neighbouring lines turn by less than the resolution, and in the
+// valleys the wall curves tighter than the tool. Every strategy clears it, its cuts starting and
+// ending inside and the tool centre keeping the tool's radius off the wall all along its path.
+TEST_F(PocketDialogTest, AWavyWallOfThousandsOfShortLinesIsCleared) {
+  const IslandShape wave{testing::WavyRectangleCorners(3000, 1, 7)};
+  std::string boundary = kEntitiesStart;
+  wave.AppendTo(boundary);
+  boundary += kEntitiesEnd;
+  const NearWall wall(wave.corners, 4.0);
+  const auto inside = [&](Point2D p) { return wave.Off(p) < 0; };
+  for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutKeepingTheToolRadius(boundary, radio, wall, inside);
+    EXPECT_GT(LeastClearance(records, wall), 3 - 1e-3);
+  }
 }
 
 // Walls crossed by islands, or islands crossing one another, where no corner or edge middle of

@@ -60,9 +60,9 @@ bool ChainCopies(List<Curve>& copies, List<Curve>& repeats, double tolerance, Li
 // along the repeat as on along the wall, and to close round no area. The repeats are chained only
 // with what the others leave over, so a wall drawn twice makes two loops, of which the second goes
 // before the nesting, and the side two outlines share still closes both. A side drawn as two
-// overlapping pieces has an end in the middle of the other piece, where no chain can go on, so
-// such pieces are first made one line. Without repeats or overlaps the loops stay as they are.
-// False when a copy could not be made.
+// overlapping pieces, or a circle drawn as overlapping arcs, has an end in the middle of the other
+// piece, where no chain can go on, so such pieces are first made one line or arc. Without repeats
+// or overlaps the loops stay as they are. False when a copy could not be made.
 bool RechainRepeatsLast(const List<Curve>& curves, double tolerance, List<Loop>& loops,
                         bool& leftOver) {
   OwnedCurves copies;
@@ -70,7 +70,8 @@ bool RechainRepeatsLast(const List<Curve>& curves, double tolerance, List<Loop>&
   CurvesExplode(copies);
   List<Curve> repeats;
   CurvesMoveRepeats(copies, tolerance, repeats);
-  const bool merged = CurvesMergeOverlappingLines(copies, tolerance);
+  const bool mergedLines = CurvesMergeOverlappingLines(copies, tolerance);
+  const bool merged = CurvesMergeOverlappingArcs(copies, tolerance) || mergedLines;
   if (repeats.empty() && !merged) return true;
   OwnedLoops again;
   bool over = false;

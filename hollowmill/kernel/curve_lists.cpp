@@ -1,11 +1,12 @@
 // Curve list normalisation: full circles halved, polycurves exploded, repeated curves set apart,
-// collinear and overlapping lines merged.
+// collinear and overlapping lines merged, overlapping arcs of one circle merged.
 
 #include "hollowmill/kernel/curve_lists.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -255,6 +256,135 @@ bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance) {
     curves.Erase(nodes[i]);
     CurveFree(curve);
   }
+  return merged;
+}
+
+namespace {
+
+// An arc as the counter-clockwise range of angles it covers, whichever way it runs.
+struct ArcRange {
+  Point2D centre;
+  double radius = 0.0;
+  double from = 0.0;   // angle where the range starts
+  double width = 0.0;  // in (0, 2 pi]
+  int sense = 0;
+};
+
+constexpr double kTurn = 2.0 * std::numbers::pi;
+
+double Turned(double angle) {
+  const double a = std::fmod(angle, kTurn);
+  return a < 0.0 ? a + kTurn : a;
+}
+
+bool RangeOfArc(const Curve& curve, ArcRange& range) {
+  Point2D start;
+  Point2D end;
+  if (CurveKindOf(curve) != CurveKind::kArc || !CurveArcCentre(curve, range.centre) ||
+      !CurveArcRadius(curve, range.radius) || !CurveArcSense(curve, range.sense) ||
+      range.sense == 0 || !CurveStartPoint(curve, start) || !CurveEndPoint(curve, end)) {
+    return false;
+  }
+  const double a = std::atan2(start.y - range.centre.y, start.x - range.centre.x);
+  const double b = std::atan2(end.y - range.centre.y, end.x - range.centre.x);
+  range.from = range.sense > 0 ? a : b;
+  range.width = Turned(range.sense > 0 ? b - a : a - b);
+  return range.width > 0.0;
+}
+
+// The arc covering both when `b` lies on `a`'s circle within the tolerance and their ranges
+// overlap by more than the tolerance along it, running the way `a` runs (a full circle where they
+// cover it); null otherwise.
+CurvePtr ArcOverlapUnion(const ArcRange& a, const ArcRange& b, double tolerance) {
+  if (!(std::abs(a.radius - b.radius) <= tolerance) ||
+      !(PointDistance(a.centre, b.centre) <= tolerance) || !(a.radius > tolerance)) {
+    return nullptr;
+  }
+  const double hair = tolerance / a.radius;
+  // The range starting inside the other is laid after it.
+  const ArcRange* first = &a;
+  const ArcRange* second = &b;
+  double offset = Turned(b.from - a.from);
+  if (offset > a.width) {
+    first = &b;
+    second = &a;
+    offset = Turned(a.from - b.from);
+    if (offset > b.width) return nullptr;
+  }
+  const double reach = offset + second->width;
+  // Where the second range runs on round past the first's start, it overlaps there too.
+  const double overlap = std::max(std::min(first->width, reach) - offset, reach - kTurn);
+  if (!(overlap > hair)) return nullptr;
+  // An arc within the other is left to the chaining: the larger may be a stray drawn over a wall
+  // that the smaller belongs to.
+  if (!(reach > first->width + hair) || !(offset > hair)) return nullptr;
+  const double width = std::max(first->width, reach);
+  if (width >= kTurn - hair) {
+    const Point2D at = a.centre + a.radius * Point2D{std::cos(first->from), std::sin(first->from)};
+    return CurveNewCircleThroughDir(a.centre, at, a.sense > 0 ? 1 : -1);
+  }
+  const Point2D low = a.centre + a.radius * Point2D{std::cos(first->from), std::sin(first->from)};
+  const double to = first->from + width;
+  const Point2D high = a.centre + a.radius * Point2D{std::cos(to), std::sin(to)};
+  return a.sense > 0 ? CurveNewArcCentreEnds(a.centre, low, high, 1)
+                     : CurveNewArcCentreEnds(a.centre, high, low, -1);
+}
+
+}  // namespace
+
+bool CurvesMergeOverlappingArcs(List<Curve>& curves, double tolerance) {
+  std::vector<ListNode<Curve>*> nodes;
+  for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
+    if (CurveKindOf(*node->data) == CurveKind::kArc) nodes.push_back(node);
+  }
+  if (nodes.size() < 2) return false;
+  // As for lines: arcs of one circle that overlap have overlapping boxes, and the union's box is
+  // the union of theirs, so its left stays where the earlier in this order put it.
+  std::vector<std::pair<double, std::size_t>> order(nodes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {nodes[i]->data->box.xmin, i};
+  std::sort(order.begin(), order.end());
+  std::vector<bool> gone(nodes.size(), false);
+  bool merged = false;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ListNode<Curve>* keep = nodes[order[i].second];
+    if (gone[order[i].second]) continue;
+    // An arc that took in another may now overlap one it only touched before: it looks again.
+    bool grew = true;
+    while (grew) {
+      grew = false;
+      for (std::size_t j = i + 1; j < order.size(); ++j) {
+        if (!(order[j].first <= keep->data->box.xmax + tolerance)) break;
+        ListNode<Curve>* other = nodes[order[j].second];
+        if (gone[order[j].second] ||
+            !BoxesOverlapWithin(keep->data->box, other->data->box, tolerance)) {
+          continue;
+        }
+        // The merged arc runs the way the earlier of the two in the list ran.
+        const bool keptFirst = order[i].second < order[j].second;
+        ArcRange a;
+        ArcRange b;
+        if (!RangeOfArc(*(keptFirst ? keep : other)->data, a) ||
+            !RangeOfArc(*(keptFirst ? other : keep)->data, b)) {
+          continue;
+        }
+        CurvePtr both = ArcOverlapUnion(a, b, tolerance);
+        if (both == nullptr) continue;
+        CurveFree(keep->data);
+        keep->data = both.release();
+        gone[order[j].second] = true;
+        merged = true;
+        grew = true;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!gone[i]) continue;
+    Curve* curve = nodes[i]->data;
+    curves.Erase(nodes[i]);
+    CurveFree(curve);
+  }
+  // A circle made whole is halved, as chaining takes circles.
+  if (merged) CurvesSplitFullCircles(curves);
   return merged;
 }
 

@@ -23,6 +23,13 @@ void CurvesMoveRepeats(List<Curve>& curves, double tolerance, List<Curve>& repea
 // touch end to end are left apart, since a side two outlines share ends there. True when anything
 // merged.
 bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance);
+// Every pair of arcs of one circle (centres and radii within the tolerance) whose ranges overlap
+// by more than the tolerance along it, each reaching on beyond the other, as a circle drawn in
+// arcs split at odd angles, becomes one arc covering both, running the way the first in the list
+// ran; a union that goes all the way round is a circle, halved as CurvesSplitFullCircles halves
+// it. Arcs that only touch end to end, and an arc lying within another, are left apart: the larger
+// may be a stray drawn over the wall the smaller belongs to. True when anything merged.
+bool CurvesMergeOverlappingArcs(List<Curve>& curves, double tolerance);
 // Neighbouring lines that continue each other within the tolerance become one line.
 List<Curve>& CurvesMergeCollinearLines(List<Curve>& curves, double tolerance);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -109,6 +112,74 @@ TEST_F(CurveListTest, OverlappingLinesBecomeOneLine) {
       EXPECT_TRUE(PointNear(s, c.left[i].from, 1e-9)) << i;
       EXPECT_TRUE(PointNear(e, c.left[i].to, 1e-9)) << i;
       ++i;
+    }
+  }
+}
+
+// Arcs of one circle (within 1e-4) whose ranges overlap by more than the tolerance, each reaching
+// beyond the other, become one arc covering both, running the way the earlier in the list ran, or
+// the circle's two halves where they go all the way round; arcs that only touch, lie on another
+// circle, or lie within another arc stay apart. Angles in degrees about (50, 30), radius 8.
+TEST_F(CurveListTest, OverlappingArcsOfOneCircleBecomeOneArc) {
+  struct Arc {
+    double from;
+    double to;
+    double radius = 8;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Arc> arcs;  // counter-clockwise, clockwise where `to` is below `from`
+    bool merges;
+    std::vector<Point2D> ends;  // start and end of each curve left, in list order
+  };
+  const auto at = [](double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return Point2D{50 + 8 * std::cos(a), 30 + 8 * std::sin(a)};
+  };
+  const std::vector<Case> cases = {
+      {"overlapping at one end", {{0, 100}, {80, 170}}, true, {at(0), at(170)}},
+      {"the second clockwise", {{0, 100}, {170, 80}}, true, {at(0), at(170)}},
+      {"the first clockwise", {{100, 0}, {80, 170}}, true, {at(170), at(0)}},
+      {"overlapping at both ends",
+       {{-10, 200}, {180, 370}},
+       true,
+       {at(-10), at(170), at(170), at(-10)}},
+      {"three round the circle",
+       {{0, 180}, {180, 360}, {150, 210}},
+       true,
+       {at(0), at(180), at(180), at(0)}},
+      {"touching end to end", {{0, 90}, {90, 180}}, false, {at(0), at(90), at(90), at(180)}},
+      {"one within the other", {{0, 270}, {30, 60}}, false, {at(0), at(270), at(30), at(60)}},
+      {"on a circle 2e-4 larger",
+       {{0, 100}, {80, 170, 8 + 2e-4}},
+       false,
+       {at(0),
+        at(100),
+        {50 + (8 + 2e-4) * std::cos(80 * std::numbers::pi / 180),
+         30 + (8 + 2e-4) * std::sin(80 * std::numbers::pi / 180)},
+        {50 + (8 + 2e-4) * std::cos(170 * std::numbers::pi / 180),
+         30 + (8 + 2e-4) * std::sin(170 * std::numbers::pi / 180)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedCurves curves;
+    for (const Arc& a : c.arcs) {
+      const double d = std::numbers::pi / 180;
+      const int sense = a.to >= a.from ? 1 : -1;
+      ListAppend(curves,
+                 CurveNewArc({50, 30}, a.radius, a.from * d, std::abs(a.to - a.from) * d, sense)
+                     .release());
+    }
+    EXPECT_EQ(CurvesMergeOverlappingArcs(curves, 1e-4), c.merges);
+    ASSERT_EQ(2 * static_cast<std::size_t>(ListCount(curves)), c.ends.size());
+    std::size_t i = 0;
+    for (const Curve* curve : curves) {
+      Point2D s;
+      Point2D e;
+      ASSERT_TRUE(CurveStartPoint(*curve, s) && CurveEndPoint(*curve, e));
+      EXPECT_TRUE(PointNear(s, c.ends[i], 1e-9)) << i << ": " << s.x << ", " << s.y;
+      EXPECT_TRUE(PointNear(e, c.ends[i + 1], 1e-9)) << i << ": " << e.x << ", " << e.y;
+      i += 2;
     }
   }
 }

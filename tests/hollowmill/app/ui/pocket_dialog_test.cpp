@@ -1914,6 +1914,50 @@ TEST_F(PocketDialogTest, APlateWithRoundCornersDrawnTwiceIsClearedRoundItsHole) 
   }
 }
 
+// A 100 x 60 plate round a hole of radius 8 whose circle is drawn in arcs that overlap, as
+// programs write a circle split at odd angles or an arc again over a circle: the arcs of one circle
+// make one wall. With each strategy and Ok the pocket file keeps the tool (radius 3) off the hole
+// and clears the plate round it.
+TEST_F(PocketDialogTest, AHoleDrawnAsOverlappingArcsOfOneCircleIsKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> arcs;  // degrees from, to, counter-clockwise
+    bool circle = false;                          // the whole circle drawn too
+  };
+  const std::vector<Case> cases = {
+      {"two arcs overlapping at one end", {{0, 200}, {180, 360}}},
+      {"two arcs overlapping at both ends", {{-10, 200}, {180, 370}}},
+      {"three arcs overlapping", {{0, 130}, {120, 250}, {240, 370}}},
+      {"half circles and a third arc across a joint", {{0, 180}, {180, 360}, {150, 210}}},
+      {"a circle and an arc on it", {{30, 80}}, true},
+  };
+  const auto number = [](double v) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.17g", v);
+    return std::string(digits);
+  };
+  for (const Case& c : cases) {
+    std::string boundary = kEntitiesStart;
+    AppendRectangle(boundary, "0", 0, 0, 100, 60);
+    if (c.circle) {
+      boundary += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n30\r\n 40\r\n8\r\n";
+    }
+    for (const auto& [from, to] : c.arcs) {
+      boundary += "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n30\r\n 40\r\n8\r\n 50\r\n" +
+                  number(from) + "\r\n 51\r\n" + number(to) + "\r\n";
+    }
+    boundary += kEntitiesEnd;
+    for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + radio);
+      const std::string records = CutThroughOk(boundary, "6, 2.4, 0, 0, 0\r\n", radio);
+      EXPECT_GT(NearestApproach(records, {50, 30}), 11 - 1e-3);
+      for (const Point2D p : {Point2D{15, 30}, Point2D{85, 30}, Point2D{50, 5}, Point2D{50, 55}}) {
+        EXPECT_LT(NearestApproach(records, p), 3.0) << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
 // A 100 x 60 plate, round a square hole and without one, drawn by a program whose joints miss by
 // up to the drawing program's chaining tolerance: each side starts a little off the end of the one
 // before, past the job's own tolerance. With each strategy and Ok the pocket file keeps the tool

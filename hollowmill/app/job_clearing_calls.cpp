@@ -161,6 +161,10 @@ class EngineCalls : public ClearingCalls {
     return made;
   }
 
+  std::optional<Point2D> OpenOutlineGap(const List<Curve>& curves, double tolerance) override {
+    return CurvesOpenOutlineGap(curves, tolerance);
+  }
+
   std::optional<Point2D> ToolFitPoint(const JobRegionList& regions, std::size_t index,
                                       double distance) override {
     const EngineRegions* source = EngineOf(regions);
@@ -233,6 +237,10 @@ class EngineCalls : public ClearingCalls {
 }  // namespace
 
 std::optional<Point2D> ClearingCalls::ToolFitPoint(const JobRegionList&, std::size_t, double) {
+  return std::nullopt;
+}
+
+std::optional<Point2D> ClearingCalls::OpenOutlineGap(const List<Curve>&, double) {
   return std::nullopt;
 }
 

@@ -78,6 +78,9 @@ class ClearingCalls {
   // is none. The uncut parts by the same radius then leave out the disc the tool clears there.
   virtual std::optional<Point2D> ToolFitPoint(const JobRegionList& regions, std::size_t index,
                                               double distance);
+  // Where the curves leave an outline open by a gap at the tolerance (see CurvesOpenOutlineGap);
+  // nothing when they leave none.
+  virtual std::optional<Point2D> OpenOutlineGap(const List<Curve>& curves, double tolerance);
   // The parts of the regions a tool of the job's radius cannot reach.
   virtual int UncutRegionsCompute(const JobRegionList& regions, const JobPocketSettings& job,
                                   JobRegionList& out) = 0;

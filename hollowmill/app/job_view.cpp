@@ -1,5 +1,7 @@
 #include "hollowmill/app/job_view.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -96,6 +98,7 @@ void JobView::ResetResults() {
   boundary_regions_.reset();
   uncut_.reset();
   path_.reset();
+  open_outline_gap_.reset();
 }
 
 void JobView::ComputeOffset(double tool_radius, double allowance) {
@@ -120,6 +123,14 @@ void JobView::ComputeOffset(double tool_radius, double allowance) {
       regions = std::move(again);
       code = kCurvesAllUsed;
     }
+  }
+  // Curves left over beside the regions that nearly close are an outline left open by a gap: the
+  // wall it draws would be lost, and an island with it cut through or a plate's inside cut as a
+  // pocket of its own, so the job keeps no regions and the dialog names the gap.
+  if (code == kCurvesLeftOver) {
+    open_outline_gap_ =
+        calls_.OpenOutlineGap(curves, std::max(chain_tolerance_, kJobDrawingChainTolerance));
+    if (open_outline_gap_) return;
   }
   if (code <= 0 || calls_.RegionCount(regions) == 0) return;
   calls_.RegionSetEdgeSide1(regions);

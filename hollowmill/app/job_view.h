@@ -92,6 +92,9 @@ class JobView {
   bool HasToolCentreRegions() const { return tool_centre_.has_value(); }
   const std::vector<Point2D>& FitPoints() const { return fit_points_; }
   bool HasBoundaryRegions() const { return boundary_regions_.has_value(); }
+  // Where the boundary leaves an outline open by a gap, found by the last ComputeOffset, which then
+  // kept no regions; nothing when it leaves none.
+  const std::optional<Point2D>& OpenOutlineGap() const { return open_outline_gap_; }
   const std::optional<JobToolPath>& ToolPath() const { return path_; }
   const std::optional<JobRegionList>& UncutRegions() const { return uncut_; }
   const PreviewView& Preview() const { return preview_; }
@@ -121,6 +124,7 @@ class JobView {
   std::optional<JobRegionList> uncut_;
   // Where the tool goes down in regions whose tool-centre region is too small to be kept.
   std::vector<Point2D> fit_points_;
+  std::optional<Point2D> open_outline_gap_;
   bool show_uncut_ = true;
   bool show_solid_ = true;
   bool climb_ = false;

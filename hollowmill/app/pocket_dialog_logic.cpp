@@ -1,5 +1,6 @@
 #include "hollowmill/app/pocket_dialog_logic.h"
 
+#include <cstdio>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -25,6 +26,15 @@ std::vector<CurvePtr> KernelCurves(const std::vector<DxfCurve>& curves) {
 }
 
 }  // namespace
+
+std::string OpenOutlineMessage(Point2D gap) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "An outline on layer \"0\" is left open by a gap near (%.3f, %.3f): close it, or "
+                "the wall it draws would be cut through.",
+                gap.x, gap.y);
+  return text;
+}
 
 double EditNumber(const std::string& text) {
   return ParseDoublePrefix(std::string_view(text).substr(0, kEditTextLimit)).value;
@@ -224,9 +234,11 @@ void PocketDialogLogic::Recompute() {
     }
     job_->ComputePocket(radius, step, strategy_, angle_radians);
     if (!Written(job_->TakeWriteError())) return;
-    controls_.clearing_refusal = !job_->HasBoundaryRegions() ? std::string(kNoPocketMessage)
-                                 : job_->ClearingFailed()    ? std::string(kClearingFailedMessage)
-                                                             : std::string();
+    controls_.clearing_refusal = job_->OpenOutlineGap()
+                                     ? OpenOutlineMessage(*job_->OpenOutlineGap())
+                                 : !job_->HasBoundaryRegions() ? std::string(kNoPocketMessage)
+                                 : job_->ClearingFailed()      ? std::string(kClearingFailedMessage)
+                                                               : std::string();
     RefreshOk();
   }
 

@@ -80,6 +80,8 @@ inline constexpr std::string_view kClearingFailedMessage =
 inline constexpr std::string_view kNoPocketMessage =
     "The boundary closes no pocket: look on layer \"0\" for gaps, open ends or crossing lines, "
     "or for clamps over all of it.";
+// Ok would cut through a wall whose outline a gap leaves open; the user is told where it is.
+std::string OpenOutlineMessage(Point2D gap);
 inline constexpr std::string_view kWriteFailedMessage =
     "The pocket files cannot be written in the exchange folder!";
 

@@ -108,6 +108,25 @@ bool CurvesCopyAll(const List<Curve>& curves, OwnedCurves& copies) {
   return true;
 }
 
+std::optional<Point2D> CurvesOpenOutlineGap(const List<Curve>& curves, double tolerance) {
+  // An outline's ends this share of its length apart or nearer count as a gap in it.
+  constexpr double kGapShareOfOutline = 0.01;
+  OwnedCurves copies;
+  if (!CurvesCopyAll(curves, copies)) return std::nullopt;
+  OwnedLoops loops;
+  CurvesToLoops(nullptr, copies, nullptr, false, tolerance, loops);
+  for (const Loop* loop : loops) {
+    Point2D start;
+    Point2D end;
+    if (loop->closed || !LoopStartPoint(loop, start) || !LoopEndPoint(loop, end)) continue;
+    const double gap = PointDistance(start, end);
+    if (gap > tolerance && gap <= kGapShareOfOutline * LoopLength(loop, nullptr, nullptr)) {
+      return 0.5 * (start + end);
+    }
+  }
+  return std::nullopt;
+}
+
 int ClampAvoidRegions(List<Region>& regions, const List<Curve>& clamps, double clampDistance,
                       double tolerance, List<Region>& out) {
   return RegionsSubtractClamps(regions, clamps, clampDistance, tolerance, out) ? 1 : 0;

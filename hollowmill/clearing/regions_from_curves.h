@@ -4,6 +4,7 @@
 // are; the work is done on copies.
 
 #include <cstdint>
+#include <optional>
 
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/loop.h"
@@ -33,6 +34,13 @@ int RegionsFromCurvesKind2(const List<Curve>& curves, const List<Curve>& clamps,
 int RegionsFromCurvesMarked(const List<Curve>& curves, const List<Curve>& clamps,
                             double clampDistance, double tolerance, EdgeMark mark,
                             List<Region>& out);
+
+// An outline the curves leave open by a gap: chained at the tolerance, a chain that does not
+// close although its ends lie within a hundredth of its length of each other, farther apart than
+// the tolerance. Drawn so, a wall is lost to the chaining and what it bounds would be cut as if it
+// were not there. The middle of the first such gap; nothing when there is none (strays whose ends
+// lie far apart, such as a construction line, are not outlines).
+std::optional<Point2D> CurvesOpenOutlineGap(const List<Curve>& curves, double tolerance);
 
 // Regions from boundary curves and island curves chained together, the island stretches moved by
 // the distance (joined back by half circles when capMode is set, else lines) and the clamp zones

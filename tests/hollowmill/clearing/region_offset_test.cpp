@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "hollowmill/clearing/clamp_zones.h"
@@ -448,6 +449,40 @@ TEST_F(RegionOffsetTest, RegionsFromCurvesTellsWhetherEveryCurveWasUsed) {
     EXPECT_EQ(out.count(), c.regions) << c.name;
     EXPECT_EQ(input.count(), before) << c.name << ": the caller's curves are left alone";
     out.FreeAll();
+  }
+}
+
+// An outline the curves leave open by a gap wider than the tolerance but within a hundredth of its
+// length is told, at the middle of the gap; strays that close nothing are not outlines, however
+// near their ends come to a closed outline's.
+TEST_F(RegionOffsetTest, AnOutlineLeftOpenByAGapIsToldWhere) {
+  struct Case {
+    const char* name;
+    std::vector<Point2D> path;  // lines corner to corner, not closed back
+    std::optional<Point2D> gap;
+  };
+  const std::vector<Case> cases = {
+      {"a square open by 0.05", {{0.05, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {{0.025, 0}}},
+      {"a square open by 0.3", {{0.3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {{0.15, 0}}},
+      {"a square open by 0.5", {{0.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, std::nullopt},
+      {"closed within the tolerance",
+       {{0.005, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+       std::nullopt},
+      {"a stray line", {{20, 0}, {30, 5}}, std::nullopt},
+      {"a stray U", {{20, 0}, {30, 0}, {30, 5}, {20, 5}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedCurves input;
+    AddRectangleCurves(input, -50, -50, 100, 100);
+    for (std::size_t i = 0; i + 1 < c.path.size(); ++i) {
+      ListAppend(input, CurveNewLine(c.path[i], c.path[i + 1]).release());
+    }
+    const std::optional<Point2D> gap = CurvesOpenOutlineGap(input, 0.01);
+    ASSERT_EQ(gap.has_value(), c.gap.has_value());
+    if (gap) {
+      EXPECT_TRUE(testing::PointNear(*gap, *c.gap, 1e-12)) << gap->x << ", " << gap->y;
+    }
   }
 }
 

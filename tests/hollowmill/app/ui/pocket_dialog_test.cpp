@@ -2292,6 +2292,71 @@ TEST_F(PocketDialogTest, ABoundaryClosingNoPocketIsToldAndHoldsOkBack) {
   }
 }
 
+// A 100 x 60 plate round a 20 x 20 square hole, one outline drawn with its first side starting a
+// gap off the last side's end. Up to the drawing program's tolerance the joint is closed and the
+// plate cleared round the hole; a wider gap leaves that wall out of every region, which would cut
+// through the hole or cut the plate's inside as a pocket of its own, so the dialog names the gap
+// and holds Ok back. A stray line that closes nothing is no outline and leaves the pocket cleared.
+TEST_F(PocketDialogTest, AnOutlineLeftOpenByAGapIsNamedAndHoldsOkBack) {
+  struct Case {
+    const char* name;
+    bool island;  // the gap is in the hole's outline, else in the plate's
+    double gap;
+    bool refused;
+    Point2D near{};  // where the message places the gap
+  };
+  const std::vector<Case> cases = {
+      {"hole closed within the drawing tolerance", true, 9e-4, false},
+      {"hole open by 0.0015", true, 0.0015, true, {40.001, 20}},
+      {"hole open by 0.05", true, 0.05, true, {40.025, 20}},
+      {"plate open by 0.01", false, 0.01, true, {0.005, 0}},
+      {"plate with a stray line", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Point2D> plate{{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    const std::vector<Point2D> hole{{40, 20}, {40, 40}, {60, 40}, {60, 20}};
+    const std::vector<Point2D>& open = c.island ? hole : plate;
+    std::string boundary = kEntitiesStart;
+    AppendPolygon(boundary, c.island ? plate : hole);
+    std::vector<Point2D> ends{open[0] + Point2D{c.gap, 0}};
+    for (std::size_t i = 1; i < open.size(); ++i) ends.push_back(open[i]);
+    ends.push_back(open[0]);
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n%.17g\r\n 20\r\n%.17g\r\n 11\r\n%.17g\r\n"
+                    " 21\r\n%.17g\r\n",
+                    ends[i].x, ends[i].y, ends[i + 1].x, ends[i + 1].y);
+      boundary += text;
+    }
+    if (!c.refused && !c.island) AppendPolygon(boundary, {{10, 10}, {30, 12}});
+    boundary += kEntitiesEnd;
+    for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+      SCOPED_TRACE(radio);
+      if (!c.refused) {
+        const std::string records = CutThroughOk(boundary, "6, 2.4, 0, 0, 0\r\n", radio);
+        EXPECT_GT(NearestApproach(records, {50, 30}), 13 - 2e-3);
+        EXPECT_LT(NearestApproach(records, {85, 30}), 3.0);
+        continue;
+      }
+      fs::remove(ExchangePath(folder_, kStatusFileName));
+      Write(kBoundaryFileName, boundary);
+      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+      auto dialog = OpenDialog();
+      auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+      auto* ok = Child<QPushButton>(*dialog, "okButton");
+      Child<QRadioButton>(*dialog, radio)->click();
+      EXPECT_TRUE(refusal->isVisible());
+      EXPECT_EQ(refusal->text().toStdString(), OpenOutlineMessage(c.near));
+      EXPECT_FALSE(ok->isEnabled());
+      QTest::mouseClick(ok, Qt::LeftButton);
+      EXPECT_FALSE(dialog->Ended());
+      EXPECT_EQ(Read(kStatusFileName), "(missing)");
+    }
+  }
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {

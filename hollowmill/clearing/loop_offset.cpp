@@ -315,15 +315,6 @@ bool LoopOffsetOnce(Loop& source, double distance, const OffsetSpec* spec, List<
   return true;
 }
 
-void FreeLoopsFrom(List<Loop>& loops, std::int32_t from) {
-  for (ListNode<Loop>* node = ListNodeAt(loops, from); node != nullptr;) {
-    ListNode<Loop>* next = node->next;
-    LoopFree(node->data);
-    loops.Erase(node);
-    node = next;
-  }
-}
-
 }  // namespace
 
 bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
@@ -339,7 +330,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     // offset closes. Offsets that closed the first time stay exactly as they were made.
     OffsetSpec again = spec != nullptr ? *spec : OffsetSpec{};
     again.meetOverlappingLines = true;
-    FreeLoopsFrom(out, before);
+    ListFreeFrom(out, before, LoopFree);
     lost = false;
     if (!LoopOffsetOnce(source, distance, &again, out, lost)) return false;
   }

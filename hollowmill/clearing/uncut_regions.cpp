@@ -142,15 +142,6 @@ double RegionsLength(const List<Region>& regions) {
   return length;
 }
 
-void FreeFrom(List<Region>& out, std::int32_t before) {
-  for (ListNode<Region>* node = ListNodeAt(out, before); node != nullptr;) {
-    ListNode<Region>* next = node->next;
-    RegionFree(node->data);
-    out.Erase(node);
-    node = next;
-  }
-}
-
 // The region less the opening, appended to out with their sides marked; answers the parts' area
 // and leaves each part's own in `areas`, in the order of the parts.
 double SubtractOpening(Region& region, List<Region>& opening, List<Region>& out,
@@ -242,7 +233,7 @@ bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region
   }
   opening.FreeAll();
   if (lost > noise + widest * r) {
-    FreeFrom(out, before);
+    ListFreeFrom(out, before, RegionFree);
     const double least = std::max(20.0 * coincidence, std::min(std::sqrt(coincidence * r), widest));
     bool settled = false;
     for (const double hair : {least, std::max(least, widest)}) {
@@ -257,7 +248,7 @@ bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region
       const double ends = 4.0 * hair * std::sqrt(2.0 * r * hair) * (reached.count + 1);
       settled = std::abs(regionArea - openingArea - area - band) <= noise + ends + hair * r;
       if (settled) break;
-      FreeFrom(out, before);
+      ListFreeFrom(out, before, RegionFree);
     }
     if (!settled) return false;
   }

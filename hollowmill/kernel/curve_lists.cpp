@@ -210,15 +210,20 @@ CurvePtr OverlapUnion(const LineEnds& a, const LineEnds& b, double tolerance) {
 
 }  // namespace
 
-bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance) {
+namespace {
+
+// Merges, of the curves of the kind, every pair that `unite` (the earlier in the list first)
+// makes one curve of, in place of the one kept. Overlapping curves have overlapping boxes, so by
+// the box's left each is compared only with those starting before its right end; a union's box is
+// the union of theirs, so the kept curve's left stays, as the other started no further left. A
+// curve that took in another may now overlap one it passed before, so it looks again.
+template <typename Unite>
+bool MergeOverlapping(List<Curve>& curves, CurveKind kind, double tolerance, const Unite& unite) {
   std::vector<ListNode<Curve>*> nodes;
   for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
-    if (CurveKindOf(*node->data) == CurveKind::kLine) nodes.push_back(node);
+    if (CurveKindOf(*node->data) == kind) nodes.push_back(node);
   }
   if (nodes.size() < 2) return false;
-  // Overlapping lines have overlapping boxes, so by the box's left each line is compared only
-  // with those starting before its right end. A line that takes in another goes on to take in
-  // what its longer range now reaches; its left stays, as the other started no further left.
   std::vector<std::pair<double, std::size_t>> order(nodes.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = {nodes[i]->data->box.xmin, i};
   std::sort(order.begin(), order.end());
@@ -227,27 +232,24 @@ bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance) {
   for (std::size_t i = 0; i < order.size(); ++i) {
     ListNode<Curve>* keep = nodes[order[i].second];
     if (gone[order[i].second]) continue;
-    for (std::size_t j = i + 1; j < order.size(); ++j) {
-      if (!(order[j].first <= keep->data->box.xmax + tolerance)) break;
-      ListNode<Curve>* other = nodes[order[j].second];
-      if (gone[order[j].second] ||
-          !BoxesOverlapWithin(keep->data->box, other->data->box, tolerance)) {
-        continue;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (std::size_t j = i + 1; j < order.size(); ++j) {
+        if (!(order[j].first <= keep->data->box.xmax + tolerance)) break;
+        ListNode<Curve>* other = nodes[order[j].second];
+        if (gone[order[j].second] ||
+            !BoxesOverlapWithin(keep->data->box, other->data->box, tolerance)) {
+          continue;
+        }
+        const bool keptFirst = order[i].second < order[j].second;
+        CurvePtr both = unite(*(keptFirst ? keep : other)->data, *(keptFirst ? other : keep)->data);
+        if (both == nullptr) continue;
+        CurveFree(keep->data);
+        keep->data = both.release();
+        gone[order[j].second] = true;
+        merged = true;
+        grew = true;
       }
-      // The merged line runs the way the earlier of the two in the list ran.
-      const bool keptFirst = order[i].second < order[j].second;
-      LineEnds a;
-      LineEnds b;
-      if (!EndsOfLine(*(keptFirst ? keep : other)->data, a) ||
-          !EndsOfLine(*(keptFirst ? other : keep)->data, b)) {
-        continue;
-      }
-      CurvePtr both = OverlapUnion(a, b, tolerance);
-      if (both == nullptr) continue;
-      CurveFree(keep->data);
-      keep->data = both.release();
-      gone[order[j].second] = true;
-      merged = true;
     }
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -257,6 +259,19 @@ bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance) {
     CurveFree(curve);
   }
   return merged;
+}
+
+}  // namespace
+
+bool CurvesMergeOverlappingLines(List<Curve>& curves, double tolerance) {
+  // The merged line runs the way the earlier of the two in the list ran.
+  return MergeOverlapping(curves, CurveKind::kLine, tolerance,
+                          [tolerance](const Curve& first, const Curve& second) -> CurvePtr {
+                            LineEnds a;
+                            LineEnds b;
+                            if (!EndsOfLine(first, a) || !EndsOfLine(second, b)) return nullptr;
+                            return OverlapUnion(a, b, tolerance);
+                          });
 }
 
 namespace {
@@ -333,56 +348,15 @@ CurvePtr ArcOverlapUnion(const ArcRange& a, const ArcRange& b, double tolerance)
 }  // namespace
 
 bool CurvesMergeOverlappingArcs(List<Curve>& curves, double tolerance) {
-  std::vector<ListNode<Curve>*> nodes;
-  for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
-    if (CurveKindOf(*node->data) == CurveKind::kArc) nodes.push_back(node);
-  }
-  if (nodes.size() < 2) return false;
-  // As for lines: arcs of one circle that overlap have overlapping boxes, and the union's box is
-  // the union of theirs, so its left stays where the earlier in this order put it.
-  std::vector<std::pair<double, std::size_t>> order(nodes.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {nodes[i]->data->box.xmin, i};
-  std::sort(order.begin(), order.end());
-  std::vector<bool> gone(nodes.size(), false);
-  bool merged = false;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    ListNode<Curve>* keep = nodes[order[i].second];
-    if (gone[order[i].second]) continue;
-    // An arc that took in another may now overlap one it only touched before: it looks again.
-    bool grew = true;
-    while (grew) {
-      grew = false;
-      for (std::size_t j = i + 1; j < order.size(); ++j) {
-        if (!(order[j].first <= keep->data->box.xmax + tolerance)) break;
-        ListNode<Curve>* other = nodes[order[j].second];
-        if (gone[order[j].second] ||
-            !BoxesOverlapWithin(keep->data->box, other->data->box, tolerance)) {
-          continue;
-        }
-        // The merged arc runs the way the earlier of the two in the list ran.
-        const bool keptFirst = order[i].second < order[j].second;
-        ArcRange a;
-        ArcRange b;
-        if (!RangeOfArc(*(keptFirst ? keep : other)->data, a) ||
-            !RangeOfArc(*(keptFirst ? other : keep)->data, b)) {
-          continue;
-        }
-        CurvePtr both = ArcOverlapUnion(a, b, tolerance);
-        if (both == nullptr) continue;
-        CurveFree(keep->data);
-        keep->data = both.release();
-        gone[order[j].second] = true;
-        merged = true;
-        grew = true;
-      }
-    }
-  }
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (!gone[i]) continue;
-    Curve* curve = nodes[i]->data;
-    curves.Erase(nodes[i]);
-    CurveFree(curve);
-  }
+  // The merged arc runs the way the earlier of the two in the list ran.
+  const bool merged =
+      MergeOverlapping(curves, CurveKind::kArc, tolerance,
+                       [tolerance](const Curve& first, const Curve& second) -> CurvePtr {
+                         ArcRange a;
+                         ArcRange b;
+                         if (!RangeOfArc(first, a) || !RangeOfArc(second, b)) return nullptr;
+                         return ArcOverlapUnion(a, b, tolerance);
+                       });
   // A circle made whole is halved, as chaining takes circles.
   if (merged) CurvesSplitFullCircles(curves);
   return merged;

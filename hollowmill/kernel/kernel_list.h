@@ -373,6 +373,17 @@ ListNode<T>* ListNodeAt(const List<T>& list, std::int32_t index, std::int32_t hi
   return node;
 }
 
+// Frees the elements from the index on, taking their nodes out of the list.
+template <typename T, typename Free>
+void ListFreeFrom(List<T>& list, std::int32_t from, Free freeData) {
+  for (ListNode<T>* node = ListNodeAt(list, from); node != nullptr;) {
+    ListNode<T>* next = node->next;
+    freeData(node->data);
+    list.Erase(node);
+    node = next;
+  }
+}
+
 // ---- Inserting ----
 
 template <typename T>

@@ -142,6 +142,22 @@ bool RoomAboveAndBelow(const Loop& cell, Point2D point) {
          PointDistance(above, point) > room && PointDistance(below, point) > room;
 }
 
+// Halfway between the sides of the cell at half its height, where a cell monotone across the
+// passes is one span wide; false when the rays from beside its box find no side, or the point is
+// not inside.
+bool MiddleHeightPoint(const Loop& cell, Point2D& point) {
+  const double y = 0.5 * (cell.box.ymin + cell.box.ymax);
+  const double beside = 1.0 + (cell.box.xmax - cell.box.xmin);
+  Point2D left;
+  Point2D right;
+  if (!LoopFirstRayHit(&cell, {cell.box.xmin - beside, y}, 0.0, &left, nullptr) ||
+      !LoopFirstRayHit(&cell, {cell.box.xmax + beside, y}, std::numbers::pi, &right, nullptr)) {
+    return false;
+  }
+  point = 0.5 * (left + right);
+  return LoopClassifyPoint(&cell, point) == 0;
+}
+
 int StartOnBoundary(List<Loop>& cells, Loop* cell, Point2D point) {
   LoopPosition position;
   if (!PositionOf(cell, point, position)) return kStartNone;
@@ -240,6 +256,17 @@ int ZigZagStart(List<Loop>& cells, const Point2D* start, Point2D& entry) {
   for (Loop* candidate : cells) {
     Point2D point;
     if (LoopInteriorPoint(candidate, point) && RoomAboveAndBelow(*candidate, point) &&
+        SplitInside(cells, candidate, point)) {
+      entry = point;
+      return kStartInside;
+    }
+  }
+  // Where every inside point so found lies in such a strip (the cuts of a wall of many arcs whose
+  // tops stand level run along it, leaving each cell thin beside its cut), the first cell is
+  // split across its middle height instead, halfway between its sides.
+  for (Loop* candidate : cells) {
+    Point2D point;
+    if (MiddleHeightPoint(*candidate, point) && RoomAboveAndBelow(*candidate, point) &&
         SplitInside(cells, candidate, point)) {
       entry = point;
       return kStartInside;

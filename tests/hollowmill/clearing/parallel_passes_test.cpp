@@ -20,6 +20,7 @@
 #include "hollowmill/clearing/parallel_passes.h"
 #include "hollowmill/clearing/parallel_passes_cells.h"
 #include "hollowmill/clearing/parallel_passes_chains.h"
+#include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
@@ -27,6 +28,7 @@
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "pass_sense_support.h"
+#include "random_outlines.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -181,6 +183,35 @@ TEST(ZigZagPasses, StartPointSplitsItsCellThere) {
   const std::vector<Point2D> second = Vertices(ListLastData(*chains));
   ExpectPoints({second.begin(), second.begin() + 3}, {{5, 3.2}, {0, 3.2}, {0, 2.2}});
   PassChainsFree(std::move(chains));
+}
+
+// The tool-centre region of a wall of sine waves drawn as 5,000 lines, whose valleys are too tight
+// for the tool (radius 3): its bottom and top are arcs about the crests, their tops standing level,
+// so the cuts at those turning points run level along the arcs and every cell's inside point off
+// its last edge lies in a strip a hair thick beside a cut. The passes start in the middle of a
+// cell instead, level or turned, and stay inside the region.
+TEST(ZigZagPasses, CellsThinBesideLevelCutsStartAtTheirMiddles) {
+  const TolerancesScope scope(1e-5);
+  RegionPtr wave(RegionOf({LoopFromPoints(testing::WavyRectangleCorners(5000, 1, 7), true)}));
+  OwnedRegions centres;
+  ASSERT_TRUE(RegionOffset(*wave, -3.0, nullptr, centres));
+  ASSERT_EQ(centres.count(), 1);
+  Region& region = *ListFirstData(centres);
+  for (const bool oneWay : {false, true}) {
+    for (const double angle : {0.0, 0.5 * std::numbers::pi}) {
+      SCOPED_TRACE(::testing::Message() << (oneWay ? "one way" : "zig-zag") << " at " << angle);
+      PassChains chains = oneWay ? OneWayPasses(region, 2.7, angle, nullptr)
+                                 : ZigZagPasses(region, 2.7, 3.0, angle, nullptr);
+      ASSERT_TRUE(chains);
+      ASSERT_GT(chains->count(), 0);
+      for (const Loop* chain : *chains) {
+        for (const Point2D p : Vertices(chain)) {
+          ASSERT_NE(RegionClassifyPoint(&region, p), kPointOutside) << p.x << ", " << p.y;
+        }
+      }
+      PassChainsFree(std::move(chains));
+    }
+  }
 }
 
 struct StartCase {

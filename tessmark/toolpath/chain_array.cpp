@@ -69,6 +69,14 @@ std::pair<double, double> ArcEndPoint(const ChainElement& arc) {
   return PointAt(arc.D[3], arc.D[4], arc.D[6], arc.D[8]);
 }
 
+std::pair<double, double> ChainElementStart(const ChainElement& e) {
+  return e.Kind == ChainElementKind::kArc ? ArcStartPoint(e) : std::pair{e.D[1], e.D[2]};
+}
+
+std::pair<double, double> ChainElementEnd(const ChainElement& e) {
+  return e.Kind == ChainElementKind::kArc ? ArcEndPoint(e) : std::pair{e.D[4], e.D[5]};
+}
+
 double ElementDistance(const ChainElement& e, double x, double y) {
   if (e.Kind != ChainElementKind::kArc) {
     const double dx = e.D[4] - e.D[1], dy = e.D[5] - e.D[2];

@@ -47,6 +47,9 @@ struct ChainElement {
 // The start and end points of an arc element, from its centre, radius and angles.
 std::pair<double, double> ArcStartPoint(const ChainElement& arc);
 std::pair<double, double> ArcEndPoint(const ChainElement& arc);
+// Where a line or an arc starts and ends (a line's D1, D2 and D4, D5).
+std::pair<double, double> ChainElementStart(const ChainElement& e);
+std::pair<double, double> ChainElementEnd(const ChainElement& e);
 
 // The least distance from (x, y) to an arc element's stretch (its circle where the point lies
 // within the arc's angles, else the nearer end), or to any other element's segment from D1, D2 to

@@ -7,6 +7,7 @@
 
 #include "platform/file_io.h"
 #include "platform/windows_paths.h"
+#include "tessmark/toolpath/raster_region.h"
 #include "tessmark/toolpath/raster_scan.h"
 
 namespace marvane::tessmark {
@@ -40,15 +41,6 @@ std::string Plain(double value) {
   if (!text.empty() && text.back() == '.') text.pop_back();
   if (text == "-0") text = "0";
   return text;
-}
-
-std::pair<double, double> EndOf(const ChainElement& e) {
-  if (e.Kind == ChainElementKind::kArc) return ArcEndPoint(e);
-  return {e.D[4], e.D[5]};
-}
-std::pair<double, double> StartOf(const ChainElement& e) {
-  if (e.Kind == ChainElementKind::kArc) return ArcStartPoint(e);
-  return {e.D[1], e.D[2]};
 }
 
 struct ChainEntry {
@@ -88,6 +80,11 @@ class RasterRun {
   void Link(const BoundaryPoint& exit, const BoundaryPoint& entry);
   void Hop(const BoundaryPoint& exit, const BoundaryPoint& entry);
   void Walk(const BoundaryPoint& exit, const BoundaryPoint& entry);
+  // The element after `element` on a walk along its chain, or 0 past the ends of chain 1.
+  int NextOnWalk(int element, int chain, bool forwards) const;
+  // Whether a walk from exit to entry would run along an element that meets another chain.
+  bool WalkMeetsOtherChain(const BoundaryPoint& exit, const BoundaryPoint& entry,
+                           bool forwards) const;
   // Pieces of a walk along the boundary, at the depth.
   void FeedTo(double x, double y);
   void ArcPiece(const ChainElement& arc, double from_angle, double to_angle, bool anticlockwise);
@@ -109,6 +106,11 @@ class RasterRun {
   double depth_ = 0, rapid_ = 0, lift_ = 0;
   std::vector<ChainEntry> table_;
   std::vector<int> chain_of_;
+  // With offset chains: the chains as read, before the offset, for their roles.
+  ChainArray drawn_;
+  std::vector<int> drawn_chain_of_ = std::vector<int>(1, 0);
+  std::vector<int> roles_;
+  std::vector<bool> crossed_;
   std::string records_;
   bool scanning_started_ = false;
   bool first_pass_ = true;
@@ -147,7 +149,7 @@ bool RasterRun::ReadChains() {
     if (chains_.Count < start) continue;
     ++number;
     const auto [sx, sy] = std::pair{chains_[start].D[1], chains_[start].D[2]};
-    const auto [ex, ey] = EndOf(chains_[chains_.Count]);
+    const auto [ex, ey] = ChainElementEnd(chains_[chains_.Count]);
     if (Round(sx - ex, 4) != 0 || Round(sy - ey, 4) != 0) {
       const std::string prompt = db_.Text(RasterTexts::kChainOpen) + std::to_string(number) +
                                  db_.Text(RasterTexts::kNotClosed);
@@ -157,6 +159,9 @@ bool RasterRun::ReadChains() {
       return false;
     }
     if (r != 0 && !hatch_) {
+      drawn_.GrowToHold(drawn_.Count + chains_.Count - start + 1 + ChainArray::kScratchElements);
+      for (int i = start; i <= chains_.Count; ++i) drawn_[++drawn_.Count] = chains_[i];
+      drawn_chain_of_.resize(static_cast<std::size_t>(drawn_.Count) + 1, number);
       chains_.ChainStartX = sx;
       chains_.ChainStartY = sy;
       chains_.ChainEndX = ex;
@@ -179,6 +184,10 @@ bool RasterRun::ReadChains() {
       return false;
     }
   }
+  if (r != 0 && !hatch_) {
+    roles_ = ChainRoles(drawn_, drawn_chain_of_, number);
+    crossed_ = CrossedElements(chains_, chain_of_);
+  }
   return true;
 }
 
@@ -188,8 +197,8 @@ void RasterRun::Scan() {
     if (chains_[i].Kind == ChainElementKind::kLine || chains_[i].Kind == ChainElementKind::kArc)
       first = i;
   if (first == 0) return;
-  const auto [sx, sy] = StartOf(chains_[first]);
-  const auto [ex, ey] = EndOf(chains_[first]);
+  const auto [sx, sy] = ChainElementStart(chains_[first]);
+  const auto [ex, ey] = ChainElementEnd(chains_[first]);
 
   double angle =
       rq_.PocketingAngle != 0 ? rq_.PocketingAngle : std::atan2(ey - sy, ex - sx) * 180 / kPi;
@@ -212,8 +221,8 @@ void RasterRun::Scan() {
   for (int i = 1; i <= chains_.Count; ++i) {
     const ChainElement& e = chains_[i];
     if (e.Kind != ChainElementKind::kLine && e.Kind != ChainElementKind::kArc) continue;
-    const auto [ax, ay] = StartOf(e);
-    const auto [bx, by] = EndOf(e);
+    const auto [ax, ay] = ChainElementStart(e);
+    const auto [bx, by] = ChainElementEnd(e);
     for (const auto& [x, y] : {std::pair{ax, ay}, std::pair{bx, by}}) {
       min_x = std::min(min_x, x), max_x = std::max(max_x, x);
       min_y = std::min(min_y, y), max_y = std::max(max_y, y);
@@ -287,9 +296,12 @@ void RasterRun::Scan() {
     for (const ScanHit& h : hits)
       if (hooks_.DrawPoint) hooks_.DrawPoint(h.X, h.Y);
     if (hits.size() % 2 == 0) {
-      result_.IntersectionCount += static_cast<int>(hits.size());
-      MakePasses(hits);
-      pass_direction_ = -pass_direction_;
+      const std::vector<ScanHit> edges = roles_.empty() ? hits : RegionEdges(hits, roles_);
+      if (!edges.empty()) {
+        result_.IntersectionCount += static_cast<int>(edges.size());
+        MakePasses(edges);
+        pass_direction_ = -pass_direction_;
+      }
     }
     distance += step;
   }
@@ -380,6 +392,11 @@ void RasterRun::Walk(const BoundaryPoint& exit, const BoundaryPoint& entry) {
   const auto angle_of = [](const ChainElement& arc, double x, double y) {
     return std::atan2(y - arc.D[4], x - arc.D[3]) * 180 / kPi;
   };
+  const bool forwards = exit.Chain == 1 ? exit.Element < entry.Element : pass_direction_ > 0;
+  if (WalkMeetsOtherChain(exit, entry, forwards)) {
+    Hop(exit, entry);
+    return;
+  }
   const ChainElement& exit_element = chains_[exit.Element];
   if (exit.Element == entry.Element) {
     if (exit_element.Kind == ChainElementKind::kArc) {
@@ -388,8 +405,8 @@ void RasterRun::Walk(const BoundaryPoint& exit, const BoundaryPoint& entry) {
       const double b = angle_of(exit_element, entry.X, entry.Y);
       const double whole = own ? Norm360(exit_element.D[8] - exit_element.D[7])
                                : Norm360(exit_element.D[7] - exit_element.D[8]);
-      const double forwards = own ? Norm360(b - a) : Norm360(a - b);
-      const bool anticlockwise = forwards > (whole == 0 ? 360 : whole) ? !own : own;
+      const double own_way = own ? Norm360(b - a) : Norm360(a - b);
+      const bool anticlockwise = own_way > (whole == 0 ? 360 : whole) ? !own : own;
       ArcPiece(exit_element, a, b, anticlockwise);
     } else {
       FeedTo(entry.X, entry.Y);
@@ -397,7 +414,6 @@ void RasterRun::Walk(const BoundaryPoint& exit, const BoundaryPoint& entry) {
     return;
   }
   const ChainEntry& chain = table_[static_cast<std::size_t>(exit.Chain - 1)];
-  const bool forwards = exit.Chain == 1 ? exit.Element < entry.Element : pass_direction_ > 0;
   // Whole pieces: from the exit point to the end of its element (or its start walking back),
   // then whole elements, then the entry element up to the entry point.
   int element = exit.Element;
@@ -422,25 +438,42 @@ void RasterRun::Walk(const BoundaryPoint& exit, const BoundaryPoint& entry) {
     if (last) return;
     from_x = here_x_;
     from_y = here_y_;
-    // The next element, staying on this chain.
-    if (exit.Chain == 1) {
-      element += forwards ? 1 : -1;
-      if (element < chain.First || element > chain.Last) break;
-    } else {
-      element += forwards ? 1 : -1;
-      if (element > chain.Last) element = chain.First;
-      if (element < chain.First) element = chain.Last;
-    }
+    const int following = NextOnWalk(element, exit.Chain, forwards);
+    if (following == 0) break;
+    element = following;
     if (element != entry.Element) {
       // A whole element: start the piece at its own start (or end walking back).
       const ChainElement& next = chains_[element];
-      const auto [px, py] = forwards ? StartOf(next) : EndOf(next);
+      const auto [px, py] = forwards ? ChainElementStart(next) : ChainElementEnd(next);
       from_x = px;
       from_y = py;
     }
   }
   // The walk could not reach the entry: go over the top instead.
   Hop({here_x_, here_y_, element, exit.Chain}, entry);
+}
+
+int RasterRun::NextOnWalk(int element, int chain_number, bool forwards) const {
+  const ChainEntry& chain = table_[static_cast<std::size_t>(chain_number - 1)];
+  element += forwards ? 1 : -1;
+  if (chain_number == 1) return element < chain.First || element > chain.Last ? 0 : element;
+  if (element > chain.Last) return chain.First;
+  if (element < chain.First) return chain.Last;
+  return element;
+}
+
+bool RasterRun::WalkMeetsOtherChain(const BoundaryPoint& exit, const BoundaryPoint& entry,
+                                    bool forwards) const {
+  if (crossed_.empty()) return false;
+  const auto crossed = [&](int element) { return crossed_[static_cast<std::size_t>(element)]; };
+  const ChainEntry& chain = table_[static_cast<std::size_t>(exit.Chain - 1)];
+  int element = exit.Element;
+  for (int guard = 0; guard <= chain.Last - chain.First + 2 && element != 0; ++guard) {
+    if (crossed(element)) return true;
+    if (element == entry.Element) return false;
+    element = NextOnWalk(element, exit.Chain, forwards);
+  }
+  return false;
 }
 
 void RasterRun::StoreHatchLine(double x1, double y1, double x2, double y2) {

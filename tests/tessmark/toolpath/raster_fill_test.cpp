@@ -64,8 +64,7 @@ struct RasterFixture {
   RasterFillResult Run() { return HatchChains(chains, db, request, offset, hooks); }
   std::string File() const {
     std::string bytes;
-    const auto error =
-        platform::ReadWholeFile(temp.Path() / std::string(kRasterFileName), bytes);
+    const auto error = platform::ReadWholeFile(temp.Path() / std::string(kRasterFileName), bytes);
     return error ? std::string() : bytes;
   }
   std::vector<Move> Moves() const { return ParseRaster(File()); }
@@ -79,7 +78,7 @@ struct Segment {
 // Points along every move at the depth (feeds and boundary arcs), for the inside checks.
 std::vector<std::pair<double, double>> DepthSamples(const std::vector<Move>& moves, double depth) {
   std::vector<std::pair<double, double>> samples;
-  double x = 0, y = 0, z = 1e9;
+  double x = 0, y = 0;
   for (const Move& m : moves) {
     if (m.Code == RasterRecord::kArc) {
       const double cx = m.V[2], cy = m.V[3], r = std::fabs(m.V[5]);
@@ -94,12 +93,13 @@ std::vector<std::pair<double, double>> DepthSamples(const std::vector<Move>& mov
       continue;
     }
     const double nx = m.V[3], ny = m.V[4], nz = m.V[5];
-    if (m.Code == RasterRecord::kFeed && z == depth && nz == depth) {
-      for (int k = 0; k <= 8; ++k) samples.push_back({x + (nx - x) * k / 8, y + (ny - y) * k / 8});
+    // A feed whose own Z1 is the depth runs at it, the first pass after the start record too.
+    if (m.Code == RasterRecord::kFeed && m.V[2] == depth && nz == depth) {
+      for (int k = 0; k <= 32; ++k)
+        samples.push_back({x + (nx - x) * k / 32, y + (ny - y) * k / 32});
     }
     x = nx;
     y = ny;
-    z = nz;
   }
   return samples;
 }
@@ -535,6 +535,56 @@ TEST(RasterFill, EveryFeedLiesInsideTheRegionLessTheToolRadius) {
     }
   }
   EXPECT_GT(boundary_arcs, 0);
+}
+
+// Islands nearer the wall, or each other, than the tool's width: their offsets overlap the
+// offset outline or each other, and no move at the depth may enter that overlap. The far side of
+// each island is still cut.
+TEST(RasterFill, IslandsNearerTheWallThanTheToolAreNotCutInto) {
+  struct Case {
+    const char* name;
+    std::vector<Points> islands;
+    double far_x, far_y;  // a point the cut must reach
+  };
+  const Case cases[] = {
+      {"right wall 4 away", {raster_test::Rectangle(70, 40, 96, 60, false)}, 50, 50},
+      {"bottom wall 4 away", {raster_test::Rectangle(40, 4, 60, 30, false)}, 50, 60},
+      {"touching the bottom wall", {raster_test::Rectangle(40, 0, 60, 30, false)}, 50, 60},
+      {"two islands 5 apart",
+       {raster_test::Rectangle(20, 40, 45, 60, false),
+        raster_test::Rectangle(50, 40, 80, 60, false)},
+       50,
+       80},
+      {"diamond in a corner", {{{12, 3}, {3, 12}, {12, 21}, {21, 12}, {12, 3}}}, 50, 50},
+  };
+  const Points outer = raster_test::Rectangle(0, 0, 100, 100);
+  for (const Case& c : cases) {
+    for (const auto style : {RasterIslandStyle::kHop, RasterIslandStyle::kFollow}) {
+      const std::string what =
+          std::string(c.name) + (style == RasterIslandStyle::kHop ? ", hop" : ", follow");
+      RasterFixture f;
+      f.request.IslandStyle = style;
+      f.Chain(1, outer);
+      int slot = 2;
+      for (const Points& island : c.islands) f.Chain(slot++, island);
+      ASSERT_EQ(f.Run().StopCode, 0) << what;
+      const auto samples = DepthSamples(f.Moves(), -3);
+      ASSERT_FALSE(samples.empty()) << what;
+      double nearest = 1e300;
+      for (const auto& [x, y] : samples) {
+        nearest = std::min(nearest, std::hypot(x - c.far_x, y - c.far_y));
+        ASSERT_TRUE(raster_test::InsidePolygon(x, y, outer)) << what << " " << x << " " << y;
+        ASSERT_GE(raster_test::PolygonDistance(x, y, outer), 5 - 1e-6)
+            << what << " " << x << " " << y;
+        for (const Points& island : c.islands) {
+          ASSERT_FALSE(raster_test::InsidePolygon(x, y, island)) << what << " " << x << " " << y;
+          ASSERT_GE(raster_test::PolygonDistance(x, y, island), 5 - 1e-6)
+              << what << " " << x << " " << y;
+        }
+      }
+      EXPECT_LE(nearest, 7) << what;
+    }
+  }
 }
 
 }  // namespace

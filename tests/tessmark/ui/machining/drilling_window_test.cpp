@@ -519,6 +519,58 @@ TEST_F(DrillingWindow, OldStylePocketKeepsTheCutterOffACircleIslandAndARectangle
   EXPECT_GE(least, -1e-6) << listing;
 }
 
+// A rectangle island 3 from the right wall of the outline, nearer than the Ø6 cutter is wide,
+// with "Follow": the tool cannot pass between island and wall, and neither the raster passes nor
+// the links along the island run into the wall or the island; below the island the rows still
+// reach the wall.
+TEST_F(DrillingWindow, OldStylePocketLeavesTheGapBetweenAnIslandAndANearWallUncut) {
+  StartWithTool();
+  Child<QLabel>(&window, "pnlDiameter")->setText("6");
+  ChainRectangle(0, 0, 100, 60);
+  ChainRectangle(80, 20, 97, 40);
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 2))) << Prompt();
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "NearWall"); });
+  answers.Then([](QWidget* rough) {
+    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
+    Press(rough, "Style(1)");
+    EXPECT_TRUE(Child<QRadioButton>(rough, "Style(1)")->isChecked()) << "Follow";
+    TypeIntoBox(rough, "txtData(0)", "25");
+    TypeIntoBox(rough, "txtData(1)", "2");
+    TypeIntoBox(rough, "txtData(2)", "-4");
+    TypeIntoBox(rough, "txtData(3)", "4");
+    TypeIntoBox(rough, "txtData(4)", "NearWall");
+    Press(rough, "cmdGO");
+  });
+  AnswerAcceptance(answers, false);
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 20000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/NearWall.pst"));
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const std::string listing = cuts::Listing(read.Records);
+  // The raster ends with a rapid at the depth; the finishing contours follow it.
+  std::vector<ToolpathRecord> raster;
+  for (const ToolpathRecord& record : read.Records) {
+    raster.push_back(record);
+    const std::vector<double> v = cuts::Fields(record);
+    if (record.Code == 0 && v.size() > 3 && v[3] == -4) break;
+  }
+  ASSERT_LT(raster.size(), read.Records.size()) << listing;
+  double reach = 0;  // how far right the raster cuts below the island
+  for (const cuts::Span& cut : cuts::FeedSpans(raster))
+    if (cut.Sz == -4 && cut.Ez == -4 && cut.Ey < 15) reach = std::max({reach, cut.Sx, cut.Ex});
+  EXPECT_NEAR(reach, 97, 1e-6) << listing;
+  const double least = cuts::LeastClearance(raster, [](double x, double y) {
+    const double outline = -cuts::BoxDistance(x, y, 0, 0, 100, 60) - 3;
+    const double island = cuts::BoxDistance(x, y, 80, 20, 97, 40) - 3;
+    return std::min(outline, island);
+  });
+  EXPECT_GE(least, -1e-6) << listing;
+}
+
 TEST_F(DrillingWindow,
        ARefusedOldStylePocketKeepsItsTextsUnstoredAndItsButtonGoesBackToTheNewDialog) {
   StartWithTool();

@@ -12,6 +12,10 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/toolpath/toolpath_reader.h"
@@ -84,6 +88,24 @@ class DrillingWindow : public MachiningProgram {
       EXPECT_EQ(MessageOf(question), "Undo Chain(s)");
       AnswerYes(question);
     });
+  }
+  // Names the job, lets `check` look at the old-style pocket dialog, types the boxes, presses Ok
+  // and accepts the toolpath.
+  void MachineOldStylePocket(const std::string& job,
+                             const std::vector<std::pair<const char*, const char*>>& boxes,
+                             const std::function<void(QWidget*)>& check) {
+    WindowAnswerer answers;
+    answers.Then([job](QWidget* w) { NameJob(w, job.c_str()); });
+    answers.Then([&boxes, &check](QWidget* rough) {
+      ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
+      check(rough);
+      for (const auto& [name, text] : boxes) TypeIntoBox(rough, name, text);
+      Press(rough, "cmdGO");
+    });
+    AnswerAcceptance(answers, false);
+    QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 20000));
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   }
   void ExpectToolpath(const std::string& job, const std::string& golden) {
     const fs::path pst = Data("Mill Toolpath/" + job + ".pst");
@@ -484,23 +506,17 @@ TEST_F(DrillingWindow, OldStylePocketKeepsTheCutterOffACircleIslandAndARectangle
   EXPECT_EQ(first.substr(0, 8), "9,0.0,0.") << first;
   ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 3))) << Prompt();
 
-  WindowAnswerer answers;
-  answers.Then([](QWidget* w) { NameJob(w, "Plate"); });
-  answers.Then([](QWidget* rough) {
-    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
-    EXPECT_TRUE(Child<QCheckBox>(rough, "chkAuto")->isChecked());
-    EXPECT_TRUE(Child<QRadioButton>(rough, "optComp(1)")->isChecked()) << "Climb Cut";
-    TypeIntoBox(rough, "txtData(0)", "25");
-    TypeIntoBox(rough, "txtData(1)", "2");
-    TypeIntoBox(rough, "txtData(2)", "-10");
-    TypeIntoBox(rough, "txtData(3)", "3");
-    TypeIntoBox(rough, "txtData(4)", "Plate");
-    Press(rough, "cmdGO");
-  });
-  AnswerAcceptance(answers, false);
-  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 20000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  MachineOldStylePocket("Plate",
+                        {{"txtData(0)", "25"},
+                         {"txtData(1)", "2"},
+                         {"txtData(2)", "-10"},
+                         {"txtData(3)", "3"},
+                         {"txtData(4)", "Plate"}},
+                        [](QWidget* rough) {
+                          EXPECT_TRUE(Child<QCheckBox>(rough, "chkAuto")->isChecked());
+                          EXPECT_TRUE(Child<QRadioButton>(rough, "optComp(1)")->isChecked())
+                              << "Climb Cut";
+                        });
 
   const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
   ASSERT_TRUE(read.Ok()) << read.Error;
@@ -530,23 +546,17 @@ TEST_F(DrillingWindow, OldStylePocketLeavesTheGapBetweenAnIslandAndANearWallUncu
   ChainRectangle(80, 20, 97, 40);
   ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 2))) << Prompt();
 
-  WindowAnswerer answers;
-  answers.Then([](QWidget* w) { NameJob(w, "NearWall"); });
-  answers.Then([](QWidget* rough) {
-    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
-    Press(rough, "Style(1)");
-    EXPECT_TRUE(Child<QRadioButton>(rough, "Style(1)")->isChecked()) << "Follow";
-    TypeIntoBox(rough, "txtData(0)", "25");
-    TypeIntoBox(rough, "txtData(1)", "2");
-    TypeIntoBox(rough, "txtData(2)", "-4");
-    TypeIntoBox(rough, "txtData(3)", "4");
-    TypeIntoBox(rough, "txtData(4)", "NearWall");
-    Press(rough, "cmdGO");
-  });
-  AnswerAcceptance(answers, false);
-  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 20000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  MachineOldStylePocket("NearWall",
+                        {{"txtData(0)", "25"},
+                         {"txtData(1)", "2"},
+                         {"txtData(2)", "-4"},
+                         {"txtData(3)", "4"},
+                         {"txtData(4)", "NearWall"}},
+                        [](QWidget* rough) {
+                          Press(rough, "Style(1)");
+                          EXPECT_TRUE(Child<QRadioButton>(rough, "Style(1)")->isChecked())
+                              << "Follow";
+                        });
 
   const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/NearWall.pst"));
   ASSERT_TRUE(read.Ok()) << read.Error;

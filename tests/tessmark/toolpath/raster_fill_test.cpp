@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -583,6 +584,66 @@ TEST(RasterFill, IslandsNearerTheWallThanTheToolAreNotCutInto) {
         }
       }
       EXPECT_LE(nearest, 7) << what;
+    }
+  }
+}
+
+// Seeded property: square and round islands placed anywhere, near the wall or each other and
+// touching them too, at any angle and with either island style: no move at the depth comes
+// nearer the outline or an island than the tool radius.
+TEST(RasterFill, IslandsPlacedAnywhereAreNeverCutInto) {
+  std::mt19937 random(1217);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const Points outer = raster_test::Rectangle(0, 0, 160, 100);
+  for (int trial = 0; trial < 12; ++trial) {
+    RasterFixture f;
+    const double r = 1.5 + 3 * unit(random);
+    f.request.Params[OperationParams::kToolDiameter] = 2 * r;
+    f.request.StepoverFactor = 0.4 + 0.6 * unit(random);
+    f.request.PocketingAngle = trial % 3 == 0 ? 0 : 180 * unit(random);
+    f.request.IslandStyle = trial % 2 ? RasterIslandStyle::kFollow : RasterIslandStyle::kHop;
+    f.Chain(1, outer);
+    std::vector<Points> squares;
+    std::vector<std::array<double, 3>> circles;  // centre and radius
+    int slot = 2;
+    for (int k = 0; k < 5; ++k) {
+      const double h = 4 + 10 * unit(random);
+      const double x = h + (160 - 2 * h) * unit(random), y = h + (100 - 2 * h) * unit(random);
+      // Squares keep off squares and circles off circles; a square and a circle may overlap.
+      bool clash = false;
+      for (const Points& sq : squares)
+        clash |=
+            std::fabs(x - (sq[0].first + sq[2].first) / 2) < h + (sq[2].first - sq[0].first) / 2 &&
+            std::fabs(y - (sq[0].second + sq[2].second) / 2) <
+                h + (sq[2].second - sq[0].second) / 2;
+      for (const auto& c : circles) clash |= std::hypot(x - c[0], y - c[1]) < h * 1.5 + c[2];
+      if (clash) continue;
+      if (k % 2 == 0) {
+        squares.push_back(raster_test::Rectangle(x - h, y - h, x + h, y + h, false));
+        f.Chain(slot++, squares.back());
+      } else {
+        circles.push_back({x, y, h});
+        ChainArray circle = offset_test::Started(x + h, y);
+        offset_test::AddArc(circle, x, y, -h, 360, 180);
+        offset_test::AddArc(circle, x, y, -h, 180, 0);
+        MarkChainEnds(circle);
+        raster_test::WriteChainFile(f.temp.Path(), slot++, circle);
+      }
+    }
+    ASSERT_EQ(f.Run().StopCode, 0) << trial;
+    const auto samples = DepthSamples(f.Moves(), -3);
+    ASSERT_FALSE(samples.empty()) << trial;
+    for (const auto& [x, y] : samples) {
+      ASSERT_TRUE(raster_test::InsidePolygon(x, y, outer)) << trial << " " << x << " " << y;
+      ASSERT_GE(raster_test::PolygonDistance(x, y, outer), r - 1e-6)
+          << trial << " " << x << " " << y;
+      for (const Points& sq : squares) {
+        ASSERT_FALSE(raster_test::InsidePolygon(x, y, sq)) << trial << " " << x << " " << y;
+        ASSERT_GE(raster_test::PolygonDistance(x, y, sq), r - 1e-6)
+            << trial << " " << x << " " << y;
+      }
+      for (const auto& c : circles)
+        ASSERT_GE(std::hypot(x - c[0], y - c[1]), c[2] + r - 1e-6) << trial << " " << x << " " << y;
     }
   }
 }

@@ -540,12 +540,15 @@ bool OffsetRun::OutlastsLine(int i, int beyond, bool after) const {
   };
   double sweep = turn(wall.D[7], wall.D[8]);
   if (sweep <= 0) sweep = 360;
-  // The joint that stays, and how much of the wall's turn lies past it towards the line.
-  const double kept = after ? o.start : o.end;
-  const double placed = after ? turn(wall.D[7], kept) : turn(kept, wall.D[8]);
-  if (placed > sweep) return false;
   const double radius = std::fabs(o.r);
   const double least = Tol() / radius * 180 / M_PI;
+  // The joint that stays, and how much of the wall's turn lies past it towards the line. A joint
+  // at the wall's own end, its angle written a turn apart and rounded the other way, lies a
+  // whole turn on only by that rounding: it stands at the end.
+  const double kept = after ? o.start : o.end;
+  double placed = after ? turn(wall.D[7], kept) : turn(kept, wall.D[8]);
+  if (placed > 360 - least) placed -= 360;
+  if (placed > sweep) return false;
   const Circle circle{o.cx, o.cy, radius};
   const OffsetElement& next = off_[At(beyond)];
   int found = 0;
@@ -1113,7 +1116,10 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
   // A line missing an arc's offset meets it round the corner between them, the pair that closes
   // the chain as much as any other: left unjoined, the path would jump across that corner.
   if (RollsLeftOutEnds(p, n) || InsertCornerAfter(p, n)) return Outcome::kRestartOffset;
-  if (closing) return Outcome::kUnjoined;
+  // The arc of the closing pair goes as any other whose offset a line misses: the chain's first or
+  // last element is no more sure of its place than the rest, and kept, the path jumps across from
+  // the line's end to the arc's.
+  if (closing && ctx_.ChainZMode) return Outcome::kUnjoined;
   if (ctx_.ChainZMode) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
@@ -1143,6 +1149,7 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
     Drop(n, kDropped);
     Unlink(n);
   }
+  if (closing) return drop_p || drop_n ? Outcome::kRestartJoin : Outcome::kUnjoined;
   return Outcome::kResumeBefore;
 }
 

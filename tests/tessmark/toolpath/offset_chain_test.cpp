@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -1151,6 +1152,7 @@ TEST(OffsetChain, AFullChainArrayStillGetsItsCornerArcs) {
   ChainArray wall(drawn.Count);
   wall.Count = drawn.Count;
   for (int i = 1; i <= drawn.Count; ++i) wall[i] = drawn[i];
+  MarkChainEnds(wall);
   for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
     ChainArray chain = wall;
     OffsetContext context = Context(corner);
@@ -1593,6 +1595,17 @@ TEST(OffsetChain, ASharpDeadEndOnAStraightSideKeepsTheSideTheChainStartsWith) {
   }
 }
 
+// The elements of a chain as the chain file holds them.
+std::vector<ChainElement> ChainRecords(std::string_view text) {
+  ChainArray chain;
+  ChainReadOptions options;
+  options.ForOffset = true;
+  ReadChainBytes(chain, text, options);
+  std::vector<ChainElement> elements;
+  for (int i = 2; i <= chain.Count; ++i) elements.push_back(chain[i]);
+  return elements;
+}
+
 // Outlines of random stars, from every start either way round. Seven arcs, all but one bulging
 // in: at the tip where the chain closes the offsets of the two hollow arcs either side part
 // before they meet, as at every other tip, and the tip needs its corner arc there too instead of
@@ -1606,9 +1619,13 @@ TEST(OffsetChain, ASharpDeadEndOnAStraightSideKeepsTheSideTheChainStartsWith) {
 // keeps to the crossing it reaches first instead of running up into the spike past the second
 // arc's wall. A hollow arc less than the tool across, between lines, cut inside with sharp
 // corners: its offset goes, and of the two places where the offsets either side cross, the
-// joint is the one that keeps the distance from the arc's wall, which still stands. That star is
-// taken from its first element only: started on the line after its large bulge, its closing
-// pair is the bulge and a line that misses the bulge's offset, which is left unjoined.
+// joint is the one that keeps the distance from the arc's wall, which still stands. Started on
+// the line after its large bulge, that star's closing pair is the bulge and a line that misses the
+// bulge's offset: the bulge goes, as it does where any other line misses an arc's offset, and
+// the path does not jump across from the line's end to the bulge's. A hollow arc beside a spike
+// narrower than the tool, again as a chain file holds it some 17,000 along X: the arc's angles
+// run from 365.78, a turn on from its joint with the roll before it as worked out, and the arc
+// still keeps its stretch between the rolls either side of the spike once the spike's side goes.
 TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
   // A short bulge between lines, its offset turned inside out: with rolled corners the line after
   // it keeps a stretch between the rolls of its corners.
@@ -1632,8 +1649,6 @@ TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
     double Corner;
     // The offset distance for the anticlockwise chain.
     double Distance;
-    // Whether every element starts the chain in turn, or only the first.
-    bool EveryStart = true;
   } cases[] = {
       {"seven arcs, cut outside, sharp",
        {ArcElement(6.8451340398249272, 50.853735234609786, -41.512927413891269, 283.98624280208207,
@@ -1769,6 +1784,26 @@ TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
                    210.60676540301529)},
        CornerCode::kRoll,
        3},
+      {"the same far out along X, as its chain file holds it, cut inside, rolled",
+       ChainRecords("9,16996.960050783,24.004165810076,0.0,6,0\n"
+                    "1,16994.87478436,32.842495927054,0.0,6,0\n"
+                    "1,16989.5542714917,28.687719563521,0.0,6,0\n"
+                    "2,16986.8170232094,24.376470771844,16983.2699574344,29.653108226578,0.0,"
+                    "-6.358032592021,351.266564479026,303.909817525592,6,0\n"
+                    "1,16986.5150898609,21.156141912103,0.0,6,0\n"
+                    "2,16989.7970740451,16.559062437919,16998.7957622933,26.453568874779,0.0,"
+                    "13.374514862894,203.333577082946,227.714638283824,6,0\n"
+                    "2,16987.188362918,8.76683488832,16979.859868392,15.553086552933,0.0,"
+                    "-9.987994977638,365.780546465756,317.20003651071,6,0\n"
+                    "1,16993.9979374736,14.012544430701,0.0,6,0\n"
+                    "2,16999.0837203638,13.517245855426,16997.3890215417,22.474234812286,0.0,"
+                    "9.115901231952,248.161195746694,280.713946514318,6,0\n"
+                    "1,17003.6651185449,17.365548644613,0.0,6,0\n"
+                    "2,16999.2606769052,22.460534940228,17015.5710675418,32.109072752336,0.0,"
+                    "-18.95054417768,231.077823830805,210.606765403012,6,0\n"
+                    "2,16996.960050783,24.004165810076,16999.9307278633,25.945419345322,0.0,"
+                    "-3.548716331769,259.116361586822,213.16348153134,6,0\n"),
+       CornerCode::kRoll, 3},
       {"a bulge less than the tool across between bulges, cut inside, sharp",
        {ArcElement(9.3789800471590343, 5.3710730844030072, -4.2636533351453627, 219.17567145367104,
                    185.12197185999864),
@@ -1825,13 +1860,12 @@ TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
         LineElement(8.9966040139700407, -2.6884728941356371, 15.499501915016035,
                     3.4007607737110064)},
        CornerCode::kSharp,
-       3,
-       false},
+       3},
   };
   for (const auto& c : cases) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
-      for (std::size_t first = 0; first < (c.EveryStart ? n : 1); ++first) {
+      for (std::size_t first = 0; first < n; ++first) {
         const auto [drawn, chain, context, wanted, what] =
             OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, c.Distance, c.Corner);
         ASSERT_GT(chain.Count, 2) << what;

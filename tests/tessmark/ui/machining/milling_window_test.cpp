@@ -336,8 +336,11 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // outside round the tip where the chain starts, and a short bulge between lines, cut inside, the
 // hollow corner after the bulge rolled round the short way, and again with rolled corners, the
 // line after the bulge cut between the rolls round its ends; with rolled corners, a spike of two
-// bulges narrower than the tool, cut inside round the rolls at its feet, which meet below it;
-// with sharp corners, a hollow arc less than the tool across, cut inside round its wall, and one
+// bulges narrower than the tool, cut inside round the rolls at its feet, which meet below it,
+// and a hollow arc beside a spike narrower than the tool, cut inside round the stretch of the
+// arc's wall between the rolls either side of the spike, again drawn some 17,000 along X, where
+// the chain file gives the arc's angles from 0 up, and chained from its first line; with sharp
+// corners, a hollow arc less than the tool across, cut inside round its wall, and one
 // between a hollow arc and a line, cut outside, the corner where the line starts rolled round.
 // None is reported dissolved; the written cut keeps the tool radius from every wall and passes
 // the points one radius off the walls it reaches.
@@ -870,6 +873,24 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optCorner(0)",
        // The stretch of the hollow arc's offset between the rolls either side of the spike.
        {polar(1920 - 13.72667449201559, 20 - 4.4469134470671197, 9.9879949776394721 + 3, 5.55)},
+       -1},
+      {"the same star's outline far out along X, chained from its first line",
+       {arc(16999.9307278633, 25.945419345322, 3.548716331769, 213.16348153134, 259.116361586822),
+        line(16996.960050783, 24.004165810076, 16994.87478436, 32.842495927054),
+        line(16994.87478436, 32.842495927054, 16989.5542714917, 28.687719563521),
+        arc(16983.2699574344, 29.653108226578, 6.358032592021, 303.909817525592, 351.266564479026),
+        line(16986.8170232094, 24.376470771844, 16986.5150898609, 21.156141912103),
+        arc(16998.7957622933, 26.453568874779, 13.374514862894, 203.333577082946, 227.714638283824),
+        arc(16979.859868392, 15.553086552933, 9.987994977638, 317.20003651071, 365.780546465756),
+        line(16987.188362918, 8.76683488832, 16993.9979374736, 14.012544430701),
+        arc(16997.3890215417, 22.474234812286, 9.115901231952, 248.161195746694, 280.713946514318),
+        line(16999.0837203638, 13.517245855426, 17003.6651185449, 17.365548644613),
+        arc(17015.5710675418, 32.109072752336, 18.95054417768, 210.606765403012, 231.077823830805)},
+       16996.960050783 + 0.3 * (16994.87478436 - 16996.960050783),
+       24.004165810076 + 0.3 * (32.842495927054 - 24.004165810076),
+       "optComp(1)",
+       "optCorner(0)",
+       {polar(16979.859868392, 15.553086552933, 9.987994977638 + 3, 5.55)},
        -1},
       {"a star's outline with a bulge less than the tool across between bulges, cut inside, sharp",
        star(2000, 20,

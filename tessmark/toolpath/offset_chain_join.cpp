@@ -1093,6 +1093,43 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
   return Outcome::kJoined;
 }
 
+bool OffsetRun::OffsetWithinArcWall(int i, int k) const {
+  const ConstArcView o = ArcOf(off_[At(i)]);
+  const ChainElement& wall = Elem(k);
+  const auto turn = [](double way, double from, double to) {
+    return std::fmod(std::fmod(way * (to - from), 360.0) + 360.0, 360.0);
+  };
+  const double wall_way = wall.D[6] > 0 ? 1 : -1;
+  double wall_turn = turn(wall_way, wall.D[7], wall.D[8]);
+  if (wall_turn <= 0) wall_turn = 360;
+  const double way = o.r > 0 ? 1 : -1;
+  const double half = turn(way, o.start, o.end) / 2;
+  for (const double at : {o.start, o.start + way * half, o.end}) {
+    const double x = o.cx + std::fabs(o.r) * std::cos(Rad(at));
+    const double y = o.cy + std::fabs(o.r) * std::sin(Rad(at));
+    const double from_centre = Distance(wall.D[3], wall.D[4], x, y);
+    if (std::fabs(from_centre - std::fabs(wall.D[6])) >= std::fabs(d_)) return false;
+    const double seen = DirectionDegrees(x - wall.D[3], y - wall.D[4]);
+    if (turn(wall_way, wall.D[7], seen) > wall_turn) return false;
+  }
+  return true;
+}
+
+int OffsetRun::InnerOfNestedOffsets(int p, int n) const {
+  if (IsCorner(p) || IsCorner(n)) return n;
+  const ConstArcView a = ArcOf(off_[At(p)]);
+  const ConstArcView b = ArcOf(off_[At(n)]);
+  const double apart = Distance(a.cx, a.cy, b.cx, b.cy);
+  const bool p_within = apart + std::fabs(a.r) < std::fabs(b.r);
+  const bool n_within = apart + std::fabs(b.r) < std::fabs(a.r);
+  if (p_within == n_within) return n;
+  const int inner = p_within ? p : n;
+  const int outer = p_within ? n : p;
+  const double outer_offset = std::fabs(p_within ? b.r : a.r);
+  return outer_offset > std::fabs(Elem(outer).D[6]) && OffsetWithinArcWall(inner, outer) ? inner
+                                                                                         : n;
+}
+
 Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& warning) {
   const bool p_arc = off_[At(p)].Kind == ChainElementKind::kArc;
   const bool n_arc = off_[At(n)].Kind == ChainElementKind::kArc;
@@ -1108,8 +1145,11 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
       ctx_.AbortFlag = -1;
       return Outcome::kStop;
     }
-    Drop(n, kDropped);
-    Unlink(n);
+    // The chain's first element has its start joined by the pair that closes the chain: until
+    // then it keeps its place, and the second arc goes as it would without a nested circle.
+    const int gone = p == links_.first_survivor && !closing ? n : InnerOfNestedOffsets(p, n);
+    Drop(gone, kDropped);
+    Unlink(gone);
     return Outcome::kRestartJoin;
   }
   warning = 1;

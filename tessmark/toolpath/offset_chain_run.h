@@ -164,6 +164,14 @@ class OffsetRun {
   inline Outcome JoinArcLine(int p, int n);
   inline Outcome JoinArcs(int p, int n, bool closing);
   inline Outcome Failure(int p, int n, bool closing, bool line_missed, int& warning);
+  // Of arcs p and n whose offsets miss each other, the one that goes: where one offset circle
+  // lies within the other, the outer one lies beyond its own wall and the inner arc's offset as it
+  // stands lies nearer that wall than the distance, on the wall's own turn, the inner arc goes,
+  // whichever of the pair it is; n otherwise.
+  int InnerOfNestedOffsets(int p, int n) const;
+  // Whether arc i's offset as it stands, at its ends and middle, lies nearer the circle of wall k,
+  // an arc, than the distance and within the wall's turn seen from its centre.
+  bool OffsetWithinArcWall(int i, int k) const;
   inline bool TurnedBack(int i) const;
   inline bool InsideOut(int i) const;
   bool SqueezedOut(int i, int by, bool across_left_out) const;

@@ -1626,6 +1626,11 @@ std::vector<ChainElement> ChainRecords(std::string_view text) {
 // narrower than the tool, again as a chain file holds it some 17,000 along X: the arc's angles
 // run from 365.78, a turn on from its joint with the roll before it as worked out, and the arc
 // still keeps its stretch between the rolls either side of the spike once the spike's side goes.
+// A short arc bowed in as a bay between arcs bulging out, cut outside: the bay's offset circle
+// lies within the next bulge's, which stands beyond its wall, so every point of it comes nearer
+// that wall than the distance; the bay's offset goes, not the bulge's, whichever way round.
+// Started on the bay itself, the chain's first element keeps its place until the pair that
+// closes the chain joins its start, and that start is not asked of it.
 TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
   // A short bulge between lines, its offset turned inside out: with rolled corners the line after
   // it keeps a stretch between the rolls of its corners.
@@ -1643,12 +1648,47 @@ TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
       LineElement(0.87991206797279153, -8.2840081983404019, 3.01084145742472, -4.5132157794708609),
       LineElement(3.01084145742472, -4.5132157794708609, 4.8644382147568725, -1.3073787465363016),
       LineElement(4.8644382147568725, -1.3073787465363016, 7.3576520563154268, 2.231479442784861)};
+  // Seen from outside, a short arc bowed in as a bay, between arcs bulging out.
+  const std::vector<ChainElement> small_bay = {
+      LineElement(4.2620306878678793, 0.35542643352218917, 3.4492224025936471, 2.0790102306645744),
+      LineElement(3.4492224025936471, 2.0790102306645744, 2.5796902949209808, 2.9144617149597152),
+      LineElement(2.5796902949209808, 2.9144617149597152, 2.3524380424188363, 4.2056939023197932),
+      LineElement(2.3524380424188363, 4.2056939023197932, 1.3297299653471253, 5.4913494423912059),
+      LineElement(1.3297299653471253, 5.4913494423912059, -0.72817292735981731, 5.3620956040274432),
+      LineElement(-0.72817292735981731, 5.3620956040274432, -1.3900426899761695,
+                  3.2811994362192229),
+      LineElement(-1.3900426899761695, 3.2811994362192229, -2.6783107572012907, 2.6007637615106916),
+      LineElement(-2.6783107572012907, 2.6007637615106916, -5.5439065383679189, 2.3073179482986013),
+      LineElement(-5.5439065383679189, 2.3073179482986013, -3.6049080977020473,
+                  0.33975767718033506),
+      LineElement(-3.6049080977020473, 0.33975767718033506, -4.8472939126773786,
+                  -0.63407666481021929),
+      LineElement(-4.8472939126773786, -0.63407666481021929, -4.8159682536933239,
+                  -2.9301171865285904),
+      ArcElement(-3.3273454662867739, -1.3227743482369156, 2.1907872564431226, 227.19602783071647,
+                 278.79450071952715),
+      ArcElement(-1.0483893457975713, -5.9017170253649791, -3.0993751694859055, 128.84565761465197,
+                 103.38098383421197),
+      ArcElement(5.8139440757933549, -1.3364481339602352, 7.7364744277680053, 191.55765822447731,
+                 213.90724727783399),
+      LineElement(-0.60687889421364916, -5.6522411038950438, 0.51807937792543379,
+                  -5.0929433794937475),
+      LineElement(0.51807937792543379, -5.0929433794937475, 1.7352350640125771,
+                  -3.4194057610577859),
+      LineElement(1.7352350640125771, -3.4194057610577859, 2.4952015711416133, -2.6917718173850669),
+      LineElement(2.4952015711416133, -2.6917718173850669, 2.7128245909908197, -1.6932999610441015),
+      ArcElement(4.977470972508268, -2.7602872770109621, -2.5034147011141079, 154.77254798491555,
+                 110.0471630463573),
+      ArcElement(5.6865646258988418, -0.30600101188256579, -1.5705996326679381, 183.74376337842116,
+                 155.09401724909836)};
   const struct {
     const char* Name;
     std::vector<ChainElement> Elements;
     double Corner;
     // The offset distance for the anticlockwise chain.
     double Distance;
+    // An element the chain is not started with, or -1.
+    int NotFrom = -1;
   } cases[] = {
       {"seven arcs, cut outside, sharp",
        {ArcElement(6.8451340398249272, 50.853735234609786, -41.512927413891269, 283.98624280208207,
@@ -1861,16 +1901,21 @@ TEST(OffsetChain, AStarsOutlineKeepsTheDistanceWhereverTheChainStarts) {
                     3.4007607737110064)},
        CornerCode::kSharp,
        3},
+      {"a short bay between bulges, cut outside, rolled", small_bay, CornerCode::kRoll,
+       -1.8193822576949295, 12},
+      {"a short bay between bulges, cut outside, sharp", small_bay, CornerCode::kSharp,
+       -1.8193822576949295, 12},
   };
   for (const auto& c : cases) {
     const std::size_t n = c.Elements.size();
     for (const bool clockwise : {false, true}) {
       for (std::size_t first = 0; first < n; ++first) {
+        if (static_cast<int>(first) == c.NotFrom) continue;
         const auto [drawn, chain, context, wanted, what] =
             OffsetDrawnFrom(c.Elements, c.Name, first, clockwise, c.Distance, c.Corner);
         ASSERT_GT(chain.Count, 2) << what;
         ExpectConnected(chain, true);
-        EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, std::fabs(c.Distance), 1e-6)) << what;
         EXPECT_FALSE(OffsetLeavesWallUncut(
             chain, drawn, wanted, 1e-3,
             c.Corner == CornerCode::kSharp ? CornerReach::kMitred : CornerReach::kRolled))

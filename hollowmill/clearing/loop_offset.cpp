@@ -326,10 +326,14 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
   if (lost && (spec == nullptr || !spec->meetOverlappingLines)) {
     // Neighbouring lines whose offsets overlap by less than the tolerance, but by more than their
     // parameters tell apart, come out of the crossing search as a stretch shared the wrong way
-    // round and break the offset there; made again with such overlaps met in their middle, the
-    // offset closes. Offsets that closed the first time stay exactly as they were made.
+    // round and break the offset there; and where many nearly parallel offsets cross within a
+    // hair of one another, a crossing's turn may call valid a stretch that another source's
+    // offset leaves outside. Made again with such overlaps met in their middle and such stretches
+    // sampled, the offset closes. Offsets that closed the first time stay exactly as they were
+    // made.
     OffsetSpec again = spec != nullptr ? *spec : OffsetSpec{};
     again.meetOverlappingLines = true;
+    again.checkTurnedSides = true;
     ListFreeFrom(out, before, LoopFree);
     lost = false;
     if (!LoopOffsetOnce(source, distance, &again, out, lost)) return false;

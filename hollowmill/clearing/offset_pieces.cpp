@@ -88,23 +88,31 @@ bool BeforeIsCap(const CrossingVertex* v) {
   return NearParam(v->param, EdgeEndParam(edge), tol) && IsCap(EdgeNext(edge));
 }
 
+// The side of a crossing that its turn calls valid lies at the distance from the two sources of
+// the pieces crossing there; a third source nearer than the distance to the crossing makes the
+// stretch beyond invalid all the same. With `checkTurns`, a stretch the turn calls valid is kept
+// only where its sample lies at the distance too. A sample that passes within the tolerance
+// leaves the turn's answer standing: only a stretch lying clearly too near the source is dropped.
 template <typename Remembered>
-Side TestBefore(ListNode<CrossingVertex>* node, Remembered& validity) {
+Side TestBefore(ListNode<CrossingVertex>* node, Remembered& validity, bool checkTurns) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossBeforeInvalid)) return Side::kInvalid;
-  if (Has(v, kCrossBeforeValid) || BeforeIsCap(v)) return Side::kValid;
+  if (BeforeIsCap(v)) return Side::kValid;
+  const bool turned = Has(v, kCrossBeforeValid);
+  if (turned && !checkTurns) return Side::kValid;
   Point2D sample;
-  if (!CrossingPointBefore(node, sample)) return Side::kUnknown;
+  if (!CrossingPointBefore(node, sample)) return turned ? Side::kValid : Side::kUnknown;
   return validity.Valid(sample) ? Side::kValid : Side::kInvalid;
 }
 
 template <typename Remembered>
-Side TestAfter(ListNode<CrossingVertex>* node, Remembered& validity) {
+Side TestAfter(ListNode<CrossingVertex>* node, Remembered& validity, bool checkTurns) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossAfterInvalid)) return Side::kInvalid;
-  if (Has(v, kCrossAfterValid)) return Side::kValid;
+  const bool turned = Has(v, kCrossAfterValid);
+  if (turned && !checkTurns) return Side::kValid;
   Point2D sample;
-  if (!CrossingPointAfter(node, sample)) return Side::kUnknown;
+  if (!CrossingPointAfter(node, sample)) return turned ? Side::kValid : Side::kUnknown;
   return validity.Valid(sample) ? Side::kValid : Side::kInvalid;
 }
 
@@ -121,26 +129,27 @@ void MarkAfter(CrossingVertex* v, Side side) {
 }
 
 template <typename Remembered>
-void ClassifyVertex(Loop& piece, ListNode<CrossingVertex>* node, Remembered& validity) {
+void ClassifyVertex(Loop& piece, ListNode<CrossingVertex>* node, Remembered& validity,
+                    bool checkTurns) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossDropped)) return;
   // A stretch shared with another piece: the partner's end of it is judged from one side only.
   if (v->partner != nullptr && Has(v, kCrossSharedStart)) v->partner->flags = kCrossOppositeFirst;
   if (v->partner != nullptr && Has(v, kCrossSharedEnd)) v->partner->flags = kCrossOppositeSecond;
   if (Has(v, kCrossOppositeFirst)) {
-    MarkBefore(v, TestBefore(node, validity));
+    MarkBefore(v, TestBefore(node, validity, checkTurns));
     return;
   }
   if (Has(v, kCrossOppositeSecond)) {
-    MarkAfter(v, TestAfter(node, validity));
+    MarkAfter(v, TestAfter(node, validity, checkTurns));
     return;
   }
   if (piece.closed && piece.crossings.count() == 1) {
     CrossingMarkUsed(v, false);
     return;
   }
-  const Side before = TestBefore(node, validity);
-  const Side after = TestAfter(node, validity);
+  const Side before = TestBefore(node, validity, checkTurns);
+  const Side after = TestAfter(node, validity, checkTurns);
   MarkBefore(v, before);
   MarkAfter(v, after);
   if (before != Side::kUnknown && before == after) CrossingMarkUsed(v, false);
@@ -261,15 +270,15 @@ bool KeepWhole(const Loop& piece, Remembered& validity, JudgedEnds* judged) {
 }
 
 // Every vertex judged valid or not on either side, and the pieces' ends given vertices saying so,
-// but for the pieces kept whole where `wholePieces` allows.
+// but for the pieces kept whole where `wholePieces` allows. `checkTurns` as for TestAfter.
 template <typename Remembered>
 void JudgeStretches(std::vector<OffsetChain>& pieces, Remembered& remembered, JudgedEnds* judged,
-                    bool wholePieces) {
+                    bool wholePieces, bool checkTurns) {
   for (OffsetChain& piece : pieces) {
     Loop* loop = piece.loop.get();
     for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
          node = node->next) {
-      ClassifyVertex(*loop, node, remembered);
+      ClassifyVertex(*loop, node, remembered, checkTurns);
     }
   }
   for (OffsetChain& piece : pieces) {
@@ -357,12 +366,13 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
   }
   MarkSameWayOverlaps(loops);
   const bool wholePieces = validity.Spec() == nullptr || validity.Spec()->takeUncrossedPiecesWhole;
+  const bool checkTurns = validity.Spec() != nullptr && validity.Spec()->checkTurnedSides;
   if (pieces.size() >= kDeepPiecesFrom) {
     RememberedValidity<true> remembered(validity);
-    JudgeStretches(pieces, remembered, judged, wholePieces);
+    JudgeStretches(pieces, remembered, judged, wholePieces, checkTurns);
   } else {
     RememberedValidity<false> remembered(validity);
-    JudgeStretches(pieces, remembered, judged, wholePieces);
+    JudgeStretches(pieces, remembered, judged, wholePieces, checkTurns);
   }
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
   return leftOutCount;

@@ -55,6 +55,12 @@ struct OffsetSpec {
   // the middle of the overlap; off, they are left as they were made. LoopOffset turns it on for a
   // second try at an offset that came apart without it, so offsets that close stay as made.
   bool meetOverlappingLines = false;
+  // Where two pieces cross, the way they turn tells which side of each lies at the distance from
+  // their own two sources; a third source nearer than the distance can make that side invalid all
+  // the same, as in a cluster of nearly parallel offsets. On, every side the turn calls valid is
+  // checked against a sample of its stretch; off, the turn's answer stands. LoopOffset turns it on
+  // with meetOverlappingLines.
+  bool checkTurnedSides = false;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

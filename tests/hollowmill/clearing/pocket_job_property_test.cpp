@@ -606,6 +606,18 @@ TEST(PocketJobBreakdowns, FailOrClearThePocket) {
   }
 }
 
+// At the window's tolerances the offsets of the spiral's levels of a jittered line ellipse cross in
+// clusters of nearly parallel lines at its ends, a hair apart; every strategy is sound all the
+// same, the spiral's levels closing.
+TEST(PocketJobBreakdowns, AJitteredEllipseAtTheWindowsTolerancesIsCleared) {
+  TolerancesScope scope(1e-5);
+  Curves curves;
+  AddPolygon(curves, testing::JitteredEllipseCorners(7));
+  for (const Settings& setting : AllSettings()) {
+    ExpectSoundJob("jittered line ellipse", curves, {2.0, 1.5}, true, false, setting);
+  }
+}
+
 }  // namespace job_sweep
 }  // namespace
 }  // namespace marvane::hollowmill

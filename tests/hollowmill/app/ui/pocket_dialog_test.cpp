@@ -145,15 +145,6 @@ void AppendPolygon(std::string& text, const std::vector<Point2D>& corners) {
   }
 }
 
-// An 80 x 36 ellipse as 500 lines whose corners are jittered by up to 0.002, written to full
-// precision: a drawing brought in from another program's fitting. At the window's tolerances the
-// offsets of its spiral come apart a few levels in.
-std::string JitteredEllipse() {
-  std::string text = kEntitiesStart;
-  AppendPolygon(text, testing::JitteredEllipseCorners(7));
-  return text + kEntitiesEnd;
-}
-
 // Along every line and at the ends of every arc of the records, the tool centre keeps the
 // clearance off each square hole; a point inside one lies a negative distance off.
 void ExpectOffSquares(const std::string& records, const std::vector<Box2D>& squares,
@@ -1498,28 +1489,6 @@ TEST_F(PocketDialogTest, ASpiralRoundAnIslandInAWallOfManyShortLinesIsCleared) {
   PressOkOnTheClearing(*dialog);
 }
 
-// A spiral whose offsets come apart part way in would leave the middle of the pocket uncut: the
-// window says the clearing failed and holds Ok back rather than pass the outer loops off as the
-// pocket.
-TEST_F(PocketDialogTest, ASpiralWhoseOffsetsComeApartIsShownAndHoldsOkBack) {
-  Write(kBoundaryFileName, JitteredEllipse());
-  Write(kOptionsFileName, "4, 1.5, 0, 0, 0\r\n");
-  auto dialog = OpenDialog();
-  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
-  auto* ok = Child<QPushButton>(*dialog, "okButton");
-  Child<QRadioButton>(*dialog, "spiralRadio")->click();
-  ExpectClearingRefused(refusal, ok);
-  QTest::mouseClick(ok, Qt::LeftButton);
-  EXPECT_FALSE(dialog->Ended());
-
-  // Zig-zag passes do not step the outline inwards, and clear the same pocket.
-  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
-  ExpectClearingOffered(refusal, ok);
-  QTest::mouseClick(ok, Qt::LeftButton);
-  EXPECT_TRUE(dialog->Ended());
-  EXPECT_EQ(Read(kStatusFileName), "0");
-}
-
 // A square pocket 6.002 across with a tool of 6 at the window's tolerances: shrunk by the radius
 // it leaves a square 0.002 across, whose area is below the tolerance. The tool still fits, so
 // every strategy goes down at the middle and nowhere else, Ok is open and writes that cut, and the
@@ -2139,6 +2108,37 @@ TEST_F(PocketDialogTest, AWavyWallOfThousandsOfShortLinesIsCleared) {
     SCOPED_TRACE(radio);
     const std::string records = CutKeepingTheToolRadius(boundary, radio, wall, inside);
     EXPECT_GT(LeastClearance(records, wall), 3 - 1e-3);
+  }
+}
+
+// An 80 x 36 ellipse as 500 lines whose corners are jittered by up to 0.002, written to full
+// precision, as a drawing brought in from another program's fitting, cut by a tool of 4 at a step
+// of 1.5. At the window's tolerances the offsets of the spiral's levels cross in clusters of nearly
+// parallel lines at its ends. Both strategies clear it, their cuts starting and ending inside, the
+// tool centre keeping the tool's radius off the wall all along its path and reaching the middle
+// and both ends.
+TEST_F(PocketDialogTest, AJitteredEllipseOfShortLinesIsCleared) {
+  const IslandShape ellipse{testing::JitteredEllipseCorners(7)};
+  std::string boundary = kEntitiesStart;
+  ellipse.AppendTo(boundary);
+  boundary += kEntitiesEnd;
+  const NearWall wall(ellipse.corners, 4.0);
+  constexpr double kRadius = 2;
+  for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutThroughOk(boundary, "4, 1.5, 0, 0, 0\r\n", radio);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
+    EXPECT_GT(cuts.size(), 10u);
+    for (const testing::Cut& cut : cuts) {
+      for (const Point2D end : {cut.from, cut.to}) {
+        EXPECT_LT(ellipse.Off(end), 0) << end.x << ", " << end.y;
+      }
+    }
+    EXPECT_GT(LeastClearance(records, wall), kRadius - 1e-3);
+    for (const Point2D at : {Point2D{0, 0}, {-37, 0}, {37, 0}}) {
+      EXPECT_LT(NearestApproach(records, at), 1.5) << at.x << ", " << at.y;
+    }
   }
 }
 

@@ -224,7 +224,8 @@ double OffsetCleaningGap() {
 
 namespace {
 
-// LoopOffset once, with the spec as given; `lost` is set where stretches of the offset were lost.
+// LoopOffset once, with the offset settings as given; `lost` is set where stretches of the offset
+// were lost.
 bool LoopOffsetOnce(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
                     bool& lost) {
   LoopCloseGaps(&source, OffsetCleaningGap());

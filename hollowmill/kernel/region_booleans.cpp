@@ -66,8 +66,9 @@ struct BooleanSide {
   }
 };
 
-// A piece no longer than the coincidence tolerance has no curve and is left out: an edge of no
-// length has no direction to rebuild a loop by, and the ends of its neighbours chain across it.
+// A piece whose length is within the coincidence tolerance comes without a curve and is left out:
+// an edge of no length has no direction to rebuild a loop by, and the ends of its neighbours chain
+// across it.
 void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
   if (!curve) return;
   side.pieces.push_back(

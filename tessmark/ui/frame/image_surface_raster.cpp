@@ -26,8 +26,8 @@ namespace {
 constexpr std::size_t kMostLargePageBytes = std::size_t{1} << 30;
 
 // The pixels of a picture, unfilled. One of a large page or more lies on large pages: drawing
-// writes rows far apart, and on small pages nearly every write would need a page translation the
-// processor no longer holds.
+// writes rows far apart, and on small pages nearly every write would miss the processor's cache of
+// page translations.
 QImage NewPicture(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);

@@ -11,6 +11,7 @@
 #include "hollowmill/clearing/edge_corner_type.h"
 #include "hollowmill/clearing/offset_deep_sieve.h"
 #include "hollowmill/clearing/offset_junction_near.h"
+#include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/curve_intersection.h"
@@ -628,11 +629,6 @@ bool ClearlyAcross(const LineSegment& first, const LineSegment& second) {
 // is lost. Both ends are moved to the middle of the overlap, where the two lines cross within far
 // less than the tolerance, so the piece runs on without turning back. Lines cut back to their
 // crossing, lines that meet and lines parted by a gap are left as they are.
-double LineGeometryLength(const Edge& line) {
-  const LineSegment& segment = std::get<LineSegment>(line.curve->geometry);
-  return PointDistance(segment.start, segment.end);
-}
-
 void MeetOverlappingLines(List<Edge>& edges) {
   const double tol = Tolerances().Coincidence();
   for (ListNode<Edge>* node = edges.first(); node != nullptr && node->next != nullptr;
@@ -652,7 +648,8 @@ void MeetOverlappingLines(List<Edge>& edges) {
     }
     // An overlap within the parameter resolution of both lines is read as their joint.
     const double overlap = PointDistance(start, end);
-    const double shorter = std::min(LineGeometryLength(*a), LineGeometryLength(*b));
+    const double shorter =
+        std::min(CurveLengthOver(*a->curve, 0.0, 1.0), CurveLengthOver(*b->curve, 0.0, 1.0));
     if (overlap > tol || !(overlap > Tolerances().Resolution() * shorter)) continue;
     const Point2D middle = 0.5 * (end + start);
     EdgeMoveEndTo(a, middle);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/boxes_by_left.h"
 #include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
@@ -182,31 +183,26 @@ bool CounterClockwise(const Loop* loop) {
 }  // namespace
 
 void LoopsDropRepeats(List<Loop>& loops) {
-  std::vector<ListNode<Loop>*> nodes;
-  for (ListNode<Loop>* node = loops.first(); node != nullptr; node = node->next) {
-    if (node->data->closed && !node->data->edges.empty()) nodes.push_back(node);
-  }
+  // Only loops whose boxes start together are weighed.
+  const auto [nodes, order] =
+      SortedByBoxLeft(loops, [](const Loop& loop) { return loop.closed && !loop.edges.empty(); });
   if (nodes.size() < 2) return;
-  // By the left of the box, so that only loops whose boxes start together are weighed.
-  std::vector<std::size_t> order(nodes.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&nodes](std::size_t a, std::size_t b) {
-    return nodes[a]->data->box.xmin < nodes[b]->data->box.xmin;
-  });
   const double tol = Tolerances().Coincidence();
   std::vector<bool> gone(nodes.size(), false);
   for (std::size_t i = 0; i < order.size(); ++i) {
     for (std::size_t j = i + 1; j < order.size(); ++j) {
-      Loop* a = nodes[order[i]]->data;
-      Loop* b = nodes[order[j]]->data;
+      const std::size_t first = order[i].second;
+      const std::size_t second = order[j].second;
+      Loop* a = nodes[first]->data;
+      Loop* b = nodes[second]->data;
       if (!(b->box.xmin - a->box.xmin <= tol)) break;
-      if (gone[order[i]] || gone[order[j]] || !BoxesAlikeWithin(a->box, b->box, tol)) continue;
+      if (gone[first] || gone[second] || !BoxesAlikeWithin(a->box, b->box, tol)) continue;
       if (PointsAgainst(b, a, CounterClockwise(a)) != Relation::kRepeats ||
           PointsAgainst(a, b, CounterClockwise(b)) != Relation::kRepeats) {
         continue;
       }
       // The later of the two in the list goes, so the list keeps the order it was drawn in.
-      gone[std::max(order[i], order[j])] = true;
+      gone[std::max(first, second)] = true;
     }
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {

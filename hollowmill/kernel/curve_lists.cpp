@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/boxes_by_left.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_poly_building.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -136,17 +137,11 @@ bool Repeats(const Curve& a, const Curve& b, double tolerance) {
 }  // namespace
 
 void CurvesMoveRepeats(List<Curve>& curves, double tolerance, List<Curve>& repeats) {
-  std::vector<ListNode<Curve>*> nodes;
-  for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
-    nodes.push_back(node);
-  }
-  if (nodes.size() < 2) return;
   // A repeat has the box of the curve it repeats, so only curves whose boxes start together are
-  // compared, and only those whose boxes are alike are evaluated. By the box's left and then the
-  // place in the list, so that of two repeats the earlier comes first and stays.
-  std::vector<std::pair<double, std::size_t>> order(nodes.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {nodes[i]->data->box.xmin, i};
-  std::sort(order.begin(), order.end());
+  // compared, and only those whose boxes are alike are evaluated; of two repeats the earlier in
+  // the list comes first and stays.
+  const auto [nodes, order] = SortedByBoxLeft(curves, [](const Curve&) { return true; });
+  if (nodes.size() < 2) return;
   std::vector<bool> moved(nodes.size(), false);
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (moved[order[i].second]) continue;
@@ -208,25 +203,16 @@ CurvePtr OverlapUnion(const LineEnds& a, const LineEnds& b, double tolerance) {
   return CurveNewLine(from, to);
 }
 
-}  // namespace
-
-namespace {
-
 // Merges, of the curves of the kind, every pair that `unite` (the earlier in the list first)
-// makes one curve of, in place of the one kept. Overlapping curves have overlapping boxes, so by
-// the box's left each is compared only with those starting before its right end; a union's box is
-// the union of theirs, so the kept curve's left stays, as the other started no further left. A
-// curve that took in another may now overlap one it passed before, so it looks again.
+// makes one curve of, in place of the one kept. By the box's left each is compared only with
+// those starting before its right end; a union's box is the union of theirs, so the kept curve's
+// left stays, as the other started no further left. A curve that took in another may now overlap
+// one it passed before, so it looks again.
 template <typename Unite>
 bool MergeOverlapping(List<Curve>& curves, CurveKind kind, double tolerance, const Unite& unite) {
-  std::vector<ListNode<Curve>*> nodes;
-  for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
-    if (CurveKindOf(*node->data) == kind) nodes.push_back(node);
-  }
+  const auto [nodes, order] =
+      SortedByBoxLeft(curves, [kind](const Curve& curve) { return CurveKindOf(curve) == kind; });
   if (nodes.size() < 2) return false;
-  std::vector<std::pair<double, std::size_t>> order(nodes.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {nodes[i]->data->box.xmin, i};
-  std::sort(order.begin(), order.end());
   std::vector<bool> gone(nodes.size(), false);
   bool merged = false;
   for (std::size_t i = 0; i < order.size(); ++i) {

@@ -779,7 +779,7 @@ void ToolpathWriter::LinkToStart(const Pass& pass, const ChainElement& e) {
   const bool arc = e.Kind == ChainElementKind::kArc;
   if ((!arc && e.Kind != ChainElementKind::kLine) || s_.DrawnReach <= 0) return;
   PathState& path = s_.Path;
-  const auto [x, y] = arc ? ArcStartPoint(e) : std::pair{e.D[1], e.D[2]};
+  const auto [x, y] = ChainElementStart(e);
   if (std::hypot(x - path.X, y - path.Y) <= kOffsetClearanceTolerance) return;
   const std::string z = ElementZ(pass, arc ? e.D[5] : e.D[3]);
   ChainArray link(2);

@@ -82,7 +82,7 @@ TEST(OffsetChainModes, SlopedWallsAddTheDepthTimesTheSlope) {
     const double e = c.Expected;
     const double corners[4][2] = {{e, e}, {10 - e, e}, {10 - e, 10 - e}, {e, 10 - e}};
     for (int i = 0; i < 4; ++i) {
-      const auto [x, y] = StartOf(chain[i + 2]);
+      const auto [x, y] = ChainElementStart(chain[i + 2]);
       EXPECT_NEAR(x, corners[i][0], 1e-9) << c.Angle << " corner " << i;
       EXPECT_NEAR(y, corners[i][1], 1e-9) << c.Angle << " corner " << i;
     }
@@ -108,7 +108,7 @@ TEST(OffsetChainModes, SweepRowsAlternateDirection) {
     EXPECT_EQ(context.LeadRadius, 2 * sign);
     EXPECT_EQ(context.ExitRadius, 3 * sign);
     ASSERT_EQ(chain.Count, 5) << row;
-    for (int i = 2; i <= chain.Count; ++i) rows[row].push_back(StartOf(chain[i]));
+    for (int i = 2; i <= chain.Count; ++i) rows[row].push_back(ChainElementStart(chain[i]));
   }
   const std::vector<std::pair<double, double>> outside = {{-2, -2}, {12, -2}, {12, 12}, {-2, 12}};
   for (std::size_t i = 0; i < 4; ++i) {

@@ -43,12 +43,6 @@ inline void AddArc(ChainArray& chain, double cx, double cy, double r, double fro
   chain[++chain.Count] = ArcElement(cx, cy, r, from, to);
 }
 
-// Where an element of a chain starts.
-inline std::pair<double, double> StartOf(const ChainElement& e) {
-  if (e.Kind == ChainElementKind::kArc) return ArcStartPoint(e);
-  return {e.D[1], e.D[2]};
-}
-
 inline ChainArray Started(double x, double y, int capacity = ChainArray::kDefaultCapacity) {
   ChainArray chain(capacity);
   chain.Count = 1;
@@ -140,7 +134,7 @@ inline OffsetContext Context(double corner_code) {
 // The closed chain of `elements` in turn from element `first`, turned round when `clockwise`.
 inline ChainArray ClosedFrom(const std::vector<ChainElement>& elements, std::size_t first,
                              bool clockwise) {
-  const auto [x, y] = StartOf(elements[first]);
+  const auto [x, y] = ChainElementStart(elements[first]);
   ChainArray drawn = Started(x, y);
   for (std::size_t k = 0; k < elements.size(); ++k) {
     drawn[++drawn.Count] = elements[(first + k) % elements.size()];

@@ -25,15 +25,10 @@ int CountKind(const ChainArray& chain, int kind) {
   return n;
 }
 
-std::pair<double, double> EndOf(const ChainElement& e) {
-  if (e.Kind == ChainElementKind::kArc) return ArcEndPoint(e);
-  return {e.D[4], e.D[5]};
-}
-
 // Some element of the chain ends within 1e-6 of (x, y).
 bool SomeElementEndsAt(const ChainArray& chain, double x, double y) {
   for (int i = 2; i <= chain.Count; ++i) {
-    const auto [ex, ey] = EndOf(chain[i]);
+    const auto [ex, ey] = ChainElementEnd(chain[i]);
     if (std::hypot(ex - x, ey - y) < 1e-6) return true;
   }
   return false;
@@ -42,14 +37,14 @@ bool SomeElementEndsAt(const ChainArray& chain, double x, double y) {
 // Every element starts where the one before it ended (and a closed chain closes).
 void ExpectConnected(const ChainArray& chain, bool closed, double tolerance = 1e-6) {
   for (int i = 3; i <= chain.Count; ++i) {
-    const auto [ex, ey] = EndOf(chain[i - 1]);
-    const auto [sx, sy] = StartOf(chain[i]);
+    const auto [ex, ey] = ChainElementEnd(chain[i - 1]);
+    const auto [sx, sy] = ChainElementStart(chain[i]);
     EXPECT_NEAR(ex, sx, tolerance) << "element " << i;
     EXPECT_NEAR(ey, sy, tolerance) << "element " << i;
   }
   if (closed && chain.Count > 2) {
-    const auto [ex, ey] = EndOf(chain[chain.Count]);
-    const auto [sx, sy] = StartOf(chain[2]);
+    const auto [ex, ey] = ChainElementEnd(chain[chain.Count]);
+    const auto [sx, sy] = ChainElementStart(chain[2]);
     EXPECT_NEAR(ex, sx, tolerance);
     EXPECT_NEAR(ey, sy, tolerance);
   }
@@ -120,7 +115,7 @@ TEST(OffsetChain, SharpCornersAreRolledRoundSpikesWhoseMitreLiesBeyondFourDistan
     // The joints: every end but the open chain's last.
     double farthest = 0;
     for (int i = 2; i < chain.Count; ++i) {
-      const auto [x, y] = EndOf(chain[i]);
+      const auto [x, y] = ChainElementEnd(chain[i]);
       farthest = std::max(farthest, std::hypot(x - 10, y));
     }
     if (c.Rolled) {
@@ -405,7 +400,7 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
       EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 2) << what;
       ExpectConnected(chain, true, 1e-6);
       for (int i = 2; i <= chain.Count; ++i) {
-        const std::pair<double, double> end = EndOf(chain[i]);
+        const std::pair<double, double> end = ChainElementEnd(chain[i]);
         const auto [x, y] = end;
         const bool at_corner = std::any_of(corners.begin(), corners.end(), [&end](const auto& c) {
           return std::hypot(c.first - end.first, c.second - end.second) < 1e-6;
@@ -509,7 +504,7 @@ ChainArray CircleWithFeature(double w, double top, bool clockwise, int first = 0
                                    LineElement(s * h, base, s * h, top),
                                    LineElement(s * h, top, -s * h, top),
                                    LineElement(-s * h, top, -s * h, base)};
-  const auto [x, y] = StartOf(elements[first]);
+  const auto [x, y] = ChainElementStart(elements[first]);
   ChainArray chain = Started(x, y);
   for (int k = 0; k < 4; ++k) chain[++chain.Count] = elements[(first + k) % 4];
   MarkChainEnds(chain);
@@ -754,7 +749,7 @@ TEST(OffsetChain, ARoundingSmallerThanTheToolLetsItsSidesMeet) {
     double d = 0.525;
     OffsetChain(chain, d, context);
     ASSERT_EQ(chain.Count, 3) << corner;
-    const auto [x, y] = EndOf(chain[2]);
+    const auto [x, y] = ChainElementEnd(chain[2]);
     EXPECT_NEAR(x, 1.525, 1e-9) << corner;
     EXPECT_NEAR(y, 0.525, 1e-9) << corner;
     EXPECT_FALSE(OffsetComesNearer(chain, drawn, 0.525, 1e-6)) << corner;
@@ -1214,8 +1209,8 @@ TEST(OffsetChain, ATopSideRunningIntoATangentNotchIsCutShortBeforeTheCusp) {
         int top = 0;
         for (int i = 2; i <= chain.Count; ++i) {
           if (chain[i].Kind != ChainElementKind::kLine) continue;
-          const auto [sx, sy] = StartOf(chain[i]);
-          const auto [ex, ey] = EndOf(chain[i]);
+          const auto [sx, sy] = ChainElementStart(chain[i]);
+          const auto [ex, ey] = ChainElementEnd(chain[i]);
           if (std::fabs(sy - (60 - r)) > 1e-9 || std::fabs(ey - (60 - r)) > 1e-9) continue;
           ++top;
           EXPECT_NEAR(std::max(sx, ex), 40 - 2 * std::sqrt(10 * r), 1e-9) << what;
@@ -1297,7 +1292,7 @@ TEST(OffsetChain, ASlotNarrowerThanTheToolIsBridgedAtItsMouthWhereverTheChainSta
             EXPECT_NEAR(e.D[4], 0, 1e-9) << what;
             continue;
           }
-          const std::pair<double, double> s = StartOf(e), t = EndOf(e);
+          const std::pair<double, double> s = ChainElementStart(e), t = ChainElementEnd(e);
           const auto along = [&s, &t](double level, bool horizontal) {
             return horizontal
                        ? std::fabs(s.second - level) < 1e-9 && std::fabs(t.second - level) < 1e-9

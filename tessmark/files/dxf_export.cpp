@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "tessmark/drawing/number_text_helpers.h"
@@ -475,31 +475,17 @@ DxfExportResult DxfExporter::WriteDXF(const std::string& path) {
   const bool exists = fs::exists(path, error);
   if (exists) {
     if (!shell.AskYesNo(db.Text(823), db.Text(464) + path + db.Text(1087))) return result;
-    const auto permissions = fs::status(path, error).permissions();
-    if ((permissions & fs::perms::owner_write) == fs::perms::none) {
+    if (platform::IsReadOnly(path)) {
       if (!shell.AllowWriteAccess(path)) {
         shell.SetAbort();
         return result;
       }
-      fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+      platform::ClearReadOnly(path);
     }
   }
   const std::string text = FormatDXF(result.HiddenLayersSkipped);
-
-  // Written beside the final name and moved over it only when complete.
-  const std::string temporary = path + ".part~";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out) out.flush();
-    if (!out) result.Error = "the file could not be written";
-  }
-  if (result.Error.empty()) {
-    fs::rename(temporary, path, error);
-    if (error) result.Error = error.message();
-  }
-  if (!result.Error.empty()) {
-    fs::remove(temporary, error);
+  if (platform::FileError failed = platform::ReplaceFile(path, text)) {
+    result.Error = *failed;
     shell.ErrorBeep();
     if (ShowMessages) {
       shell.ShowStatus(db.Text(859) + path + "] not written");

@@ -11,7 +11,8 @@
 // four hex digits, which DXF readers turn back into the character; a control character or a caret
 // in the caret form of DXF texts, so that a text stays one value on one line), lines ended by
 // CR LF. The file is written beside its final name and put in its place only when every byte was
-// written, so a failed export leaves an earlier file as it was and says why.
+// written, so a failed export leaves an earlier file as it was and says why; a file replaced keeps
+// its permissions, and one reached through a symbolic link is replaced where the link leads.
 
 #include <string>
 

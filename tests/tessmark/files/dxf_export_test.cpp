@@ -8,6 +8,7 @@
 
 #include "drawing_file_fixture.h"
 #include "outside_dxf_reader.h"
+#include "platform/file_io.h"
 #include "tessmark/files/dxf_import.h"
 #include "tests/tools/import_dump.h"
 
@@ -180,10 +181,10 @@ TEST_F(DxfExportTest, ExportThenImportKeepsEveryElement) {
 
 TEST_F(DxfExportTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
   side.Add(Element(ElementType::kLine, {0, 0, 0, 1, 0, 0}, 3, 0));
-  const fs::path path = temp / "kept.dxf";
+  // A name so long that no scratch file can be made beside it: the write fails however it is
+  // done, even for a user the folder's permissions do not stop.
+  const fs::path path = temp / (std::string(248, 'k') + ".dxf");
   WriteText(path, "an earlier export");
-  // The temporary file's place is taken by a folder, so writing fails.
-  fs::create_directories(path.string() + ".part~");
   DxfExporter exporter(side.ctx);
   const DxfExportResult result = exporter.WriteDXF(path.string());
   EXPECT_FALSE(result.Written);
@@ -192,6 +193,39 @@ TEST_F(DxfExportTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
   ASSERT_EQ(side.messages.boxes.size(), 1u);
   EXPECT_EQ(side.messages.boxes[0].rfind("Error: Save of [", 0), 0u);
   EXPECT_EQ(side.shell.status.back(), "Save of [" + path.string() + "] not written");
+}
+
+TEST_F(DxfExportTest, AnExportOverAFileKeepsItsPermissionsItsLinkAndItsNeighbours) {
+  side.Add(Element(ElementType::kLine, {0, 0, 0, 1, 0, 0}, 3, 0));
+  const fs::path real = temp / "real.dxf";
+  const fs::path link = temp / "link.dxf";
+  WriteText(real, "an earlier export");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real.filename(), link);
+  // Files of the user's beside it whose names a careless writer might take for its own.
+  for (const char* neighbour : {"link.dxf.part~", "real.dxf.part~"}) {
+    WriteText(temp / neighbour, "the user's own file");
+  }
+  DxfExporter exporter(side.ctx);
+  const DxfExportResult result = exporter.WriteDXF(link.string());
+  ASSERT_TRUE(result.Written) << result.Error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(ReadText(real).find("LINE\r\n"), std::string::npos);
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* neighbour : {"link.dxf.part~", "real.dxf.part~"}) {
+    EXPECT_EQ(ReadText(temp / neighbour), "the user's own file") << neighbour;
+  }
+}
+
+TEST_F(DxfExportTest, AReadOnlyFileTheUserKeepsIsNotWritten) {
+  side.Add(Element(ElementType::kLine, {0, 0, 0, 1, 0, 0}, 3, 0));
+  const fs::path path = temp / "locked.dxf";
+  WriteText(path, "keep me");
+  ASSERT_TRUE(platform::SetReadOnly(path));
+  DxfExporter exporter(side.ctx);
+  EXPECT_FALSE(exporter.WriteDXF(path.string()).Written);
+  EXPECT_EQ(ReadText(path), "keep me");
+  EXPECT_TRUE(platform::IsReadOnly(path));
 }
 
 TEST_F(DxfExportTest, NoToReplaceWritesNothing) {

@@ -275,6 +275,11 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
       converted = platform::Cp1252ToUtf8(raw_bytes);
       raw = converted;
     }
+    // A character the code page lacks was written in its "\U+" form.
+    if (raw.find('\\') != std::string_view::npos) {
+      converted = platform::DecodeUnicodeEscapes(std::string(raw));
+      raw = converted;
+    }
     try {
       HandleLine(st, raw, result);
     } catch (const LineError& error) {

@@ -8,9 +8,9 @@
 #include "platform/text_encoding.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/command_code.h"
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/drawing_records.h"
 #include "tessmark/files/recycle_bin.h"
-#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 
@@ -112,7 +112,8 @@ DrawingWriter::Planned DrawingWriter::Plan(bool show_progress) {
       head += '\n';
     }
   }
-  plan.Content = platform::ToCrLf(platform::Utf8ToCp1252(head + body));
+  // A character the code page lacks is kept in its "\U+" form, which the reader turns back.
+  plan.Content = platform::ToCrLf(platform::Utf8ToCp1252Escaped(head + body));
   return plan;
 }
 

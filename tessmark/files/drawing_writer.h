@@ -1,11 +1,13 @@
 #pragma once
 // Saves the drawing as a drawing file: the header, one record per element, the store closed up
-// over deleted elements, a backup of the file replaced, and the thumbnail.
+// over deleted elements, a backup of the file replaced, and the thumbnail. The file is
+// Windows-1252; a character of a text or name that the code page lacks (below U+10000) is written
+// as "\U+" and four hex digits, so that it is not lost.
 
 #include <string>
 
-#include "tessmark/files/drawing_file_context.h"
 #include "tessmark/drawing/drawing_saver.h"
+#include "tessmark/files/drawing_file_context.h"
 
 namespace marvane::tessmark {
 

@@ -55,3 +55,32 @@ TEST(DrawingRoundTrip, ReadingFromBytesMatchesReadingTheFile) {
 
 }  // namespace
 }  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+// Texts, layer names and the font name keep characters the file's code page lacks: they are
+// written as "\U+" and four hex digits and read back as the character.
+TEST(DrawingRoundTrip, CharactersBeyondTheCodePageComeBack) {
+  const auto temp = MakeTempFolder("beyond_code_page");
+  for (const std::string text : {"Ø 12 ±0.1° €5", "中文 ток", "→ Ω", "\\U+zz", "end \\U+00"}) {
+    SCOPED_TRACE(text);
+    DrawingSide first(temp);
+    CurrentElement e = testing::Element(ElementType::kText, {1, 2, 5, 0, 0, 30}, 4, 1);
+    e.Text = text;
+    first.Add(e);
+    first.db.Layers.SetLayerName(3, text);
+    first.db.Style.FontName = text;
+    DrawingSide second(temp);
+    const LoadResult result =
+        second.reader.ReadBytes(first.writer.FormatDrawing(), "memory.geo", LoadMode{});
+    EXPECT_TRUE(result.Complete) << result.StopReason;
+    EXPECT_EQ(testing::DumpElements(second.db), testing::DumpElements(first.db));
+    EXPECT_EQ(second.db.Layers.LayerName(3), text);
+    EXPECT_EQ(second.db.Style.FontName, text);
+  }
+  std::filesystem::remove_all(temp);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

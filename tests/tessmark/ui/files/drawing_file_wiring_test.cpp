@@ -160,6 +160,34 @@ TEST_F(DrawingFileWiringTest, ADrawingWithoutItsViewIsFittedToTheWindow) {
   EXPECT_GT(saved.Scale, 2.0f);
 }
 
+// A text and a layer name holding characters the file's code page lacks, saved by File > Save,
+// come back whole when the drawing is opened again.
+TEST_F(DrawingFileWiringTest, CharactersBeyondTheCodePageComeBackAfterFileSave) {
+  SaveBracket();
+  const std::string text = "\u00D8 12 \u4E2D\u6587 \u2192 \u03A9";
+  {
+    ProgramRun second(folder, drawing.string());
+    DrawingDatabase& db = second.window.Session().Db;
+    CurrentElement label;
+    label.Type = ElementType::kText;
+    label.D = {0, 10, 10, 5, 0, 0, 0};
+    label.Colour = 4;
+    label.Text = text;
+    db.Current = label;
+    ASSERT_TRUE(db.NextElementIndex());
+    ASSERT_TRUE(db.SaveElem(db.Store.Count));
+    db.Layers.SetLayerName(2, text);
+    db.Flags.DrawingChanged = true;
+    ASSERT_TRUE(second.window.Dispatch().Dispatch("mnuFSave"));
+    EXPECT_FALSE(db.Flags.DrawingChanged);
+  }
+  ProgramRun third(folder, drawing.string());
+  const DrawingDatabase& db = third.window.Session().Db;
+  ASSERT_EQ(db.Store.TypeAt(db.Store.Count), ElementType::kText);
+  EXPECT_EQ(db.Store[db.Store.Count].Attribute.AsText(), text);
+  EXPECT_EQ(db.Layers.LayerName(2), text);
+}
+
 TEST_F(DrawingFileWiringTest, SaveOfANewDrawingWithoutANameAsksForOneAndACancelWritesNothing) {
   ProgramRun run(folder, "");
   DrawingDatabase& db = run.window.Session().Db;

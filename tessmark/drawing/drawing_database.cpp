@@ -14,7 +14,6 @@ namespace marvane::tessmark {
 
 namespace {
 
-constexpr double kCoordinateLimit = ElementStore::kCoordinateLimit;
 constexpr int kStoredPlaces = 14;
 constexpr int kLengthPlaces = 4;
 constexpr int kAnglePlaces = 3;
@@ -155,11 +154,9 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
 
   // A coordinate out of range would leave the record half written under a negative type, and
   // some of those types read as deleted elements that undelete brings back: refuse it whole.
-  for (int i = 1; i <= 6; ++i) {
-    if (!(std::fabs(d[static_cast<std::size_t>(i)]) <= kCoordinateLimit)) {
-      RefuseElement(index);
-      return false;
-    }
+  if (!ElementStore::WithinCoordinateLimit(d)) {
+    RefuseElement(index);
+    return false;
   }
 
   // Tested before anything is written, so that a refused edit leaves the old element whole.

@@ -2,6 +2,9 @@
 // The drawing's elements: a 1-based array of records, the temporary slots 1 to 10, the count of
 // elements in use, and the flags and counters kept with them.
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +23,15 @@ class ElementStore {
   static constexpr int kEmptyCount = 10;
   // An element with a value beyond plus or minus this is refused by the store.
   static constexpr double kCoordinateLimit = 9e8;
+  // Whether the stored values D[1] to D[6] all lie within the limit (not-a-number does not).
+  template <std::size_t N>
+  static bool WithinCoordinateLimit(const std::array<double, N>& d) {
+    static_assert(N > 6);
+    for (std::size_t i = 1; i <= 6; ++i) {
+      if (!(std::fabs(d[i]) <= kCoordinateLimit)) return false;
+    }
+    return true;
+  }
 
   ElementStore();  // indexes 0..8202, every record zero, Count 10
 

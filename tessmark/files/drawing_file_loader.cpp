@@ -37,13 +37,14 @@ void DrawingFileLoader::ImportDrawing(const std::string& path) {
   }
   DrawingDatabase& db = ctx_.db;
   AddDrawing(path);
-  // A drawing read only in part, or a file that gave no drawing at all (junk, or another kind of
-  // file), must never be saved over that file without Save As: it opens unnamed. The reader has
-  // already said where a damaged file stopped; a file of no records is said here.
-  const bool named = last_.Complete && last_.ElementsAdded > 0;
+  // A drawing read only in part or without elements the store could not hold, or a file that gave
+  // no drawing at all (junk, or another kind of file), must never be saved over that file without
+  // Save As: it opens unnamed. The reader has already said where a damaged file stopped and what
+  // it left out; a file of no records is said here.
+  const bool named = last_.Complete && last_.BeyondLimit == 0 && last_.ElementsAdded > 0;
   ctx_.flags.DrawingNamed = named;
   db.Flags.CurrentDrawingName = named ? path : db.Text(StoreTextNumbers::kNewFile) + ".Geo";
-  if (last_.Complete && !last_.Aborted && last_.ElementsAdded == 0) {
+  if (last_.Complete && !last_.Aborted && last_.ElementsAdded == 0 && last_.BeyondLimit == 0) {
     ctx_.Message(std::string(kNoDataText), db.Text(kInformationTitle), MessageIcon::kInformation);
   }
 }

@@ -223,7 +223,20 @@ bool DrawingReader::ReadFile(LoadState& st, const std::string& path, LoadResult&
   }
   ReadLines(st, bytes, result);
   if (!result.Complete) ReportStop(st, path, result);
+  ReportBeyondLimit(st, path, result);
   return result.Complete;
+}
+
+void DrawingReader::ReportBeyondLimit(LoadState& st, const std::string& name,
+                                      const LoadResult& result) {
+  if (st.Mode.Preview || result.BeyondLimit == 0) return;
+  const std::string count =
+      result.BeyondLimit == 1 ? "1 element" : std::to_string(result.BeyondLimit) + " elements";
+  ctx_.Message(count + " of [" + name + "] left out, the first at line " +
+                   std::to_string(result.FirstBeyondLimitLine) + ": a value lies beyond " +
+                   platform::GeneralForm(ElementStore::kCoordinateLimit) +
+                   ". The drawing holds only the other elements.",
+               ctx_.db.Text(ReaderTextNumbers::kError), MessageIcon::kWarning);
 }
 
 void DrawingReader::ReportStop(LoadState& st, const std::string& name, LoadResult& result) {
@@ -637,6 +650,11 @@ void DrawingReader::WriteToChain(LoadState& st, const ChainRecordValues& arc_val
 void DrawingReader::StoreElement(LoadState& st, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
   CurrentElement& e = db.Current;
+  // The store would refuse it without a word: counted, so that the user is told.
+  if (!ElementStore::WithinCoordinateLimit(e.D)) {
+    if (result.BeyondLimit++ == 0) result.FirstBeyondLimitLine = st.LineNumber;
+    return;
+  }
   if (!db.NextElementIndex()) throw LineError("the element store is full");
   if (!db.SaveElem(db.Store.Count)) return;
   ++result.ElementsAdded;

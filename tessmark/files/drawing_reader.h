@@ -50,6 +50,10 @@ struct LoadResult {
   std::string StopReason;
   // Escape stopped the reading (no message: the user asked for it).
   bool Aborted = false;
+  // Elements left out because a value lies beyond what the store holds, and the line of the first;
+  // the other elements are read.
+  std::int32_t BeyondLimit = 0;
+  std::int32_t FirstBeyondLimitLine = 0;
   // The visibility of layers 0..9 the file's layer line gives, when it has one.
   std::optional<std::array<bool, 10>> LayerVisibility;
 };
@@ -114,6 +118,7 @@ class DrawingReader {
   void ReadLayerLine(LoadState& st, std::string_view raw, LoadResult& result);
   void FinishLayerSteps(LoadState& st);
   void ReportStop(LoadState& st, const std::string& name, LoadResult& result);
+  void ReportBeyondLimit(LoadState& st, const std::string& name, const LoadResult& result);
 
   // Machining text.
   void LoadGlyphText(LoadState& st, const std::string& path, LoadResult& result);

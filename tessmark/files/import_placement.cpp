@@ -86,11 +86,9 @@ bool ImportedElementPlacer::StoreCurrent() {
 
   // The store refuses such an element too; told here, before it takes an index, so that the
   // report can say what was left out.
-  for (std::size_t i = 1; i <= 6; ++i) {
-    if (!(std::fabs(d[i]) <= ElementStore::kCoordinateLimit)) {
-      ++report_.BeyondLimit;
-      return true;
-    }
+  if (!ElementStore::WithinCoordinateLimit(d)) {
+    ++report_.BeyondLimit;
+    return true;
   }
 
   if (!db.NextElementIndex()) {

@@ -37,6 +37,34 @@ TEST(DrawingFileLoader, ImportReadsTheNamedDrawingAndNamesIt) {
   fs::remove_all(temp);
 }
 
+// An element whose value lies beyond what the store holds is left out, and the user is told how
+// many and from which line; the drawing opens unnamed so that File Save cannot replace the file
+// with the drawing that lacks them. The elements around it are read.
+TEST(DrawingFileLoader, ElementsBeyondTheStoresRangeAreToldAndTheDrawingOpensUnnamed) {
+  const fs::path temp = MakeTempFolder("loader_beyond");
+  DrawingSide side(temp);
+  DrawingFileLoader loader(side.ctx);
+  WriteText(temp / "far.Geo",
+            "WINDOW## 0,1,0,1,0,0,1,0,0,0,0, 5.165\r\n"
+            "LINE     0, 0, 0, 1, 0, 0, 3,0, 1, 0\r\n"
+            "LINE     1E9, 0, 0, 1, 1, 0, 3,0, 1, 0\r\n"
+            "ARC      5, 5, 0, 2, 0, 90,1, 3,0, 1, 0\r\n"
+            "POINT    0, -2E9, 0, 3,0, 1, 0\r\n");
+  loader.ImportDrawing((temp / "far.Geo").string());
+  const LoadResult& result = loader.LastResult();
+  EXPECT_EQ(result.ElementsAdded, 2);
+  EXPECT_EQ(result.BeyondLimit, 2);
+  EXPECT_EQ(result.FirstBeyondLimitLine, 3);
+  EXPECT_EQ(side.db.Store.Count, 12);
+  EXPECT_EQ(side.db.Store.TypeAt(12), ElementType::kArc);
+  EXPECT_FALSE(side.ctx.flags.DrawingNamed);
+  EXPECT_EQ(side.db.Flags.CurrentDrawingName, "New File.Geo");
+  ASSERT_EQ(side.messages.boxes.size(), 1u);
+  EXPECT_NE(side.messages.boxes[0].find("2 elements"), std::string::npos) << side.messages.boxes[0];
+  EXPECT_NE(side.messages.boxes[0].find("line 3"), std::string::npos) << side.messages.boxes[0];
+  fs::remove_all(temp);
+}
+
 // A file that gives no drawing at all opens unnamed, with a word, so that File Save can never
 // replace it (or the user's file it was mistaken for) with an empty drawing.
 TEST(DrawingFileLoader, AFileOfNoDrawingRecordsOpensUnnamedWithAMessage) {

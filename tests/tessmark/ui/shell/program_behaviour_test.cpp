@@ -186,6 +186,42 @@ TEST(ProgramBehaviourTest, ADrawingCutShortOpensUnnamedAndSaveLeavesIt) {
   EXPECT_EQ(ReadWhole(drawing), bytes);
 }
 
+// A drawing with an element beyond what the store holds, named on the command line, opens with
+// the other elements and the reader's word on what it left out; File > Save then asks for a name
+// and never writes the drawing without that element over the file.
+TEST(ProgramBehaviourTest, ADrawingWithAnElementBeyondTheStoreOpensUnnamedAndSaveLeavesIt) {
+  DataFolder folder("beyond-store");
+  const fs::path drawing = folder.Geometry() / "BRACKET.Geo";
+  const std::string bytes =
+      "WINDOW##  0, 80, 0, 60, 0, 0, 2, 0 , 0 , 0 , 0 , 5.165\r\nELEMENTS 13 \r\n"
+      "LINE     0, 0, 0, 80, 0, 0, 3, 0, 1, 0\r\n"
+      "LINE     0, 0, 0, 80, 2E9, 0, 3, 0, 1, 0\r\n"
+      "LINE     0, 60, 0, 80, 60, 0, 3, 0, 1, 0\r\n";
+  WriteWhole(drawing, bytes);
+  WindowAnswerer answers;
+  std::string word;
+  answers.Then([&word](QWidget* box) {
+    word = static_cast<QMessageBox*>(box)->text().toStdString();
+    box->close();
+  });
+  RunningProgram run(folder, drawing.string());
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  EXPECT_EQ(word, "1 element of [" + drawing.string() +
+                      "] left out, the first at line 4: a value lies beyond 900000000. The "
+                      "drawing holds only the other elements.");
+  EXPECT_EQ(window.Session().Db.Store.Count - ElementStore::kEmptyCount, 2);
+  EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
+
+  window.Session().Settings.Style = true;
+  answers.Then([](QWidget* dialog) { dialog->close(); });
+  window.Dispatch().Dispatch("mnuFSave");
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(ReadWhole(drawing), bytes);
+}
+
 // A main INI marked read only is read as any other. A write it refuses asks whether it may be
 // made writable, at start-up (the computed draw delay) and later (the recent list of a dropped
 // drawing); Yes writes it, No leaves it. A drawing named on the command line that is missing

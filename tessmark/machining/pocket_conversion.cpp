@@ -158,6 +158,13 @@ class Conversion {
     std::vector<std::string> lines;
     if (!platform::ReadWholeFile(in_.ExchangeFolder / name, bytes)) {
       lines = PocketPathLines(bytes, in_.Reverse);
+      // Once for each file, though a file may be run more than once.
+      if (PocketPathCutShort(bytes) && std::find(cut_short_told_.begin(), cut_short_told_.end(),
+                                                 name) == cut_short_told_.end()) {
+        cut_short_told_.emplace_back(name);
+        Warn("[" + std::string(name) +
+             "] ends inside its last record, which is left out: the path may stop short.");
+      }
     }
     double zc = Top();
     if (!in_.ExpandPecking) d_ = -d_;
@@ -450,6 +457,7 @@ class Conversion {
   bool start_c_needed_ = false;
   bool slope_requested_ = false;
   bool slope_warned_ = false;
+  std::vector<std::string> cut_short_told_;
   bool start_warned_ = false;
   bool start_in_force_ = false;
 };
@@ -461,12 +469,7 @@ std::vector<std::string> PocketPathLines(std::string_view bytes, bool reverse) {
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) {
-      // A last line without its line break is machined forwards; reversed it is dropped, as the
-      // reversal splits the text at line breaks.
-      if (!reverse) lines.emplace_back(bytes.substr(start));
-      break;
-    }
+    if (end == std::string_view::npos) break;
     std::string line(bytes.substr(start, end - start));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
@@ -474,6 +477,12 @@ std::vector<std::string> PocketPathLines(std::string_view bytes, bool reverse) {
   }
   if (reverse) std::reverse(lines.begin(), lines.end());
   return lines;
+}
+
+bool PocketPathCutShort(std::string_view bytes) {
+  const std::size_t last_break = bytes.rfind('\n');
+  const std::size_t after = last_break == std::string_view::npos ? 0 : last_break + 1;
+  return bytes.find_first_not_of(" \t\r", after) != std::string_view::npos;
 }
 
 PocketConversionResult ConvertPocketPaths(const PocketConversionInputs& inputs,

@@ -214,9 +214,33 @@ TEST_F(PocketConversionTest, ReverseTurnsArcsAndEveryRunOfAFile) {
   EXPECT_EQ(arcs[1].data, arcs[0].data);
   EXPECT_TRUE(Only(2).empty());
   EXPECT_EQ(Only(14).size(), 1u);
+  EXPECT_EQ(warnings_.size(), 1u) << "the piece cut short is told once";
   std::string kept;
   platform::ReadWholeFile(folder_ / kPocketProfileFile, kept);
   EXPECT_EQ(kept.substr(0, 5), "1, 0,") << "the file stays as Hollowmill wrote it";
+}
+
+// A path file cut short inside its last record (a copy or a disk that stopped) never sends the
+// tool to where the lost part of the record leaves it: a line whose end is cut to "2" would
+// otherwise cut across the pocket to X 2 at the Y of the record before. The record is left out
+// and the user is told, forwards and reversed.
+TEST_F(PocketConversionTest, ARecordCutShortIsLeftOutWithAWarning) {
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reversed" : "forwards");
+    warnings_.clear();
+    Path(kPocketPathFile,
+         "4, 10.000000, 10.000000\r\n"
+         "1, 10.000000, 10.000000, 20.000000, 10.000000\r\n"
+         "1, 20.000000, 10.000000, 2");
+    in_.Reverse = reverse;
+    ASSERT_TRUE(Run().Completed);
+    for (const Record& move : Only(1)) {
+      EXPECT_EQ(move.data.find(" 2 "), std::string::npos) << move.data;
+    }
+    EXPECT_EQ(warnings_, std::vector<std::string>{
+                             "Machining Error: [Marvane Pocket.dat] ends inside its last record, "
+                             "which is left out: the path may stop short."});
+  }
 }
 
 TEST_F(PocketConversionTest, StartPointEntersWhenClearAndWarnsOnceWhenBlocked) {
@@ -322,7 +346,9 @@ TEST_F(PocketConversionTest, AbortStopsWithoutTheEnd) {
 }
 
 TEST(PocketPathLinesTest, ForwardAndReversed) {
-  EXPECT_EQ(PocketPathLines("a\r\nb\r\nc", false), (std::vector<std::string>{"a", "b", "c"}));
+  // Every record ends with its line break: a piece after the last one is a record cut short.
+  EXPECT_EQ(PocketPathLines("a\r\nb\r\nc", false), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(PocketPathLines("a\nb\n", false), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(PocketPathLines("a\r\nb\r\nc", true), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(PocketPathLines("a\nb\n", true), (std::vector<std::string>{"b", "a"}));
   EXPECT_TRUE(PocketPathLines("", true).empty());

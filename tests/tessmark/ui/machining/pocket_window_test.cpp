@@ -351,6 +351,46 @@ TEST_F(PocketWindow, HollowmillEndingWithoutAResultLeavesEverythingAsItWas) {
   EXPECT_TRUE(fs::exists(ChainTempFilePath(Data() / "Temp", 1))) << "the chains stay";
 }
 
+// A path file that ends inside its last record (the end of "2" lost from "20.000000") is machined
+// without that record, with a word before the toolpath is offered: no move goes to X 2.
+TEST_F(PocketWindow, APathFileCutShortIsToldAndItsLastRecordNotMachined) {
+  const fs::path answer = folder.root / "answer";
+  fs::create_directories(answer);
+  WriteWhole(answer / std::string(kPocketPathFile),
+             "4, 10.000000, 10.000000\r\n"
+             "1, 10.000000, 10.000000, 90.000000, 10.000000\r\n"
+             "1, 90.000000, 10.000000, 2");
+  WriteWhole(answer / std::string(kPocketStatusFile), "0\r\n");
+  InstallStandIn("cp '" + answer.string() + "'/* .");
+  Start();
+  ChainPocket();
+  WindowAnswerer answers;
+  FillAndGo(answers);
+  std::string warning;
+  answers.Then([&warning](QWidget* box) {
+    warning = BoxText(box);
+    box->close();
+  });
+  answers.Then([](QWidget* question) {
+    EXPECT_EQ(BoxText(question), "Accept Toolpath");
+    Answer(question, QMessageBox::Yes);
+  });
+  answers.Then([](QWidget* question) { Answer(question, QMessageBox::No); });
+  Pocket(answers, 10000);
+  EXPECT_EQ(warning,
+            "[Marvane Pocket.dat] ends inside its last record, which is left out: the path may "
+            "stop short.");
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 0 && record.Code != 1) continue;
+    std::istringstream fields(record.Data);
+    double unused = 0, x = 0;
+    fields >> unused >> x;
+    EXPECT_NE(x, 2) << record.Data;
+  }
+}
+
 TEST_F(PocketWindow, EscapeWhileHollowmillRunsClosesItAndReadsNothing) {
   InstallHollowmill();
   WriteWhole(Pst(), "15\r\nearlier\r\n");

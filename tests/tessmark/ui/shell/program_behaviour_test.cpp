@@ -150,76 +150,57 @@ TEST(ProgramBehaviourTest, AFileOfNoDrawingOpensUnnamedAndSaveLeavesIt) {
   EXPECT_EQ(ReadWhole(junk), bytes);
 }
 
-// A drawing cut short (a copy or a download that stopped) named on the command line opens with the
-// records before the cut, the reader's word and the start-up caption; File > Save then asks for a
-// name and never writes the loss over the file.
-TEST(ProgramBehaviourTest, ADrawingCutShortOpensUnnamedAndSaveLeavesIt) {
-  DataFolder folder("cut-short");
-  const fs::path drawing = folder.Geometry() / "BRACKET.Geo";
+// A drawing read only in part, named on the command line, opens with the elements it could read,
+// the reader's word on what is missing and the start-up caption; File > Save then asks for a name
+// and never writes the loss over the file. Cut short: a copy or a download that stopped. Beyond
+// the store: an element with a value the store cannot hold.
+TEST(ProgramBehaviourTest, ADrawingReadOnlyInPartOpensUnnamedAndSaveLeavesIt) {
+  const std::string head =
+      "WINDOW##  0, 80, 0, 60, 0, 0, 2, 0 , 0 , 0 , 0 , 5.165\r\nELEMENTS 13 \r\n";
   const std::string line = "LINE     0, 0, 0, 80, 0, 0, 3, 0, 1, 0\r\n";
-  const std::string bytes =
-      "WINDOW##  0, 80, 0, 60, 0, 0, 2, 0 , 0 , 0 , 0 , 5.165\r\nELEMENTS 13 \r\n" + line + line +
-      line.substr(0, 17);
-  WriteWhole(drawing, bytes);
-  WindowAnswerer answers;
-  std::string word;
-  answers.Then([&word](QWidget* box) {
-    word = static_cast<QMessageBox*>(box)->text().toStdString();
-    box->close();
-  });
-  RunningProgram run(folder, drawing.string());
-  ASSERT_TRUE(run.opened);
-  frmMain& window = run.Window();
-  EXPECT_EQ(word, "Reading of [" + drawing.string() +
-                      "] stopped at line 5: the file ends inside that line: it was cut short. The "
-                      "drawing holds only the elements before that line.");
-  EXPECT_EQ(window.Session().Db.Store.Count - ElementStore::kEmptyCount, 2);
-  EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
+  struct Case {
+    const char* tag;
+    std::string bytes;
+    // The reader's word after "<start>[<path>".
+    const char* start;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"cut-short", head + line + line + line.substr(0, 17), "Reading of ",
+       "] stopped at line 5: the file ends inside that line: it was cut short. The drawing holds "
+       "only the elements before that line."},
+      {"beyond-store", head + line + "LINE     0, 0, 0, 80, 2E9, 0, 3, 0, 1, 0\r\n" + line,
+       "1 element of ",
+       "] left out, the first at line 4: a value lies beyond 900000000. The drawing holds only "
+       "the other elements."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    DataFolder folder(c.tag);
+    const fs::path drawing = folder.Geometry() / "BRACKET.Geo";
+    WriteWhole(drawing, c.bytes);
+    WindowAnswerer answers;
+    std::string word;
+    answers.Then([&word](QWidget* box) {
+      word = static_cast<QMessageBox*>(box)->text().toStdString();
+      box->close();
+    });
+    RunningProgram run(folder, drawing.string());
+    ASSERT_TRUE(run.opened);
+    frmMain& window = run.Window();
+    EXPECT_EQ(word, c.start + ("[" + drawing.string()) + c.word);
+    EXPECT_EQ(window.Session().Db.Store.Count - ElementStore::kEmptyCount, 2);
+    EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
 
-  // Save asks for a name (the file dialog, in the setup style); cancelled, it writes nothing.
-  window.Session().Settings.Style = true;
-  answers.Then([](QWidget* dialog) { dialog->close(); });
-  window.Dispatch().Dispatch("mnuFSave");
-  QApplication::processEvents();
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  EXPECT_EQ(ReadWhole(drawing), bytes);
-}
-
-// A drawing with an element beyond what the store holds, named on the command line, opens with
-// the other elements and the reader's word on what it left out; File > Save then asks for a name
-// and never writes the drawing without that element over the file.
-TEST(ProgramBehaviourTest, ADrawingWithAnElementBeyondTheStoreOpensUnnamedAndSaveLeavesIt) {
-  DataFolder folder("beyond-store");
-  const fs::path drawing = folder.Geometry() / "BRACKET.Geo";
-  const std::string bytes =
-      "WINDOW##  0, 80, 0, 60, 0, 0, 2, 0 , 0 , 0 , 0 , 5.165\r\nELEMENTS 13 \r\n"
-      "LINE     0, 0, 0, 80, 0, 0, 3, 0, 1, 0\r\n"
-      "LINE     0, 0, 0, 80, 2E9, 0, 3, 0, 1, 0\r\n"
-      "LINE     0, 60, 0, 80, 60, 0, 3, 0, 1, 0\r\n";
-  WriteWhole(drawing, bytes);
-  WindowAnswerer answers;
-  std::string word;
-  answers.Then([&word](QWidget* box) {
-    word = static_cast<QMessageBox*>(box)->text().toStdString();
-    box->close();
-  });
-  RunningProgram run(folder, drawing.string());
-  ASSERT_TRUE(run.opened);
-  frmMain& window = run.Window();
-  EXPECT_EQ(word, "1 element of [" + drawing.string() +
-                      "] left out, the first at line 4: a value lies beyond 900000000. The "
-                      "drawing holds only the other elements.");
-  EXPECT_EQ(window.Session().Db.Store.Count - ElementStore::kEmptyCount, 2);
-  EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
-
-  window.Session().Settings.Style = true;
-  answers.Then([](QWidget* dialog) { dialog->close(); });
-  window.Dispatch().Dispatch("mnuFSave");
-  QApplication::processEvents();
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  EXPECT_EQ(ReadWhole(drawing), bytes);
+    // Save asks for a name (the file dialog, in the setup style); cancelled, it writes nothing.
+    window.Session().Settings.Style = true;
+    answers.Then([](QWidget* dialog) { dialog->close(); });
+    window.Dispatch().Dispatch("mnuFSave");
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_EQ(ReadWhole(drawing), c.bytes);
+  }
 }
 
 // A main INI marked read only is read as any other. A write it refuses asks whether it may be

@@ -80,6 +80,17 @@ class PocketWindow : public ::testing::Test {
     fs::permissions(Extra() / "Hollowmill", fs::perms::owner_all);
   }
 
+  // A stand-in that leaves these answers in the exchange folder as Hollowmill would: the path
+  // file, the status "0", and the options line when one is given.
+  void InstallAnswer(const std::string& paths, const std::string& options = "") {
+    const fs::path answer = folder.root / "answer";
+    fs::create_directories(answer);
+    if (!options.empty()) WriteWhole(answer / std::string(kPocketOptionsFile), options);
+    WriteWhole(answer / std::string(kPocketPathFile), paths);
+    WriteWhole(answer / std::string(kPocketStatusFile), "0\r\n");
+    InstallStandIn("cp '" + answer.string() + "'/* .");
+  }
+
   void Start() {
     run = std::make_unique<RunningProgram>(folder);
     ASSERT_TRUE(run->opened);
@@ -226,20 +237,15 @@ TEST_F(PocketWindow, HollowmillsOkPutsThePocketIntoTheToolpathFile) {
 // tool stays down on links that are clear; whatever it does at the cutting depth stays off the
 // bar: it crosses over it at clearance height.
 TEST_F(PocketWindow, TheToolNeverCutsThroughAClampAcrossThePocket) {
-  const fs::path answer = folder.root / "answer";
-  fs::create_directories(answer);
-  WriteWhole(answer / std::string(kPocketOptionsFile),
-             "6.000000, 3.000000, 45.000000, 0.000000, 0\r\n");
-  WriteWhole(answer / std::string(kPocketPathFile),
-             "4, 78.250000, 20.000000\r\n"
-             "1, 78.250000, 20.000000, 97.000000, 20.000000\r\n"
-             "1, 97.000000, 20.000000, 97.000000, 8.000000\r\n"
-             "1, 97.000000, 8.000000, 60.000000, 8.000000\r\n"
-             "0, 60.000000, 8.000000, 21.750000, 20.000000\r\n"
-             "1, 21.750000, 20.000000, 3.000000, 20.000000\r\n"
-             "1, 3.000000, 20.000000, 3.000000, 32.000000\r\n");
-  WriteWhole(answer / std::string(kPocketStatusFile), "0\r\n");
-  InstallStandIn("cp '" + answer.string() + "'/* .");
+  InstallAnswer(
+      "4, 78.250000, 20.000000\r\n"
+      "1, 78.250000, 20.000000, 97.000000, 20.000000\r\n"
+      "1, 97.000000, 20.000000, 97.000000, 8.000000\r\n"
+      "1, 97.000000, 8.000000, 60.000000, 8.000000\r\n"
+      "0, 60.000000, 8.000000, 21.750000, 20.000000\r\n"
+      "1, 21.750000, 20.000000, 3.000000, 20.000000\r\n"
+      "1, 3.000000, 20.000000, 3.000000, 32.000000\r\n",
+      "6.000000, 3.000000, 45.000000, 0.000000, 0\r\n");
   Start();
   DrawingDatabase& db = Window().Session().Db;
   db.Layers.SetLayerName(2, "Clamps");
@@ -354,14 +360,10 @@ TEST_F(PocketWindow, HollowmillEndingWithoutAResultLeavesEverythingAsItWas) {
 // A path file that ends inside its last record (the end of "2" lost from "20.000000") is machined
 // without that record, with a word before the toolpath is offered: no move goes to X 2.
 TEST_F(PocketWindow, APathFileCutShortIsToldAndItsLastRecordNotMachined) {
-  const fs::path answer = folder.root / "answer";
-  fs::create_directories(answer);
-  WriteWhole(answer / std::string(kPocketPathFile),
-             "4, 10.000000, 10.000000\r\n"
-             "1, 10.000000, 10.000000, 90.000000, 10.000000\r\n"
-             "1, 90.000000, 10.000000, 2");
-  WriteWhole(answer / std::string(kPocketStatusFile), "0\r\n");
-  InstallStandIn("cp '" + answer.string() + "'/* .");
+  InstallAnswer(
+      "4, 10.000000, 10.000000\r\n"
+      "1, 10.000000, 10.000000, 90.000000, 10.000000\r\n"
+      "1, 90.000000, 10.000000, 2");
   Start();
   ChainPocket();
   WindowAnswerer answers;

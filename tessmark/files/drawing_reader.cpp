@@ -102,6 +102,13 @@ std::int16_t RemapOldColour(std::int16_t colour) {
   }
 }
 
+// A text or name as the file holds it: a character the code page lacks is written in its "\U+"
+// form. Decoded once the line is split into its fields, so that a decoded "," or ";" never
+// splits one.
+std::string FieldText(std::string_view field) {
+  return platform::DecodeUnicodeEscapes(std::string(field));
+}
+
 // The keywords of the element lines, the spline kinds last. None is the start of another, so a
 // line starts with one of them at most.
 constexpr std::string_view kElementKeywords[] = {"POINT",  "LINE",   "HAND",  "HATCH",  "ARC",
@@ -288,11 +295,6 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
       converted = platform::Cp1252ToUtf8(raw_bytes);
       raw = converted;
     }
-    // A character the code page lacks was written in its "\U+" form.
-    if (raw.find('\\') != std::string_view::npos) {
-      converted = platform::DecodeUnicodeEscapes(std::string(raw));
-      raw = converted;
-    }
     try {
       HandleLine(st, raw, result);
     } catch (const LineError& error) {
@@ -466,7 +468,7 @@ void DrawingReader::ReadElementRecord(LoadState& st, std::string_view keyword, s
     e.Type = ElementType::kText;
     const std::size_t semicolon = raw.find(';');
     if (semicolon != std::string::npos) {
-      e.Text = std::string(raw.substr(semicolon + 1));
+      e.Text = FieldText(raw.substr(semicolon + 1));
       e.D[6] = v[6];
     } else {
       std::size_t at = std::string::npos;
@@ -476,7 +478,7 @@ void DrawingReader::ReadElementRecord(LoadState& st, std::string_view keyword, s
         if (at == std::string::npos) break;
         from = at + 1;
       }
-      e.Text = at == std::string::npos ? std::string() : std::string(raw.substr(at + 1));
+      e.Text = at == std::string::npos ? std::string() : FieldText(raw.substr(at + 1));
       e.D[6] = 0;
     }
     if (!(st.Format == DrawingFormat::kCurrent && ctx_.options.AnnotateHeights)) e.D[3] = 0;
@@ -756,7 +758,7 @@ void DrawingReader::ReadFontLine(LoadState& st, std::string_view raw) {
   const std::size_t first = raw.find(',');
   if (first == std::string::npos) return;
   const std::size_t second = raw.find(',', first + 1);
-  const std::string name(
+  const std::string name = FieldText(
       raw.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
   TextStyle& style = ctx_.db.Style;
   style.FontName = name;
@@ -804,7 +806,7 @@ void DrawingReader::ReadLayerLine(LoadState& st, std::string_view raw, LoadResul
   for (int layer = 0; layer < 10; ++layer) {
     const std::size_t index = static_cast<std::size_t>(layer) + 11;
     if (index >= fields.size()) break;
-    db.Layers.SetLayerName(layer, fields[index]);
+    db.Layers.SetLayerName(layer, FieldText(fields[index]));
     if (ctx_.registry) db.Layers.SaveName(layer, ctx_.registry);
   }
   FinishLayerSteps(st);

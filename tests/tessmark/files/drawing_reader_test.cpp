@@ -187,6 +187,25 @@ TEST_F(DrawingReaderTest, LayerLineSetsLayersAndTheRegistry) {
   EXPECT_TRUE(has("Layer/LayerOn=0"));
 }
 
+// A "\U+" form names its character only within the text or name that holds it: a comma or a
+// semicolon so written never splits the line's fields, and the numbers around it read as written.
+TEST_F(DrawingReaderTest, CharactersInTheirEscapedFormStayInTheirField) {
+  const LoadResult result = ReadText(
+      "WINDOW## 0,1,0,1,0,0,1,0,0,0,0, 5.165\r\n"
+      "FONTS,Sans\\U+002C Bold, 2.5, 3\r\n"
+      "LAYER    1111111111,1,2,3,4,5,6,7,8,9,10,A\\U+002CB,\\U+00D8,C,,,,,,,\r\n"
+      "TEXT     1,  2,  5,  4 ,  1 ,  30;x\\U+003By\\U+002Cz\r\n");
+  EXPECT_TRUE(result.Complete) << result.StopReason;
+  EXPECT_EQ(side.db.Style.FontName, "Sans, Bold");
+  EXPECT_EQ(side.db.Style.TextHeight, 2.5);
+  EXPECT_EQ(side.db.Layers.LayerName(0), "A,B");
+  EXPECT_EQ(side.db.Layers.LayerName(1), "\u00D8");
+  EXPECT_EQ(side.db.Layers.LayerName(2), "C");
+  ASSERT_EQ(side.db.Store.Count, 11);
+  EXPECT_EQ(side.db.Store[11].Attribute.AsText(), "x;y,z");
+  EXPECT_EQ(side.db.Store[11].D[6], 30);
+}
+
 TEST_F(DrawingReaderTest, ChainBlocksBecomeChainFiles) {
   const LoadResult result = side.reader.Load((kDrawings / "chain_blocks.chn").string(), LoadMode{});
   EXPECT_TRUE(result.Complete);

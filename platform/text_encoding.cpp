@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/text_helpers.h"
 
@@ -95,8 +96,33 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 
 namespace {
 
+// The character a "\U+" form at text[i] names: "\U+" (or "\u+") and four hex digits that are
+// not half of a surrogate pair.
+std::optional<char32_t> EscapedCodePointAt(std::string_view text, std::size_t i) {
+  if (text[i] != '\\' || i + 6 >= text.size() || (text[i + 1] != 'U' && text[i + 1] != 'u') ||
+      text[i + 2] != '+') {
+    return std::nullopt;
+  }
+  char32_t cp = 0;
+  for (std::size_t k = 3; k < 7; ++k) {
+    const int digit = HexDigitValue(text[i + k]);
+    if (digit < 0) return std::nullopt;
+    cp = cp * 16 + static_cast<char32_t>(digit);
+  }
+  if (cp >= 0xD800 && cp <= 0xDFFF) return std::nullopt;
+  return cp;
+}
+
+void AppendEscaped(std::string& out, char32_t cp) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\U+";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(cp >> shift) & 0xF]);
+}
+
 std::string ToCp1252(std::string_view utf8, bool escape) {
+  // Plain ASCII is copied as it is, up to the first byte that may need more.
   std::size_t i = FindHighByte(utf8);
+  if (escape) i = std::min(i, utf8.find('\\'));
   if (i == std::string_view::npos) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
@@ -110,9 +136,10 @@ std::string ToCp1252(std::string_view utf8, bool escape) {
     } else {
       const char encoded = EncodeCodePoint(cp);
       if (escape && encoded == '?' && cp != '?' && cp < 0x10000) {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        out += "\\U+";
-        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(cp >> shift) & 0xF]);
+        AppendEscaped(out, cp);
+      } else if (escape && EscapedCodePointAt(utf8, i)) {
+        // A backslash the reader would take for the start of a form is written as one itself.
+        AppendEscaped(out, '\\');
       } else {
         out.push_back(encoded);
       }
@@ -137,20 +164,10 @@ std::string DecodeUnicodeEscapes(std::string text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 6 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
-        text[i + 2] == '+') {
-      char32_t cp = 0;
-      bool hex = true;
-      for (std::size_t k = 3; k < 7 && hex; ++k) {
-        const int digit = HexDigitValue(text[i + k]);
-        hex = digit >= 0;
-        cp = cp * 16 + static_cast<char32_t>(digit);
-      }
-      if (hex && (cp < 0xD800 || cp > 0xDFFF)) {
-        AppendUtf8(out, cp);
-        i += 6;
-        continue;
-      }
+    if (const std::optional<char32_t> cp = EscapedCodePointAt(text, i)) {
+      AppendUtf8(out, *cp);
+      i += 6;
+      continue;
     }
     out += text[i];
   }

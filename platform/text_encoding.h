@@ -39,7 +39,9 @@ void AppendUtf8(std::string& out, char32_t cp);
 std::string Utf8ToCp1252(std::string_view utf8);
 
 // The same, but a character with no Windows-1252 form below U+10000 becomes "\U+" and four
-// upper-case hex digits, as DXF texts write such characters.
+// upper-case hex digits, as DXF texts write such characters; a backslash that would read as the
+// start of such a form is written in that form itself ("\U+005C"), so the text reads back as it
+// was written.
 std::string Utf8ToCp1252Escaped(std::string_view utf8);
 
 // The other way: each "\U+" (or "\u+") and four hex digits becomes its character; one that names

@@ -120,6 +120,30 @@ TEST(TextEncoding, DxfTextsWriteControlsAndCaretsInCaretForm) {
   }
 }
 
+// A character Windows-1252 lacks goes out in its "\U+" form and comes back; a backslash that
+// would itself read as the start of such a form goes out in that form too, so that a typed
+// "\U+0041" comes back as typed rather than as "A".
+TEST(TextEncoding, TheEscapedFormComesBackAsTheTextThatWasWritten) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"\u4E2D \u00E9", "\\U+4E2D \xE9"},
+      {"\\U+0041", "\\U+005CU+0041"},
+      {"\\u+00e9!", "\\U+005Cu+00e9!"},
+      {"C:\\Users\\x", "C:\\Users\\x"},
+      {"\\U+zz \\U+12", "\\U+zz \\U+12"},
+      {"\\U+D800", "\\U+D800"},
+      {"end \\", "end \\"},
+  };
+  for (const Case& c : cases) {
+    const std::string written = Utf8ToCp1252Escaped(c.text);
+    EXPECT_EQ(written, c.written) << c.text;
+    EXPECT_EQ(DecodeUnicodeEscapes(Cp1252ToUtf8(written)), c.text) << c.text;
+  }
+}
+
 TEST(TextEncoding, LineEndsBecomeCrLf) {
   EXPECT_EQ(ToCrLf("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
   EXPECT_EQ(ToCrLf("\r\n\r\n"), "\r\n\r\n");

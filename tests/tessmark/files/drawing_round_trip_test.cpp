@@ -63,7 +63,8 @@ namespace {
 // written as "\U+" and four hex digits and read back as the character.
 TEST(DrawingRoundTrip, CharactersBeyondTheCodePageComeBack) {
   const auto temp = MakeTempFolder("beyond_code_page");
-  for (const std::string text : {"Ø 12 ±0.1° €5", "中文 ток", "→ Ω", "\\U+zz", "end \\U+00"}) {
+  for (const std::string text :
+       {"Ø 12 ±0.1° €5", "中文 ток", "→ Ω", "\\U+zz", "end \\U+00", "typed \\U+0041"}) {
     SCOPED_TRACE(text);
     DrawingSide first(temp);
     CurrentElement e = testing::Element(ElementType::kText, {1, 2, 5, 0, 0, 30}, 4, 1);

@@ -159,11 +159,11 @@ class Conversion {
     if (!platform::ReadWholeFile(in_.ExchangeFolder / name, bytes)) {
       lines = PocketPathLines(bytes, in_.Reverse);
       // Once for each file, though a file may be run more than once.
-      if (PocketPathCutShort(bytes) && std::find(cut_short_told_.begin(), cut_short_told_.end(),
-                                                 name) == cut_short_told_.end()) {
+      if (ExchangeRecordsCutShort(bytes) &&
+          std::find(cut_short_told_.begin(), cut_short_told_.end(), name) ==
+              cut_short_told_.end()) {
         cut_short_told_.emplace_back(name);
-        Warn("[" + std::string(name) +
-             "] ends inside its last record, which is left out: the path may stop short.");
+        Warn(CutShortMessage(name) + ": the path may stop short.");
       }
     }
     double zc = Top();
@@ -477,12 +477,6 @@ std::vector<std::string> PocketPathLines(std::string_view bytes, bool reverse) {
   }
   if (reverse) std::reverse(lines.begin(), lines.end());
   return lines;
-}
-
-bool PocketPathCutShort(std::string_view bytes) {
-  const std::size_t last_break = bytes.rfind('\n');
-  const std::size_t after = last_break == std::string_view::npos ? 0 : last_break + 1;
-  return bytes.find_first_not_of(" \t\r", after) != std::string_view::npos;
 }
 
 PocketConversionResult ConvertPocketPaths(const PocketConversionInputs& inputs,

@@ -100,11 +100,9 @@ struct PocketConversionResult {
 };
 
 // The lines of a path file in the order a run machines them (with `reverse` the last first), as
-// read afresh for every run. Hollowmill ends every record with its line break, so anything after
-// the last one is a record the file lost the rest of: it is never machined.
+// read afresh for every run. Anything after the last line break is a record cut short
+// (ExchangeRecordsCutShort): it is never machined.
 std::vector<std::string> PocketPathLines(std::string_view bytes, bool reverse);
-// Whether the file ends inside a record: something other than blanks follows its last line break.
-bool PocketPathCutShort(std::string_view bytes);
 
 // Writes the whole operation through `writer` into its open record file, ending with record 12,
 // and closes the file.

@@ -111,11 +111,22 @@ bool PocketRecordWriter::WriteOperationEnd(std::string_view version) {
                            KeptOperationLine + " " + std::string(version));
 }
 
+bool ExchangeRecordsCutShort(std::string_view bytes) {
+  const std::size_t last_break = bytes.rfind('\n');
+  const std::size_t after = last_break == std::string_view::npos ? 0 : last_break + 1;
+  return bytes.find_first_not_of(" \t\r", after) != std::string_view::npos;
+}
+
+std::string CutShortMessage(std::string_view name) {
+  return "[" + std::string(name) + "] ends inside its last record, which is left out";
+}
+
 int ReadRegion(DrawingDatabase& db, const std::filesystem::path& exchange_folder, int layer,
                int colour, double z, const RegionImportHooks& hooks) {
   if (hooks.ClearAbort) hooks.ClearAbort();
   std::string bytes;
   if (platform::ReadWholeFile(exchange_folder / kRegionFileName, bytes)) return 0;
+  const bool cut_short = ExchangeRecordsCutShort(bytes);
 
   const std::int16_t saved_layer = db.Layers.CurrentLayer;
   const std::int16_t saved_colour = db.Layers.CurrentColour;
@@ -131,7 +142,10 @@ int ReadRegion(DrawingDatabase& db, const std::filesystem::path& exchange_folder
   while (start < bytes.size()) {
     if (hooks.AbortRequested && hooks.AbortRequested()) break;
     std::size_t end = platform::FindLineBreak(bytes, start);
-    if (end == std::string::npos) end = bytes.size();
+    if (end == std::string::npos) {
+      if (cut_short) break;
+      end = bytes.size();
+    }
     const std::string_view line(bytes.data() + start, end - start);
     start = end + 1;
     if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
@@ -173,6 +187,10 @@ int ReadRegion(DrawingDatabase& db, const std::filesystem::path& exchange_folder
   db.Layers.CurrentLayer = saved_layer;
   db.Layers.CurrentColour = saved_colour;
   if (hooks.ShowPrompt) hooks.ShowPrompt("");
+  if (cut_short && hooks.ShowWarning) {
+    hooks.ShowWarning(CutShortMessage(kRegionFileName) + ": the region may lack a piece.",
+                      "Machining Error");
+  }
   return added;
 }
 

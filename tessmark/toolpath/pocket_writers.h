@@ -83,11 +83,20 @@ class PocketRecordWriter {
 
 inline constexpr std::string_view kRegionFileName = "Marvane Region.dat";
 
+// Hollowmill ends every record of its path and region files with its line break, so anything
+// after the last one (other than blanks) is a record the file lost the rest of: a copy or a disk
+// that stopped. Such a record is never used.
+bool ExchangeRecordsCutShort(std::string_view bytes);
+// What the user is told of such a file: "[<name>] ends inside its last record, which is left out".
+std::string CutShortMessage(std::string_view name);
+
 struct RegionImportHooks {
   std::function<bool()> AbortRequested;
   std::function<void()> ClearAbort;
   std::function<void()> YieldEvents;
   std::function<void(const std::string&)> ShowPrompt;
+  // A warning box: text, title.
+  std::function<void(const std::string&, const std::string&)> ShowWarning;
 
   std::vector<std::string> UnsetHooks() const {
     return UnsetHookList("RegionImportHooks")
@@ -95,14 +104,16 @@ struct RegionImportHooks {
         .Check("ClearAbort", ClearAbort)
         .Check("YieldEvents", YieldEvents)
         .Check("ShowPrompt", ShowPrompt)
+        .Check("ShowWarning", ShowWarning)
         .Names();
   }
 };
-static_assert(sizeof(RegionImportHooks) == HookStructSize(4), "list a new hook in UnsetHooks");
+static_assert(sizeof(RegionImportHooks) == HookStructSize(5), "list a new hook in UnsetHooks");
 
 // Imports "Marvane Region.dat" from the exchange folder as lines and arcs at Z on the layer and
 // colour given; the current layer and colour are given back afterwards. Returns how many
-// elements were added; a file that cannot be read adds none.
+// elements were added; a file that cannot be read adds none. A file cut short inside its last
+// record adds the records before it, and the user is warned.
 int ReadRegion(DrawingDatabase& db, const std::filesystem::path& exchange_folder, int layer,
                int colour, double z, const RegionImportHooks& hooks = {});
 

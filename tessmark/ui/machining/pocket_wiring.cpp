@@ -118,6 +118,9 @@ RegionImportHooks PocketWiring::RegionHooks() {
   hooks.ClearAbort = [this]() { SetAbort(false); };
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
   hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
+  hooks.ShowWarning = [this](const std::string& text, const std::string& title) {
+    QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
+  };
   return hooks;
 }
 

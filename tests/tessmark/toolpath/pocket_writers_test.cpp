@@ -179,5 +179,24 @@ TEST_F(PocketWriterTest, RegionLinesAndArcsBecomeDrawingElements) {
   EXPECT_EQ(ReadRegion(db, folder_ / "none", 9, 12, 0), 0);
 }
 
+// A region file cut short inside its last record (its end "2" of "20.000000") adds the records
+// before it and warns; it never draws a line to where the lost digits would have put it.
+TEST_F(PocketWriterTest, ARegionRecordCutShortIsLeftOutWithAWarning) {
+  std::ofstream(folder_ / kRegionFileName) << "1, 0.000000, 0.000000, 20.000000, 0.000000\r\n"
+                                           << "1, 20.000000, 0.000000, 2";
+  DrawingDatabase db;
+  std::vector<std::string> warnings;
+  RegionImportHooks hooks;
+  hooks.ShowWarning = [&warnings](const std::string& text, const std::string& title) {
+    warnings.push_back(title + ": " + text);
+  };
+  const std::int32_t before = db.Store.Count;
+  EXPECT_EQ(ReadRegion(db, folder_, 9, 12, 0, hooks), 1);
+  EXPECT_EQ(db.Store.Count, before + 1);
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "Machining Error: [Marvane Region.dat] ends inside its last record, "
+                          "which is left out: the region may lack a piece."});
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

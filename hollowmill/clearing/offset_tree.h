@@ -34,12 +34,21 @@ struct OffsetTreeNode {
   OffsetTreeNode* parent = nullptr;  // null for the root and for island nodes
   Loop* startLoop = nullptr;         // on the root only: where the outward emission begins
   Point2D linkPoint;                 // on the parent's side, where the node is entered
+  // Whether the link point was worked out: a node whose alignment stopped short has none, and is
+  // then entered beside its first loop instead of at the origin.
+  bool linkKnown = false;
   // On the root only: the region the tree clears. Re-entry points beside a loop are kept inside
   // it, so that a narrow remainder or a nearby island cannot put the tool into the wall.
   RegionPtr area;
 };
 
 // ---- Records ----
+
+// Sets the point where the node is entered.
+inline void OffsetTreeNodeSetLink(OffsetTreeNode& node, Point2D point) {
+  node.linkPoint = point;
+  node.linkKnown = true;
+}
 
 OffsetTreeNode* OffsetTreeNodeNew();
 // Frees every node, loop and residue piece below and including the tree. Null is ignored.

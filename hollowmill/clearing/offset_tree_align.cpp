@@ -42,7 +42,7 @@ OffsetTreeNode* SplitOff(OffsetTreeNode& node, ListNode<Loop>* first, Point2D li
   ListSplice(child->residuePieces, node.residuePieces);
   for (Loop* piece : child->residuePieces) piece->owner = child;
   child->parent = &node;
-  child->linkPoint = linkPoint;
+  OffsetTreeNodeSetLink(*child, linkPoint);
   return child;
 }
 
@@ -119,7 +119,7 @@ void OffsetTreeNodeAlignStarts(OffsetTreeNode& node, double step, const Point2D*
       LoopSetStartAt(inner, &onInner);
       LoopSetStartAt(outer, &onOuter);
       // The child is entered from the pair's point on the outer loop, where the outer loop ends.
-      if (child != nullptr) child->linkPoint = b;
+      if (child != nullptr) OffsetTreeNodeSetLink(*child, b);
       near = b;
     }
     current = StartOf(outer);
@@ -129,7 +129,7 @@ void OffsetTreeNodeAlignStarts(OffsetTreeNode& node, double step, const Point2D*
   if (g == nullptr) return;
   Point2D link;
   if (!LoopNearestPoint(g, current, false, nullptr, &link)) return;
-  node.linkPoint = link;
+  OffsetTreeNodeSetLink(node, link);
   if (PointDistance(link, current) <= Reach(step)) return;
   if (node.loops.count() > 1 || !node.children.empty() || !node.residuePieces.empty()) {
     SplitOff(node, node.loops.first()->next, current);
@@ -141,7 +141,7 @@ void OffsetTreeNodeAlignStarts(OffsetTreeNode& node, double step, const Point2D*
   if (!LoopFindPointNear(first, g, step, true, &a, &b, &onFirst, &onG)) return;
   LoopSetStartAt(first, &onFirst);
   // G belongs to the parent, whose loops were aligned already; the node is entered at b.
-  node.linkPoint = b;
+  OffsetTreeNodeSetLink(node, b);
 }
 
 namespace {

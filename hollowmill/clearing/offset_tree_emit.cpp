@@ -84,7 +84,8 @@ int EmitOutwardChain(OffsetTreeNode& tree, double step, double linkDistance, Too
 int EnterNode(const Region* area, OffsetTreeNode& node, double step, double linkDistance,
               ToolPath& path) {
   const Loop* first = ListFirstData(node.loops);
-  if (node.parent != nullptr && first != nullptr && !Emitted(first)) {
+  // Without a worked-out link point the first loop's own link finds the way in.
+  if (node.parent != nullptr && node.linkKnown && first != nullptr && !Emitted(first)) {
     PathLinkTo(node.linkPoint, nullptr, step, kLinkSideLeft, true, path);
   }
   for (Loop* loop : node.loops) {

@@ -92,12 +92,12 @@ void OffsetTreeDetachLoop(Loop* loop, Point2D linkPoint) {
     if (inner != nullptr) AdoptOnlyChild(*old, inner);
     return;
   }
-  own->linkPoint = linkPoint;
+  OffsetTreeNodeSetLink(*own, linkPoint);
   old->loops.Unlink(at);
   own->loops.Link(nullptr, at);
   loop->owner = own;
   if (inner != nullptr) {
-    inner->linkPoint = start;
+    OffsetTreeNodeSetLink(*inner, start);
     AdoptOnlyChild(*own, inner);
   }
   AdoptOnlyChild(*old, own);
@@ -142,7 +142,7 @@ void StartInwardFrom(Loop* c, Point2D x, double step) {
   LoopSetStartNear(c, x, false, nullptr);
   for (Stop& stop : stops) {
     LoopSetStartAt(stop.loop, &stop.position);
-    if (stop.newNode) LoopTreeNode(stop.loop)->linkPoint = stop.linkPoint;
+    if (stop.newNode) OffsetTreeNodeSetLink(*LoopTreeNode(stop.loop), stop.linkPoint);
   }
 }
 
@@ -201,7 +201,7 @@ Point2D JoinOutward(Loop* p, double step, bool outward) {
       if (!outward) LoopSetStartNear(c, n, true, nullptr);
     }
     LoopSetStartAt(o, &nPosition);
-    if (c->owner != o->owner) LoopTreeNode(c)->linkPoint = n;
+    if (c->owner != o->owner) OffsetTreeNodeSetLink(*LoopTreeNode(c), n);
     c = o;
   }
   Point2D end;

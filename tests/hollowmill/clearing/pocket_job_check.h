@@ -201,7 +201,8 @@ inline void SampleLoop(const Loop& loop, double spacing,
   }
 }
 
-// The tool centre's track along the cutting moves of a path: contours, feed links and plunges.
+// The tool centre's track along the cutting moves of a path: contours, feed links and the points
+// where the tool goes down (plunges and re-entries).
 inline std::vector<std::vector<Point2D>> CuttingTrack(const ToolPath& path, double spacing) {
   std::vector<std::vector<Point2D>> track;
   for (const PathMove* move : path.moves) {
@@ -210,7 +211,7 @@ inline std::vector<std::vector<Point2D>> CuttingTrack(const ToolPath& path, doub
       if (link.has_from && link.has_to) track.push_back({link.from, link.to});
     } else if (move->kind == MoveKind::kContour) {
       SampleLoop(*std::get<LoopPtr>(move->data), spacing, track);
-    } else if (move->kind == MoveKind::kPlunge) {
+    } else if (move->kind == MoveKind::kPlunge || move->kind == MoveKind::kEnter) {
       const auto& point = std::get<MovePointData>(move->data);
       if (point.has_point) track.push_back({point.point});
     }

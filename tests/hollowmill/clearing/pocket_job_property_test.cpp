@@ -618,6 +618,33 @@ TEST(PocketJobBreakdowns, AJitteredEllipseAtTheWindowsTolerancesIsCleared) {
   }
 }
 
+// Squares nested three deep, 100 m across, with a step just short of the tool's diameter: the
+// spiral's rings part into many branches, and the tool goes down in the pocket at the start of
+// each, never at a point that no link was worked out for.
+TEST(PocketJobNesting, SquaresInAHoleOfAnIslandAtALargeScaleAreEnteredInside) {
+  Curves curves;
+  AddRectangle(curves, 0, 0, 1e5, 1e5);
+  AddRectangle(curves, 2e4, 2e4, 6e4, 6e4);
+  AddRectangle(curves, 3.2e4, 3.2e4, 3.6e4, 3.6e4);
+  for (const Tool& tool : {Tool{1500.0, 2900.0}, Tool{1000.0, 1800.0}}) {
+    JobOutcome job;
+    RunJob(curves, tool, {Strategy::kSpiral, 0.0, false, false}, job);
+    ASSERT_EQ(job.clearingCode, 1) << "tool " << tool.radius;
+    int downs = 0;
+    for (const PathMove* move : job.clearing.moves) {
+      if (move->kind != MoveKind::kPlunge && move->kind != MoveKind::kEnter) continue;
+      const auto& point = std::get<MovePointData>(move->data);
+      ASSERT_TRUE(point.has_point);
+      ++downs;
+      const Point2D p = point.point;
+      EXPECT_TRUE(testing::InsideAny(job.pocket, p, true) &&
+                  testing::DistanceToRegions(job.pocket, p) >= tool.radius - 1e-6)
+          << "tool " << tool.radius << " goes down at (" << p.x << ", " << p.y << ")";
+    }
+    EXPECT_GT(downs, 1) << "tool " << tool.radius;
+  }
+}
+
 }  // namespace job_sweep
 }  // namespace
 }  // namespace marvane::hollowmill

@@ -1,18 +1,36 @@
 #include "hollowmill/app/job_engine_records.h"
 
+#include <cmath>
+#include <numbers>
 #include <variant>
 
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/edge.h"
 
 namespace marvane::hollowmill {
+namespace {
+
+// The records give six decimals. An arc whose ends lie nearer than this may be written with equal
+// ends, or with its ends in the other order, and a reader then runs the full circle round its
+// centre; its chord, a hair from it, is written instead.
+constexpr double kShortestWrittenArc = 1e-5;
+
+// An arc short of half a turn whose ends could not be written apart in their order.
+bool TooShortToWrite(const Curve& arc, Point2D start, Point2D end) {
+  double sweep = 0.0;
+  return CurveArcSweep(arc, sweep) && std::abs(sweep) < std::numbers::pi &&
+         PointDistance(start, end) < kShortestWrittenArc;
+}
+
+}  // namespace
 
 PocketEdge PlainEdge(const Edge& edge) {
   PocketEdge plain;
   EdgeStartPoint(&edge, plain.start);
   EdgeEndPoint(&edge, plain.end);
   plain.direction = edge.direction;
-  if (edge.curve && CurveKindOf(*edge.curve) == CurveKind::kArc) {
+  if (edge.curve && CurveKindOf(*edge.curve) == CurveKind::kArc &&
+      !TooShortToWrite(*edge.curve, plain.start, plain.end)) {
     // Only the centre and the sense are recorded; the general query would work through each of
     // its other answers to pass them over.
     Point2D centre;

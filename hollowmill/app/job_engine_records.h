@@ -12,7 +12,9 @@
 
 namespace marvane::hollowmill {
 
-// An edge whose curve is neither a line nor an arc is written as its chord.
+// An edge whose curve is neither a line nor an arc is written as its chord, and so is an arc short
+// of half a turn whose ends lie too near to be written apart (a reader would take it for the full
+// circle).
 PocketEdge PlainEdge(const Edge& edge);
 PocketLoop PlainLoop(const Loop& loop);
 PocketRegion PlainRegion(const Region& region);

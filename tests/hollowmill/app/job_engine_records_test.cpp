@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "hollowmill/app/job_clearing_calls.h"
@@ -253,6 +254,47 @@ TEST_F(EngineRecordsTest, ArcEdgesKeepCentreSenseAndDirection) {
     EXPECT_EQ(EdgeRecordCode(edge), 3);
   }
   EXPECT_TRUE(any_arc);
+}
+
+// The records hold six decimals and a reader runs an arc whose ends are written alike as the full
+// circle: an arc too short for its ends to print apart in order is written as its chord, while
+// the full circle and every longer arc stay arcs.
+TEST_F(EngineRecordsTest, ArcsTooShortToWriteBecomeLinesAndFullCirclesStayArcs) {
+  // Pieces of a quarter circle of radius 3 ending half way along it, and of the full circle, by
+  // their parameter ranges.
+  struct Case {
+    bool circle;
+    double t0;
+    double t1;
+    int direction;
+    bool arc;
+  } const cases[] = {
+      {false, 0.4999999671598469, 0.5, 1, false},  // as a zig-zag pass left it beside an island
+      {false, 0.4999999671598469, 0.5, -1, false},
+      {false, 0.4999997, 0.5, 1, false},
+      {false, 0.499, 0.5, 1, true},
+      {false, 0.0, 0.5, -1, true},
+      {true, 0.0, 2.0 - 1e-8, 1, true},  // as good as the full circle
+      {true, 0.0, 2.0, 1, true},
+  };
+  for (const Case& c : cases) {
+    CurvePtr curve = c.circle
+                         ? CurveNewCircle({75, 50}, 3)
+                         : CurveNewArc({75, 50}, 3, -std::numbers::pi / 2, std::numbers::pi / 2, 1);
+    ASSERT_TRUE(curve && CurveSetRangeT(*curve, c.t0, c.t1)) << c.t0;
+    EdgePtr edge(EdgeNew(nullptr, std::move(curve), c.direction));
+    const PocketEdge plain = PlainEdge(*edge);
+    EXPECT_EQ(plain.is_arc, c.arc) << c.t0 << " " << c.direction;
+    EXPECT_EQ(EdgeRecordCode(plain) == 1, !c.arc) << c.t0 << " " << c.direction;
+    Point2D start;
+    Point2D end;
+    ASSERT_TRUE(EdgeStartPoint(edge.get(), start) && EdgeEndPoint(edge.get(), end));
+    EXPECT_EQ(plain.start, start);
+    EXPECT_EQ(plain.end, end);
+  }
+  EdgePtr circle(EdgeNew(nullptr, CurveNewCircle({75, 50}, 3), 1));
+  EXPECT_EQ(EdgeRecord(PlainEdge(*circle)),
+            "3, 78.000000, 50.000000, 78.000000, 50.000000, 75.000000, 50.000000\r\n");
 }
 
 TEST_F(EngineRecordsTest, PathMovesKeepTheirPointsAndOrder) {

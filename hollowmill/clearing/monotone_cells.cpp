@@ -666,6 +666,46 @@ bool PartAtTouch(List<Loop>& cells, ListNode<Loop>* node, const Touch& touch) {
   return true;
 }
 
+// The point of the loop farthest towards +x: an edge's start, or the rightmost point of an arc.
+Point2D RightmostPoint(const Loop& loop) {
+  Point2D best{-std::numeric_limits<double>::infinity(), 0.0};
+  for (const Edge* edge : loop.edges) {
+    Point2D p;
+    if (EdgeStartPoint(edge, p) && p.x > best.x) best = p;
+    Point2D centre;
+    double radius = 0.0;
+    if (edge->curve == nullptr ||
+        !CurveArcInfo(*edge->curve, &centre, &radius, nullptr, nullptr, nullptr)) {
+      continue;
+    }
+    // The circle's rightmost point, where the arc runs through it.
+    const Point2D right{centre.x + radius, centre.y};
+    if (right.x > best.x &&
+        CurveClosestPoint(*edge->curve, right, 1e-9 * std::max(1.0, radius), nullptr, nullptr)) {
+      best = right;
+    }
+  }
+  return best;
+}
+
+// Islands whose every turning point touches another loop cast no cut, yet the touches part the
+// region round them. A cut from each such island's rightmost point opens the walk round it, so
+// that the cells pass its touches along both loops and are parted there.
+std::vector<Cut> CutsBesideTouchingIslands(const Region& region,
+                                           const std::vector<Touch>& touches) {
+  std::vector<TurningPoint> starts;
+  const Loop* outer = ListFirstData(region.loops);
+  for (const Touch& touch : touches) {
+    for (Loop* loop : {touch.loop, touch.otherLoop}) {
+      const bool known = std::any_of(starts.begin(), starts.end(),
+                                     [&](const TurningPoint& t) { return t.loop == loop; });
+      if (loop != outer && !known) starts.push_back({RightmostPoint(*loop), loop});
+    }
+  }
+  std::vector<Touch> more;
+  return FindCuts(region, std::move(starts), more);
+}
+
 // One pass: cut from every turning point towards +x and walk the cells; without a cut, the outer
 // loop alone. The cells are appended to the list. The region is the pass's own to split.
 bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
@@ -675,6 +715,7 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   for (Loop* loop : region->loops) LoopTurningPoints(loop, turning);
   std::vector<Touch> touches;
   std::vector<Cut> cuts = FindCuts(*region, std::move(turning), touches);
+  if (cuts.empty() && !touches.empty()) cuts = CutsBesideTouchingIslands(*region, touches);
   if (cuts.empty()) {
     // The outer loop is the cell. The region is the pass's own, so the loop goes over as it stands
     // unless crossing vertices pinned on it would have to be left behind.

@@ -645,6 +645,22 @@ TEST(PocketJobNesting, SquaresInAHoleOfAnIslandAtALargeScaleAreEnteredInside) {
   }
 }
 
+// An island a tool's width from the wall above it and below it: the tool-centre region is two
+// parts that touch at the island's top and bottom, with no turning point to cut the cells from.
+// Every strategy clears both parts, round or straight-sided.
+TEST(PocketJobNesting, AnIslandTouchingTheWallAboveAndBelowInToolCentresIsCleared) {
+  Curves round;
+  AddRectangle(round, 0, 0, 120, 80);
+  round.push_back(CurveNewCircle({60, 40}, 30));
+  Curves diamond;
+  AddRectangle(diamond, 0, 0, 120, 80);
+  AddPolygon(diamond, {{60, 70}, {30, 40}, {60, 10}, {90, 40}});
+  for (const Settings& setting : AllSettings()) {
+    ExpectSoundJob("round island", round, {5.0, 9.0}, true, false, setting);
+    ExpectSoundJob("diamond island", diamond, {5.0, 9.0}, true, false, setting);
+  }
+}
+
 }  // namespace job_sweep
 }  // namespace
 }  // namespace marvane::hollowmill

@@ -688,22 +688,27 @@ Point2D RightmostPoint(const Loop& loop) {
   return best;
 }
 
-// Islands whose every turning point touches another loop cast no cut, yet the touches part the
-// region round them. A cut from each such island's rightmost point opens the walk round it, so
-// that the cells pass its touches along both loops and are parted there.
-std::vector<Cut> CutsBesideTouchingIslands(const Region& region,
-                                           const std::vector<Touch>& touches) {
+// An island whose turning points all touch other loops casts no cut and takes none, yet the
+// touches part the region round it. A cut from each such island's rightmost point opens the walk
+// round it, so that the cells pass its touches along both loops and are parted there. The cuts
+// are appended to those found.
+void CutBesideTouchingIslands(const Region& region, const std::vector<Touch>& touches,
+                              std::vector<Cut>& cuts) {
   std::vector<TurningPoint> starts;
   const Loop* outer = ListFirstData(region.loops);
   for (const Touch& touch : touches) {
     for (Loop* loop : {touch.loop, touch.otherLoop}) {
+      const bool cut = std::any_of(cuts.begin(), cuts.end(), [&](const Cut& c) {
+        return c.fromLoop == loop || c.toLoop == loop;
+      });
       const bool known = std::any_of(starts.begin(), starts.end(),
                                      [&](const TurningPoint& t) { return t.loop == loop; });
-      if (loop != outer && !known) starts.push_back({RightmostPoint(*loop), loop});
+      if (loop != outer && !cut && !known) starts.push_back({RightmostPoint(*loop), loop});
     }
   }
+  if (starts.empty()) return;
   std::vector<Touch> more;
-  return FindCuts(region, std::move(starts), more);
+  for (Cut& cut : FindCuts(region, std::move(starts), more)) cuts.push_back(cut);
 }
 
 // One pass: cut from every turning point towards +x and walk the cells; without a cut, the outer
@@ -715,7 +720,7 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   for (Loop* loop : region->loops) LoopTurningPoints(loop, turning);
   std::vector<Touch> touches;
   std::vector<Cut> cuts = FindCuts(*region, std::move(turning), touches);
-  if (cuts.empty() && !touches.empty()) cuts = CutsBesideTouchingIslands(*region, touches);
+  CutBesideTouchingIslands(*region, touches, cuts);
   if (cuts.empty()) {
     // The outer loop is the cell. The region is the pass's own, so the loop goes over as it stands
     // unless crossing vertices pinned on it would have to be left behind.

@@ -647,7 +647,7 @@ TEST(PocketJobNesting, SquaresInAHoleOfAnIslandAtALargeScaleAreEnteredInside) {
 
 // An island a tool's width from the wall above it and below it: the tool-centre region is two
 // parts that touch at the island's top and bottom, with no turning point to cut the cells from.
-// Every strategy clears both parts, round or straight-sided.
+// Every strategy clears both parts, round or straight-sided, alone or beside a free island.
 TEST(PocketJobNesting, AnIslandTouchingTheWallAboveAndBelowInToolCentresIsCleared) {
   Curves round;
   AddRectangle(round, 0, 0, 120, 80);
@@ -655,9 +655,15 @@ TEST(PocketJobNesting, AnIslandTouchingTheWallAboveAndBelowInToolCentresIsCleare
   Curves diamond;
   AddRectangle(diamond, 0, 0, 120, 80);
   AddPolygon(diamond, {{60, 70}, {30, 40}, {60, 10}, {90, 40}});
+  // Beside a free island, whose turning points cut the cells elsewhere.
+  Curves beside;
+  AddRectangle(beside, 0, 0, 160, 80);
+  beside.push_back(CurveNewCircle({60, 40}, 30));
+  beside.push_back(CurveNewCircle({130, 40}, 8));
   for (const Settings& setting : AllSettings()) {
     ExpectSoundJob("round island", round, {5.0, 9.0}, true, false, setting);
     ExpectSoundJob("diamond island", diamond, {5.0, 9.0}, true, false, setting);
+    ExpectSoundJob("round island beside a free one", beside, {5.0, 9.0}, true, false, setting);
   }
 }
 

@@ -34,8 +34,8 @@ struct OffsetTreeNode {
   OffsetTreeNode* parent = nullptr;  // null for the root and for island nodes
   Loop* startLoop = nullptr;         // on the root only: where the outward emission begins
   Point2D linkPoint;                 // on the parent's side, where the node is entered
-  // Whether the link point was worked out: a node whose alignment stopped short has none, and is
-  // then entered beside its first loop instead of at the origin.
+  // Whether the link point was worked out. The alignment can stop short of it; such a node is
+  // entered beside its first loop.
   bool linkKnown = false;
   // On the root only: the region the tree clears. Re-entry points beside a loop are kept inside
   // it, so that a narrow remainder or a nearby island cannot put the tool into the wall.

@@ -15,11 +15,16 @@ namespace {
 // centre; its chord, a hair from it, is written instead.
 constexpr double kShortestWrittenArc = 1e-5;
 
-// An arc short of half a turn whose ends could not be written apart in their order.
+// An arc short of half a turn whose ends could not be written apart in their order. The ends are
+// compared first: nearly every arc is told by them alone, without its sweep being worked out.
 bool TooShortToWrite(const Curve& arc, Point2D start, Point2D end) {
+  if (!(std::abs(end.x - start.x) < kShortestWrittenArc &&
+        std::abs(end.y - start.y) < kShortestWrittenArc &&
+        PointDistance(start, end) < kShortestWrittenArc)) {
+    return false;
+  }
   double sweep = 0.0;
-  return CurveArcSweep(arc, sweep) && std::abs(sweep) < std::numbers::pi &&
-         PointDistance(start, end) < kShortestWrittenArc;
+  return CurveArcSweep(arc, sweep) && std::abs(sweep) < std::numbers::pi;
 }
 
 }  // namespace

@@ -291,6 +291,12 @@ class IgesRun {
   Point3 At(std::size_t index) const { return Transformed({P(index), P(index + 1), P(index + 2)}); }
   Point3 Transformed(const Point3& p) const { return in_force_ ? matrix_.Apply(p) : p; }
   void CheckReference(std::int32_t directory);
+  // Some writers leave off the T record: the file is whole when the data of every directory
+  // entry, or that of the last one, has been read to its end.
+  bool AllDataRead() const {
+    return directory_entries_ > 0 && (entries_ended_ >= directory_entries_ ||
+                                      (last_directory_ > 0 && last_ended_ == last_directory_));
+  }
 
   void Start(std::int16_t type, std::int16_t layer, std::int16_t colour);
   void AddPoint(const Point3& p, std::int16_t layer, std::int16_t colour);
@@ -328,6 +334,11 @@ class IgesRun {
   // Directory entries of curves in a surface's parameter space (use flag 05).
   std::unordered_set<std::int32_t> parametric_;
   std::int32_t last_directory_ = 0;
+  // Directory entries met, entries whose data ended, and the directory entry of the last of
+  // those: together they tell a whole file without its T record from one cut off.
+  std::int32_t directory_entries_ = 0;
+  std::int32_t entries_ended_ = 0;
+  std::int32_t last_ended_ = 0;
   bool stop_ = false;
 };
 
@@ -624,6 +635,7 @@ void IgesRun::Run(LineSource& file) {
           // parameter space of a surface, whose coordinates are no place in the drawing.
           if (number > 0 && text.compare(68, 2, "05") == 0) parametric_.insert(number);
           last_directory_ = std::max(last_directory_, number);
+          ++directory_entries_;
           if (options_.UseTransforms && DirectoryField(text, 1) == 124) {
             matrix_directories_.push_back(number);
           }
@@ -662,6 +674,8 @@ void IgesRun::Run(LineSource& file) {
           });
         }
         if (!ended || global) break;
+        ++entries_ended_;
+        last_ended_ = entry_directory;
         if (entry_too_long_) {
           NotConverted(type_);
         } else {
@@ -691,7 +705,7 @@ void IgesRun::Run(LineSource& file) {
     report_.ErrorLine = records.Number();
   } else if (!any_section) {
     report_.Error = "No IGES records (a section letter in column 73) found";
-  } else if (!stop_ && !report_.Aborted && (!closed || scanner_.Open())) {
+  } else if (!stop_ && !report_.Aborted && (scanner_.Open() || (!closed && !AllDataRead()))) {
     report_.Error = db_.Text(426);
     report_.ErrorLine = records.Number();
   } else if (tally_.MostlyBad()) {

@@ -20,7 +20,8 @@
 // record delimiter ("," and ";" unless the global section names others); strings (n H and n
 // characters) may hold either. A P record that points at another directory entry than the one
 // before it starts a new entry; an entry left unended so is not converted. A file without its
-// closing T record is cut off: like any error it adds nothing to the drawing.
+// closing T record is whole when the data of its last directory entry was read to its end, and
+// otherwise cut off: like any error that adds nothing to the drawing.
 //
 // A spline that names more control points than its entry holds, and a matrix without its twelve
 // values, are not converted and are reported. A curve whose directory entry marks it as drawn in

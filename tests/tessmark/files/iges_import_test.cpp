@@ -123,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "elements: 1\nnot converted 212: 1\n"},
         // A global section that never ends leaves the first entry whole.
         IgesCase{"global_without_end.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
-        IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 7)\n"},
+        // A writer that leaves off the closing T record after all the entries' data: the file is
+        // whole. One that ends before the data of its last directory entry is cut off.
+        IgesCase{"missing_t.igs", "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 0 0 0 1 0 90\n",
+                 "elements: 2\n"},
+        IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 9)\n"},
         IgesCase{"long_record.igs", "", "error: Record 1 is longer than 80 columns (line 1)\n"}));
 
 TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {

@@ -254,6 +254,28 @@ TEST(FileMenuHost, ImportOfAnIgesFileWithOtherDelimitersReadsItsGeometry) {
   EXPECT_EQ(db.Current.D[6], 90);
 }
 
+// A writer that leaves off the closing T record after the last entry's data: the file is whole
+// and drawn, without a message.
+TEST(FileMenuHost, ImportOfAnIgesFileWithoutItsTRecordReadsItsGeometry) {
+  FileMenuProgram p("fm-import-missing-t");
+  frmMain& window = p.Window();
+  const fs::path part = p.folder.root / "data" / "missing_t.igs";
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "missing_t.igs", part);
+  WindowAnswerer answers;
+  answers.Then(Choose(part, "IGES"));
+  RunEntry(window, "mnuFImport", answers);
+  EXPECT_EQ(answers.Seen.size(), 1u);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
+  db.LoadElem(ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Current.Type, ElementType::kLine);
+  EXPECT_EQ(db.Current.D[4], 10);
+  db.LoadElem(ElementStore::kFirstDrawingIndex + 1);
+  EXPECT_EQ(db.Current.Type, ElementType::kArc);
+  EXPECT_EQ(db.Current.D[4], 1);
+  EXPECT_EQ(db.Current.D[6], 90);
+}
+
 // A note whose string claims more characters than it holds costs only that note: the line after
 // it is drawn rather than the file refused as cut off.
 TEST(FileMenuHost, ImportOfAnIgesFileWithAnOverlongStringReadsTheEntriesAfterIt) {

@@ -234,46 +234,37 @@ TEST(FileMenuHost, ImportOfAMirroredIgesArcKeepsItsSide) {
   EXPECT_EQ(db.Current.D[6], 180);
 }
 
-// A file whose global section names ";" and "/" as its delimiters is drawn, not refused.
-TEST(FileMenuHost, ImportOfAnIgesFileWithOtherDelimitersReadsItsGeometry) {
-  FileMenuProgram p("fm-import-delimiters");
+// Imports an IGES fixture through File Import and expects its line (0,0)-(10,0) and its arc of
+// radius 1 from 0 to 90 degrees, with no message.
+void ExpectImportedLineAndArc(const char* program, const char* fixture) {
+  FileMenuProgram p(program);
   frmMain& window = p.Window();
-  const fs::path part = p.folder.root / "data" / "delimiters.igs";
-  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "other_delimiters.igs", part);
+  const fs::path part = p.folder.root / "data" / fixture;
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / fixture, part);
   WindowAnswerer answers;
   answers.Then(Choose(part, "IGES"));
   RunEntry(window, "mnuFImport", answers);
-  EXPECT_EQ(answers.Seen.size(), 1u);
+  EXPECT_EQ(answers.Seen.size(), 1u) << fixture;
   DrawingDatabase& db = p.Db();
-  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1) << fixture;
   db.LoadElem(ElementStore::kFirstDrawingIndex);
-  EXPECT_EQ(db.Current.Type, ElementType::kLine);
-  EXPECT_EQ(db.Current.D[4], 10);
+  EXPECT_EQ(db.Current.Type, ElementType::kLine) << fixture;
+  EXPECT_EQ(db.Current.D[4], 10) << fixture;
   db.LoadElem(ElementStore::kFirstDrawingIndex + 1);
-  EXPECT_EQ(db.Current.Type, ElementType::kArc);
-  EXPECT_EQ(db.Current.D[6], 90);
+  EXPECT_EQ(db.Current.Type, ElementType::kArc) << fixture;
+  EXPECT_EQ(db.Current.D[4], 1) << fixture;
+  EXPECT_EQ(db.Current.D[6], 90) << fixture;
+}
+
+// A file whose global section names ";" and "/" as its delimiters is drawn, not refused.
+TEST(FileMenuHost, ImportOfAnIgesFileWithOtherDelimitersReadsItsGeometry) {
+  ExpectImportedLineAndArc("fm-import-delimiters", "other_delimiters.igs");
 }
 
 // A writer that leaves off the closing T record after the last entry's data: the file is whole
 // and drawn, without a message.
 TEST(FileMenuHost, ImportOfAnIgesFileWithoutItsTRecordReadsItsGeometry) {
-  FileMenuProgram p("fm-import-missing-t");
-  frmMain& window = p.Window();
-  const fs::path part = p.folder.root / "data" / "missing_t.igs";
-  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "missing_t.igs", part);
-  WindowAnswerer answers;
-  answers.Then(Choose(part, "IGES"));
-  RunEntry(window, "mnuFImport", answers);
-  EXPECT_EQ(answers.Seen.size(), 1u);
-  DrawingDatabase& db = p.Db();
-  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
-  db.LoadElem(ElementStore::kFirstDrawingIndex);
-  EXPECT_EQ(db.Current.Type, ElementType::kLine);
-  EXPECT_EQ(db.Current.D[4], 10);
-  db.LoadElem(ElementStore::kFirstDrawingIndex + 1);
-  EXPECT_EQ(db.Current.Type, ElementType::kArc);
-  EXPECT_EQ(db.Current.D[4], 1);
-  EXPECT_EQ(db.Current.D[6], 90);
+  ExpectImportedLineAndArc("fm-import-missing-t", "missing_t.igs");
 }
 
 // A note whose string claims more characters than it holds costs only that note: the line after

@@ -120,12 +120,13 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
         shown.Colour = e.Attribute;
         ctx_.DrawCurrent(shown, e.Attribute);
       }
-      // Where the tool is larger than a concave arc between two other elements, the arc's
-      // neighbours meet where their offsets cross, whatever the corners: a chord across the arc
-      // would stop short of that point and leave the wall beside the arc uncut.
+      // Where the tool is as large as a concave arc between two other elements, or larger, the
+      // arc's neighbours meet where their offsets cross, whatever the corners: a chord across the
+      // arc would stop short of that point and leave the wall beside the arc uncut. An arc whose
+      // offset radius rounds to nothing is met at its centre, as a tool of its size meets it.
       const bool between = closed_ || (i > first_ + 1 && i < count_);
       if ((Sharp() || (between && !ctx_.BothSides && !ctx_.CornerCommand)) &&
-          std::fabs(d_) > std::fabs(r)) {
+          (std::fabs(d_) > std::fabs(r) || Round(r2, 6) == 0)) {
         Drop(i, kDropped);
         return true;
       }

@@ -733,27 +733,30 @@ TEST(OffsetChain, ANotchNarrowerThanTheToolIsBridgedOutsideItEitherWayRound) {
   }
 }
 
-// An inside corner rounded to 0.5, cut with a tool of 1.05 on its inside: the rounding is smaller
-// than the tool, and the two sides' offsets meet at (1.525, 0.525) with either corner style. A
-// line across the rounding's chord would cut the corner short by 0.13 and leave the sides beside
-// it uncut.
-TEST(OffsetChain, ARoundingSmallerThanTheToolLetsItsSidesMeet) {
-  for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
-    ChainArray chain = Started(1, 1.5);
-    AddLine(chain, 1, 1.5, 1, 0.5);
-    AddArc(chain, 1.5, 0.5, 0.5, 180, 270);
-    AddLine(chain, 1.5, 0, 3, 0);
-    MarkChainEnds(chain);
-    const ChainArray drawn = chain;
-    OffsetContext context = Context(corner);
-    double d = 0.525;
-    OffsetChain(chain, d, context);
-    ASSERT_EQ(chain.Count, 3) << corner;
-    const auto [x, y] = ChainElementEnd(chain[2]);
-    EXPECT_NEAR(x, 1.525, 1e-9) << corner;
-    EXPECT_NEAR(y, 0.525, 1e-9) << corner;
-    EXPECT_FALSE(OffsetComesNearer(chain, drawn, 0.525, 1e-6)) << corner;
-    EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, 0.525, 1e-3)) << corner;
+// An inside corner rounded smaller than the tool, as large as its radius, or larger by less than
+// the offset rounds away, cut on its inside at 0.525: the sides' offsets meet at (1.525, 0.525)
+// with either corner style. A line across the rounding's chord would cut the corner short and
+// leave the sides beside it uncut.
+TEST(OffsetChain, ARoundingNoLargerThanTheToolLetsItsSidesMeet) {
+  for (const double rounding : {0.5, 0.525, 0.5250004}) {
+    for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+      const std::string what = std::to_string(rounding) + " " + std::to_string(corner);
+      ChainArray chain = Started(1, 1.5);
+      AddLine(chain, 1, 1.5, 1, rounding);
+      AddArc(chain, 1 + rounding, rounding, rounding, 180, 270);
+      AddLine(chain, 1 + rounding, 0, 3, 0);
+      MarkChainEnds(chain);
+      const ChainArray drawn = chain;
+      OffsetContext context = Context(corner);
+      double d = 0.525;
+      OffsetChain(chain, d, context);
+      ASSERT_EQ(chain.Count, 3) << what;
+      const auto [x, y] = ChainElementEnd(chain[2]);
+      EXPECT_NEAR(x, 1.525, 1e-6) << what;
+      EXPECT_NEAR(y, 0.525, 1e-6) << what;
+      EXPECT_FALSE(OffsetComesNearer(chain, drawn, 0.525, 1e-6)) << what;
+      EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, 0.525, 1e-3)) << what;
+    }
   }
 }
 

@@ -40,9 +40,9 @@ class MillingWindow : public MachiningProgram {
     CutChainInsideOnTheRight(tolerance);
   }
 
-  // The chain in slot 1, taken to be the rectangle 40 by 30 at the origin running clockwise, cut
-  // on the right as above.
-  void CutChainInsideOnTheRight(double tolerance) {
+  // The chain in slot 1, taken to be the rectangle 40 by 30 at the origin running clockwise, its
+  // corners rounded to `rounding`, cut on the right as above.
+  void CutChainInsideOnTheRight(double tolerance, double rounding = 0) {
     EXPECT_EQ(window.Session().Command.PromptText, "");
     ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
     QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
@@ -69,9 +69,12 @@ class MillingWindow : public MachiningProgram {
 
     const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
     ASSERT_TRUE(read.Ok()) << read.Error;
-    // Inside the rectangle the distance to its wall is minus the box distance.
-    const double reach = cuts::LeastClearance(
-        read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 30); });
+    // Inside the rectangle the distance to its wall is the rounding less the distance from the
+    // box the rounding's centres span.
+    const double r = rounding;
+    const double reach = cuts::LeastClearance(read.Records, [r](double x, double y) {
+      return r - cuts::BoxDistance(x, y, r, r, 40 - r, 30 - r);
+    });
     EXPECT_GE(reach, 3 - tolerance) << cuts::Listing(read.Records);
     EXPECT_LE(reach, 3 + tolerance) << cuts::Listing(read.Records);
   }
@@ -180,6 +183,31 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
 TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) {
   CutRectangleInsideOnTheRight({{0, 0, 40, 0}, {40, 0, 40, 30}, {40, 30, 0, 30}, {0, 30, 0, 0}},
                                1e-6);
+}
+
+// The rectangle with its corners rounded to the tool's radius, as a pocket is often drawn for the
+// tool that cuts it: inside, the sides' offsets meet at the roundings' centres and the tool runs
+// round the wall touching every rounding; nothing is reported dissolved.
+TEST_F(MillingWindow, ARectangleRoundedToTheToolsRadiusIsCutRoundItsCorners) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  const double r = 3;
+  db.AddLine(r, 0, 0, 40 - r, 0, 0);
+  db.AddArc(40 - r, r, 0, r, 270, 360);
+  db.AddLine(40, r, 0, 40, 30 - r, 0);
+  db.AddArc(40 - r, 30 - r, 0, r, 0, 90);
+  db.AddLine(40 - r, 30, 0, r, 30, 0);
+  db.AddArc(r, 30 - r, 0, r, 90, 180);
+  db.AddLine(0, 30 - r, 0, 0, r, 0);
+  db.AddArc(r, r, 0, r, 180, 270);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, 32, 0);
+  window.Button("cmdChain")->click();
+  CutChainInsideOnTheRight(1e-3, r);
 }
 
 // The same rectangle as drawn elsewhere: its right side starts 0.0005 off the corner where the

@@ -35,18 +35,24 @@ void AddArc(ChainArray& moves, LeadPoint centre, double r, double from, double t
   moves[++moves.Count] = arc;
 }
 
+// How much nearer the drawn chain than the offset a lead may take the cutter: no more than the
+// arithmetic of a lead laid exactly beside a wall leaves.
+constexpr double kLeadClearanceTolerance = 1e-6;
+
 // The largest of 1, 1/2, 1/4 ... at which the lead's moves (made by `moves` at that scale) keep
 // the cutter as far from the drawn chain as the offset keeps it: a lead larger than the room
-// beside the path would cut into the wall across it. A lead of `size` (its radius and line)
-// shrunk below the tolerance lies on the path, which keeps that distance.
+// beside the path would cut into the wall across it. 0 when even a lead of `size` (its radius and
+// line) shrunk below the offset's tolerance does not keep clear: the path starts where the tool
+// fits exactly, between walls, and the lead is left out.
 template <class Moves>
 double FittingLeadScale(const MachiningSession& s, double size, Moves moves) {
   if (s.DrawnReach <= 0) return 1;
+  const auto nearer = [&](double scale) {
+    return OffsetComesNearer(moves(scale), s.DrawnChain, s.DrawnReach, kLeadClearanceTolerance);
+  };
   double scale = 1;
-  while (size * scale > kOffsetClearanceTolerance / 2 &&
-         OffsetComesNearer(moves(scale), s.DrawnChain, s.DrawnReach, kOffsetClearanceTolerance)) {
-    scale /= 2;
-  }
+  while (size * scale > kOffsetClearanceTolerance / 2 && nearer(scale)) scale /= 2;
+  if (size * scale <= kOffsetClearanceTolerance / 2 && nearer(scale)) return 0;
   return scale;
 }
 
@@ -123,6 +129,8 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   });
   const LeadIn lead = lead_at(scale);
   radius *= scale;
+  // Without room for a lead the tool goes down on the path's start and sets off along it.
+  const bool lead_fits = scale > 0;
   if (straight_now && turn != 0) {
     have_straight_centre_ = true;
     straight_centre_ = lead.Centre;
@@ -130,7 +138,7 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   (void)straight;
 
   WriteThreadCircle();
-  std::string compensation = entry_line == 0 ? path.CompensationText : "0";
+  std::string compensation = entry_line == 0 || !lead_fits ? path.CompensationText : "0";
   const std::string feed = p[P::kPeck] != 0 ? path.ZFeedText : "0";
   const int code = path.FeedApproachPending || (closed && pass.Number > 0) ? ToolpathCode::kFeed
                                                                            : ToolpathCode::kRapid;
@@ -164,7 +172,7 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   have_plunge_ = true;
   plunge_x_ = target.X;
   plunge_y_ = target.Y;
-  if (entry_line != 0 || straight_now) {
+  if (lead_fits && (entry_line != 0 || straight_now)) {
     const LeadPoint end = straight_now ? lead.S : lead.P0;
     Record(ToolpathCode::kFeed,
            {path.CompensationText, straight_now ? CoordinateForm(end.X) : ShortForm(end.X),
@@ -172,7 +180,7 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
     path.FeedText = "0";
   }
   path.CompensationText = "0";
-  if (p[P::kLead] > 0) {
+  if (lead_fits && p[P::kLead] > 0) {
     Record(radius > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
            {"0", "0", CoordinateForm(lead.S.X), CoordinateForm(lead.S.Y), ShortForm(lead.Centre.X),
             ShortForm(lead.Centre.Y), path.ZText, path.FeedText});
@@ -214,7 +222,8 @@ void ToolpathWriter::WriteLeadExit(Pass& pass) {
   const double radius = d.ExitRadius * scale;
   const LeadOut lead = lead_at(scale);
   const double z = FieldNumber(path.ZText);
-  if (p[P::kLead] > 0) {
+  const bool lead_fits = scale > 0;
+  if (lead_fits && p[P::kLead] > 0) {
     Record(radius > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
            {path.CompensationText, "0", ShortForm(lead.P1.X), ShortForm(lead.P1.Y),
             ShortForm(lead.Centre.X), ShortForm(lead.Centre.Y), path.ZText, path.FeedText});
@@ -227,7 +236,7 @@ void ToolpathWriter::WriteLeadExit(Pass& pass) {
   if (!d.RasterActive && !(d.OpenChain == 0 && pass.Remaining > 0)) {
     Record(ToolpathCode::kLastFeed, {std::string(kLastFeedText)});
   }
-  if (entry_line != 0 || straight) {
+  if (lead_fits && (entry_line != 0 || straight)) {
     Record(ToolpathCode::kFeed, {path.CompensationText, ShortForm(lead.Q.X), ShortForm(lead.Q.Y),
                                  path.ZText, path.FeedText});
     path.FeedText = "0";

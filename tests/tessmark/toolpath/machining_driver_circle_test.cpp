@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "machining_driver_support.h"
 #include "tessmark/toolpath/toolpath_writer.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 
 namespace marvane::tessmark::driver_test {
 namespace {
@@ -205,6 +207,58 @@ TEST_F(DriverTest, AStraightLeadOntoAFirstArcComesFromTheRoomTheToolCutsIn) {
       const double along = std::clamp(m.X, 0.0, c.Spine);
       const double room = c.WallRadius - std::hypot(m.X - along, m.Y);
       EXPECT_GE(room, tool_radius - 1e-9) << c.Name << ": " << m.X << "," << m.Y << "\n" << listing;
+    }
+  }
+}
+
+// Contours that start where the tool fits exactly, with no room beside the path for any lead: a
+// bore a hair larger than the tool, and a rectangle whose corners are rounded to the tool's radius
+// (its offset starts at a rounding's centre, hemmed in by two walls). Whatever lead is asked for,
+// no move comes nearer a wall than the tool's radius; the tool still goes all the way round.
+TEST_F(DriverTest, ALeadWithNoRoomBesideThePathIsLeftOut) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Chain;
+    std::function<double(double, double)> Wall;  // distance from the wall, inside
+    double ReachX, ReachY;                       // a point the cut passes through
+  };
+  const std::vector<std::string> rounded = {"9,3.0,0.0,0.0,3,0",
+                                            "1,37.0,0.0,0.0,3,0",
+                                            "2,40.0,3.0,37.0,3.0,0.0,3.0,270.0,360.0,3,0",
+                                            "1,40.0,27.0,0.0,3,0",
+                                            "2,37.0,30.0,37.0,27.0,0.0,3.0,0.0,90.0,3,0",
+                                            "1,3.0,30.0,0.0,3,0",
+                                            "2,0.0,27.0,3.0,27.0,0.0,3.0,90.0,180.0,3,0",
+                                            "1,0.0,3.0,0.0,3,0",
+                                            "2,3.0,0.0,3.0,3.0,0.0,3.0,180.0,270.0,3,0"};
+  const Case cases[] = {
+      {"bore",
+       {"9,3.0001,0.0,0.0,3,0", "2,3.0001,0.0,0.0,0.0,0.0,3.0001,0.0,360.0,3,0"},
+       [](double x, double y) { return 3.0001 - std::hypot(x, y); },
+       -0.0001,
+       0},
+      {"rounded rectangle", rounded,
+       [](double x, double y) { return 3 - cuts::BoxDistance(x, y, 3, 3, 37, 27); }, 37, 27},
+  };
+  const struct {
+    const char* Name;
+    double Lead;
+    double Line;
+  } leads[] = {{"radius", 2, 0}, {"radius and line", 2, 2}, {"line", -2, 2}};
+  session_.Params[P::kCompensation] = CompensationCode::kLeft;
+  session_.Context.EntryCheck = true;
+  for (const Case& c : cases) {
+    for (const auto& lead : leads) {
+      const std::string what = std::string(c.Name) + ", " + lead.Name;
+      WriteChainFile("00001.CM$", c.Chain);
+      session_.Params[P::kLead] = lead.Lead;
+      session_.Context.EntryLineLength = lead.Line;
+      const std::vector<ToolpathRecord> records = Run();
+      EXPECT_GE(cuts::LeastClearance(records, c.Wall), 3 - 1e-6) << what << "\n"
+                                                                 << Listing(records);
+      const double reach = cuts::LeastClearance(
+          records, [&c](double x, double y) { return std::hypot(x - c.ReachX, y - c.ReachY); });
+      EXPECT_LT(reach, 1e-6) << what << "\n" << Listing(records);
     }
   }
 }

@@ -187,7 +187,8 @@ TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) 
 
 // The rectangle with its corners rounded to the tool's radius, as a pocket is often drawn for the
 // tool that cuts it: inside, the sides' offsets meet at the roundings' centres and the tool runs
-// round the wall touching every rounding; nothing is reported dissolved.
+// round the wall touching every rounding; nothing is reported dissolved. The path starts at a
+// rounding's centre, where no lead has room: the tool goes down there, clear of both walls.
 TEST_F(MillingWindow, ARectangleRoundedToTheToolsRadiusIsCutRoundItsCorners) {
   WriteIni();
   Start();
@@ -207,7 +208,7 @@ TEST_F(MillingWindow, ARectangleRoundedToTheToolsRadiusIsCutRoundItsCorners) {
   window.Button("cmdChain")->click();
   ClickDrawing(window, 32, 0);
   window.Button("cmdChain")->click();
-  CutChainInsideOnTheRight(1e-3, r);
+  CutChainInsideOnTheRight(1e-6, r);
 }
 
 // The same rectangle as drawn elsewhere: its right side starts 0.0005 off the corner where the

@@ -31,6 +31,26 @@ double LineDirectionDegrees(double x1, double y1, double x2, double y2) {
   return a;
 }
 
+// Where two offset arcs' circles cross. Circles that cross at a glancing angle are taken as
+// touching by the construction rule, which gives a point on the line of centres: a hair off
+// both circles, yet up to the square root of the radius times that hair away from the true
+// crossing along them. The arcs joined there would not meet: the next arc would start off its
+// own circle. Where the circles do cross, the crossing on the side asked is found exactly.
+IntersectionPoint OffsetCirclesCross(const Circle& first, const Circle& second, double apart,
+                                     int side, const ConstructionTolerance& tolerance) {
+  IntersectionPoint point = IntersectCircles(first, second, apart, side, tolerance);
+  if (!point.Found() || apart >= first.R + second.R || apart <= std::fabs(first.R - second.R)) {
+    return point;
+  }
+  const double a = (apart * apart + first.R * first.R - second.R * second.R) / (2 * apart);
+  const double h = std::sqrt(std::max(0.0, first.R * first.R - a * a)) * (side > 0 ? 1 : -1);
+  const double ux = (second.Cx - first.Cx) / apart;
+  const double uy = (second.Cy - first.Cy) / apart;
+  point.X = first.Cx + a * ux - h * uy;
+  point.Y = first.Cy + a * uy + h * ux;
+  return point;
+}
+
 // The smaller angle between two directions in degrees.
 double AngleApart(double a, double b) {
   double diff = std::fmod(std::fabs(a - b), 360.0);
@@ -1058,9 +1078,9 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
   Circle second{b.cx, b.cy, std::fabs(b.r)};
   const auto solve = [&]() {
     const IntersectionPoint one =
-        IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance);
+        OffsetCirclesCross(first, second, apart, 1, ctx_.IntersectionTolerance);
     const IntersectionPoint other =
-        IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance);
+        OffsetCirclesCross(first, second, apart, -1, ctx_.IntersectionTolerance);
     IntersectionPoint corner_joint;
     if (CornerJoint(p, n, one, other, corner_joint)) return corner_joint;
     const double ex = a.cx + first.R * std::cos(Rad(a.end));

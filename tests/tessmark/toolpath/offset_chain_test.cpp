@@ -760,6 +760,38 @@ TEST(OffsetChain, ARoundingNoLargerThanTheToolLetsItsSidesMeet) {
   }
 }
 
+// A large clockwise arc running into a small anticlockwise one at a glancing corner, as a smooth
+// outline drawn elsewhere meets itself, offset on the outside of the corner: the offset circles
+// cross at a glancing angle, a hair inside where they would touch. The arcs are joined where they
+// cross, so that the second starts on its own circle where the first ends; a point on the line of
+// their centres would be a hair off both, and the second arc would not start where the first ends.
+TEST(OffsetChain, ArcsMeetingAtAGlancingCornerAreJoinedWhereTheirOffsetsCross) {
+  for (const double corner_degrees : {0.05, 0.21}) {
+    for (const double d : {-0.5, -2.5}) {
+      const std::string what = std::to_string(corner_degrees) + " " + std::to_string(d);
+      const double big = 164.637, small = 15.143, t = corner_degrees * M_PI / 180;
+      ChainArray chain =
+          Started(-big + big * std::cos(6 * M_PI / 180), big * std::sin(6 * M_PI / 180));
+      AddArc(chain, -big, 0, -big, 6, 0);
+      AddArc(chain, small * std::cos(t), small * std::sin(t), small, 180 + corner_degrees, 285);
+      MarkChainEnds(chain);
+      const ChainArray drawn = chain;
+      OffsetContext context = Context(CornerCode::kRoll);
+      double distance = d;
+      OffsetChain(chain, distance, context);
+      ASSERT_GE(chain.Count, 3) << what;
+      for (int i = 3; i <= chain.Count; ++i) {
+        if (chain[i].Kind != ChainElementKind::kArc) continue;
+        const auto [x, y] = ChainElementEnd(chain[i - 1]);
+        EXPECT_NEAR(std::hypot(x - chain[i].D[3], y - chain[i].D[4]), std::fabs(chain[i].D[6]),
+                    1e-9)
+            << what << " element " << i;
+      }
+      EXPECT_FALSE(OffsetComesNearer(chain, drawn, std::fabs(d), 1e-9)) << what;
+    }
+  }
+}
+
 // A slot whose half circles were written a little smaller than its half width: its straight sides
 // pass the circles by 0.0005, within the chaining tolerance. The offset keeps the half circles,
 // joined to the sides where they come nearest, on either side of the slot and with either corner.

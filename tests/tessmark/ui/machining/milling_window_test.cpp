@@ -211,6 +211,68 @@ TEST_F(MillingWindow, ARectangleRoundedToTheToolsRadiusIsCutRoundItsCorners) {
   CutChainInsideOnTheRight(1e-6, r);
 }
 
+// A smooth outline drawn elsewhere: a wide clockwise arc running into a tight anticlockwise one,
+// their tangents 0.21 degrees apart where they meet. Cut with the tool on the inside of the
+// tight arc, the two offsets cross at a glancing angle; each arc written starts on its own circle
+// where the move before it ends, and no cut comes nearer the outline than the tool's radius.
+TEST_F(MillingWindow, ArcsMeetingAtAGlancingCornerAreCutWithEveryArcOnItsCircle) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  const double big = 164.637, small = 15.143, corner = 0.21, x0 = 30, y0 = 10;
+  const double t = corner * M_PI / 180;
+  db.AddArc(x0 - big, y0, 0, big, 0, 6);
+  db.AddArc(x0 + small * std::cos(t), y0 + small * std::sin(t), 0, small, 180 + corner, 285);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  // Picked near the wide arc's top end: chained down it and on round the tight arc.
+  ClickDrawing(window, x0 - big + big * std::cos(5.5 * M_PI / 180),
+               y0 + big * std::sin(5.5 * M_PI / 180));
+  window.Button("cmdChain")->click();
+  const ToolpathReadResult read = MillWithToolFour("Glance", [](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    Child<QRadioButton>(mill, "optComp(1)")->click();
+    Child<QRadioButton>(mill, "optEntry(1)")->click();
+    TypeIntoBox(mill, "txtData(8)", "2");
+  });
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int arcs = 0;
+  for (const cuts::Span& s : cuts::FeedSpans(read.Records)) {
+    if (!s.Arc || s.Ez >= 0) continue;
+    ++arcs;
+    EXPECT_NEAR(s.Radius(), std::hypot(s.Ex - s.Cx, s.Ey - s.Cy), 1e-6)
+        << s.Sx << "," << s.Sy << "\n"
+        << cuts::Listing(read.Records);
+  }
+  EXPECT_GE(arcs, 2) << cuts::Listing(read.Records);
+  cuts::Span wide;
+  wide.Arc = true;
+  wide.Cx = x0 - big;
+  wide.Cy = y0;
+  wide.Sx = wide.Cx + big * std::cos(6 * M_PI / 180);
+  wide.Sy = wide.Cy + big * std::sin(6 * M_PI / 180);
+  wide.Ex = x0;
+  wide.Ey = y0;
+  wide.Sweep = -6 * M_PI / 180;
+  cuts::Span tight;
+  tight.Arc = true;
+  tight.Cx = x0 + small * std::cos(t);
+  tight.Cy = y0 + small * std::sin(t);
+  tight.Sx = x0;
+  tight.Sy = y0;
+  tight.Ex = tight.Cx + small * std::cos(285 * M_PI / 180);
+  tight.Ey = tight.Cy + small * std::sin(285 * M_PI / 180);
+  tight.Sweep = (105 - corner) * M_PI / 180;
+  const auto wall = [&](double x, double y) {
+    return std::min(wide.Distance(x, y), tight.Distance(x, y));
+  };
+  EXPECT_GE(cuts::LeastClearance(read.Records, wall), 3 - 1e-6) << cuts::Listing(read.Records);
+}
+
 // The same rectangle as drawn elsewhere: its right side starts 0.0005 off the corner where the
 // chain starts, a gap within the chaining tolerance. The chain closes across it, so the cut is a
 // closed one: no move of it, the entry and the exit included, comes nearer the wall than the tool

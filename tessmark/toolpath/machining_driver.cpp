@@ -270,11 +270,11 @@ void MachiningDriver::OffsetCurrentChain() {
       OffsetDistanceFor(d.ToolRadius + s_.Params[P::kEdgeAllowance] * DirectionSign(d.ToolRadius));
   // A contour's offset is measured against the chain it came from: where the offset could not be
   // made whole, and would run the cutter into the wall or leave the wall uncut where the tool
-  // fits, the chain is dissolved and so reported rather than cut wrong. Tapers, sweeps and
-  // pockets move the wall with the depth or the row.
-  const bool measured = s_.Kind() == OperationKind::kContour && !s_.Context.RoughOperation &&
-                        !s_.Offset.TaperMode && s_.Offset.TaperPassState == 0 && d.SweepRows == 0 &&
-                        !s_.Context.SweepMode;
+  // fits, the chain is dissolved and so reported rather than cut wrong. A pocket's outline is
+  // measured alike: its contour runs along that offset. Tapers and sweeps move the wall with the
+  // depth or the row.
+  const bool measured = s_.Kind() == OperationKind::kContour && !s_.Offset.TaperMode &&
+                        s_.Offset.TaperPassState == 0 && d.SweepRows == 0 && !s_.Context.SweepMode;
   ChainArray drawn = measured ? s_.Chain : ChainArray(1);
   const double wanted = distance;
   OffsetChain(s_.Chain, distance, s_.Offset);

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "platform/number_forms.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/toolpath/chain_array.h"
+#include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/toolpath/toolpath_records.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -195,6 +198,65 @@ TEST(RoughOrientation, TheOutlineAndItsIslandsTurnOppositeWaysForTheCutDirection
         << static_cast<int>(c.direction) << c.auto_select;
     std::filesystem::remove_all(folder);
   }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+// An outline whose wide arc comes down beside its straight side into a spike a tenth of a degree
+// wide, as outlines drawn elsewhere meet: no tool enters the spike, and its outline's offset
+// cannot be made whole there. Cut as an old-style pocket, nothing goes outside the outline
+// round the spike's tip, below the outline's lowest point: the offset that would is reported
+// dissolved instead of cut.
+TEST(RoughPocket, NothingIsCutOutsideASpikeTheOffsetCannotFollow) {
+  const std::filesystem::path temp =
+      std::filesystem::temp_directory_path() / ("rough_spike_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directories(temp);
+  std::ofstream(temp / ChainTempFileName(1), std::ios::binary)
+      << "9,67.330451400569,51.336469923266,0.0,3,0\r\n"
+         "1,49.572004213128,75.469909993186,0.0,3,0\r\n"
+         "1,23.2207876676,62.698447466711,0.0,3,0\r\n"
+         "1,36.408802531194,40.010814100564,0.0,3,0\r\n"
+         "2,68.549533384591,24.331059228411,48.226197591946,23.453097835123,0.0,"
+         "-20.342290774363,125.515800842664,2.473620748295,3,0\r\n"
+         "1,67.330451400569,51.336469923266,0.0,3,0\r\n";
+  RoughFields fields;
+  fields.Data = {"10", "2", "-3", "0", "Spike", "0", "0", "0", "0", "30", "0"};
+  fields.Entry = EntryStyle::kNone;
+  FrameInputs frame;
+  frame.Panel = {"2", "2", "300", "1000"};
+  frame.SafetyText = "2";
+  MachiningSession session;
+  session.TempFolder = temp;
+  session.ToolpathFile = temp / "Spike.pst";
+  bool dissolved = false;
+  session.Hooks.AcceptToolpath = [&dissolved](const ToolpathHandOff& hand_off) {
+    dissolved = hand_off.PathDissolved;
+  };
+  ASSERT_FALSE(FillRoughOperation(fields, frame, session).Refusal);
+  RunRoughOperation(fields, session);
+  const ToolpathReadResult read = ReadToolpathFile(session.RecordFilePath());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const double lowest = 24.331059228411;
+  double least_y = 1e300;
+  for (const cuts::Span& s : cuts::FeedSpans(read.Records)) {
+    if (s.Ez >= 0 && s.Sz >= 0) continue;
+    for (int i = 0; i <= 64; ++i) {
+      double x = 0, y = 0, dx = 0, dy = 0;
+      s.At(i / 64.0, x, y, dx, dy);
+      least_y = std::min(least_y, y);
+    }
+  }
+  if (least_y < 1e300) {
+    EXPECT_GE(least_y, lowest) << cuts::Listing(read.Records);
+  } else {
+    EXPECT_TRUE(dissolved) << "nothing cut and nothing reported";
+  }
+  std::filesystem::remove_all(temp);
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ void TrimLine(ConstructionContext& context, const Picked& line, double x, double
   StoreAndDraw(context, line.Index, line.Element, trimmed);
 }
 
+// How far round from the start angle, 0 up to below a full turn, the angle lies.
+double AngleAlong(double angle, double start) {
+  const double along = std::fmod(angle - start, 360.0);
+  return along < 0 ? along + 360 : along;
+}
+
 void TrimArc(ConstructionContext& context, const Picked& arc, double x, double y) {
   const auto d = ArcOf(arc.Element);
   double start = d.start;
@@ -78,13 +84,28 @@ void TrimArc(ConstructionContext& context, const Picked& arc, double x, double y
   double pick_angle =
       DirectionDegrees((*arc.Set)[PickSet::kPickX] - d.cx, (*arc.Set)[PickSet::kPickY] - d.cy);
   double cut_angle = DirectionDegrees(x - d.cx, y - d.cy);
-  if (pick_angle < start && pick_angle < end) pick_angle += 360;
-  if (cut_angle < start && cut_angle < end) cut_angle += 360;
-  if (std::fabs(cut_angle - pick_angle) > 180) cut_angle -= 360;
-  if (cut_angle < pick_angle) {
-    start = cut_angle;
+  // A cut on the arc itself parts it in two: the piece that holds the pick point stays, measured
+  // along the sweep, since on an arc longer than a half turn the shorter way from the pick to the
+  // cut may run off the arc.
+  const double sweep = end - start;
+  const double cut_along = AngleAlong(cut_angle, start);
+  const double pick_along = AngleAlong(pick_angle, start);
+  if (cut_along > 0 && cut_along < sweep && pick_along <= sweep) {
+    if (pick_along < cut_along) {
+      end = start + cut_along;
+    } else {
+      start += cut_along;
+    }
   } else {
-    end = cut_angle;
+    // Beyond the arc: the end the shorter way round from the pick point reaches out to the cut.
+    if (pick_angle < start && pick_angle < end) pick_angle += 360;
+    if (cut_angle < start && cut_angle < end) cut_angle += 360;
+    if (std::fabs(cut_angle - pick_angle) > 180) cut_angle -= 360;
+    if (cut_angle < pick_angle) {
+      start = cut_angle;
+    } else {
+      end = cut_angle;
+    }
   }
   if (context.Command.ArcOver180) std::swap(start, end);
 

@@ -135,6 +135,35 @@ TEST_F(TrimTest, ArcRuleExtendsAndKeepsThePickSide) {
   }
 }
 
+// A cut on the arc itself keeps the piece that holds the pick point, however far round the arc
+// runs: the shorter way from the pick to the cut may lead off the arc.
+TEST_F(TrimTest, ArcCutOnItsOwnSweepKeepsThePickedPiece) {
+  const struct {
+    double start, end;  // the arc about (0, 0) of radius 10
+    double pick_degrees;
+    double cut_x;  // the vertical line x = cut_x
+    double cut_y_hint;
+    double expected_start, expected_end;
+  } cases[] = {
+      {0, 270, 10, 10 * std::cos(250 * M_PI / 180), -9, 0, 250},
+      {0, 360, 10, 10 * std::cos(250 * M_PI / 180), -9, 0, 250},
+      {300, 600, 310, 10 * std::cos(190 * M_PI / 180), -1, 300, 550},
+      {0, 270, 260, 10 * std::cos(250 * M_PI / 180), -9, 250, 270},
+      {0, 270, 200, 10 * std::cos(20 * M_PI / 180), 3, 20, 270},
+  };
+  for (const auto& c : cases) {
+    db.InitialiseStore();
+    const std::int32_t arc = Arc(0, 0, 10, c.start, c.end);
+    const std::int32_t line = Line(c.cut_x, -20, c.cut_x, 20);
+    const double a = c.pick_degrees * M_PI / 180;
+    Pick(arc, 10 * std::cos(a), 10 * std::sin(a), line, c.cut_x, c.cut_y_hint);
+    IntersectPicked(context);
+    const CurrentElement e = Load(arc);
+    EXPECT_NEAR(e.D[5], c.expected_start, 1e-9) << c.start << " " << c.pick_degrees;
+    EXPECT_NEAR(e.D[6], c.expected_end, 1e-9) << c.start << " " << c.pick_degrees;
+  }
+}
+
 TEST_F(TrimTest, ArcAndArc) {
   const std::int32_t first = Arc(0, 0, 5, 0, 90);
   const std::int32_t second = Arc(8, 0, 5, 90, 270);

@@ -124,8 +124,10 @@ struct Split {
     if (angle < d[5]) angle += 360 * std::ceil((d[5] - angle) / 360);
     // A point on the circle off the arc's own sweep would stretch the arc round to it and add a
     // piece that turns on past its old end: the break is refused as one at an end is.
-    double sweep = std::fmod(d[6] - d[5], 360.0);
-    if (!(sweep > 0)) sweep += 360;
+    // A full turn (or more) is a whole circle, also when its end less its start comes out a hair
+    // above 360 and would leave almost nothing after taking whole turns off.
+    double sweep = d[6] - d[5];
+    if (!(sweep > 0) || platform::PBROUND(sweep, kAnglePlaces) >= 360) sweep = 360;
     if (!(angle - d[5] < sweep)) return false;
     const double old_end = d[6];
     d[6] = angle;

@@ -143,6 +143,24 @@ TEST_F(BreakTest, FullCircleBecomesTwoArcs) {
   EXPECT_NEAR(context.Pen.Y, 5, 1e-12);
 }
 
+// A circle that starts anywhere splits wherever it is picked, also where its end less its start
+// comes out a hair above a full turn in floating point (690.939 - 330.939).
+TEST_F(BreakTest, FullCircleFromAnyStartSplitsAtThePick) {
+  for (const double start : {90.0, 261.26, 330.939, 359.5}) {
+    db.InitialiseStore();
+    shell_messages.Boxes.clear();
+    const std::int32_t circle = Arc(0, 0, 10, start, start + 360);
+    const double at = (start + 100) * M_PI / 180;
+    BreakAt(circle, 10 * std::cos(at), 10 * std::sin(at));
+    ASSERT_EQ(db.Store.Count, circle + 1) << start;
+    EXPECT_TRUE(shell_messages.Boxes.empty()) << start;
+    const CurrentElement first = Load(circle);
+    const CurrentElement second = Load(db.Store.Count);
+    EXPECT_NEAR(first.D[6] - first.D[5], 100, 1e-9) << start;
+    EXPECT_NEAR(second.D[6] - second.D[5], 260, 1e-9) << start;
+  }
+}
+
 TEST_F(BreakTest, MiddleOfArcAcrossZeroSplitsAt360) {
   command = CommandCode::kBreakAtMiddle;
   const std::int32_t arc = Arc(0, 0, 5, 350, 370);

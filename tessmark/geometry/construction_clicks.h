@@ -26,8 +26,10 @@ namespace marvane::tessmark {
 struct ConstructionHooks {
   // Rounds every corner of the chain in the slot with the radius (rolled corners of the chain
   // offset); the rounded copy takes the chain's place. corner: the corner command, which stops at
-  // any corner it cannot round. False when the rounding stopped.
-  std::function<bool(int slot, double radius, bool corner)> RoundChainCorners;
+  // any corner it cannot round. inside_side: the side (+1 left, -1 right of the chain's way) that
+  // lies inside the corner, to be rounded from first; +1 when no single corner is known. False
+  // when the rounding stopped.
+  std::function<bool(int slot, double radius, bool corner, double inside_side)> RoundChainCorners;
   // Fills every closed chain with hatch lines at the spacing and angle (degrees); true when hatch
   // lines exist afterwards.
   std::function<bool(double spacing, double angle)> HatchChains;
@@ -230,6 +232,8 @@ class ConstructionClicks {
   std::int32_t corner_elements_[2] = {0, 0};
   std::int16_t corner_slot_ = 0;
   bool corner_open_ = false;
+  // The side of the temporary chain that lies inside its corner: +1 left, -1 right.
+  double corner_inside_side_ = 1;
 };
 
 }  // namespace marvane::tessmark

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "platform/helper_routines.h"
 #include "tessmark/commands/delete_commands.h"
@@ -36,6 +37,30 @@ bool UngroupedLineOrArc(const CurrentElement& e) {
 
 ChainPoint ToChain(const PickPoint3& p) {
   return {p.X, p.Y, p.Z};
+}
+
+// The unit direction in which the element leaves the corner: a line towards its far end, an arc
+// along its tangent, anticlockwise for a positive radius (start to end angle), else clockwise.
+std::pair<double, double> LeavingDirection(const CornerElement& e) {
+  if (e.Type == ElementType::kArc) {
+    const double angle = platform::PBDEGTORAD(e.ArcStart);
+    const double way = e.ArcRadius < 0 ? -1 : 1;
+    return {-way * std::sin(angle), way * std::cos(angle)};
+  }
+  const double dx = e.ChainEnd.X - e.Pen.X;
+  const double dy = e.ChainEnd.Y - e.Pen.Y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) return {0, 0};
+  return {dx / length, dy / length};
+}
+
+// The chain comes in along the first element and leaves along the second: a turn to the left puts
+// the inside of the corner on the left (+1), a turn to the right on the right (-1).
+double InsideSide(const CornerElement& in, const CornerElement& out) {
+  const auto [ix, iy] = LeavingDirection(in);
+  const auto [ox, oy] = LeavingDirection(out);
+  const double left_turn = -(ix * oy - iy * ox);
+  return left_turn < 0 ? -1 : 1;
 }
 
 }  // namespace
@@ -119,6 +144,7 @@ bool ConstructionClicks::OnCornerStep() {
   state_.SecondPick = corner[1].Index;
   corner_slot_ = static_cast<std::int16_t>(slot);
   corner_open_ = true;
+  corner_inside_side_ = InsideSide(corner[0], corner[1]);
   SaveOops();
 
   state_.SingleInputMode = kCornerMode;
@@ -190,7 +216,8 @@ void ConstructionClicks::Fillet(double v, bool corner) {
     ChainContext& chains = *engine_.Chains;
     if (state_.ChainFileOpen) EndChain(chains);
     chains.State.FilletFlag = true;
-    rounded = Hooks.RoundChainCorners && Hooks.RoundChainCorners(slot, radius, corner);
+    const double inside_side = corner ? corner_inside_side_ : 1;
+    rounded = Hooks.RoundChainCorners && Hooks.RoundChainCorners(slot, radius, corner, inside_side);
     chains.State.FilletFlag = false;
   }
   if (corner) {

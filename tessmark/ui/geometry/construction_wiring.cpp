@@ -62,7 +62,7 @@ ConstructionWiring::~ConstructionWiring() {
 
 void ConstructionWiring::ConnectLinks() {
   ConstructionHooks& links = clicks_->Hooks;
-  links.RoundChainCorners = [this](int slot, double radius, bool corner) {
+  links.RoundChainCorners = [this](int slot, double radius, bool corner, double inside_side) {
     if (engine_.Chains == nullptr || slot == 0) return false;
     ChainContext& chains = *engine_.Chains;
     CommandState& command = window_.Session().Command;
@@ -83,10 +83,11 @@ void ConstructionWiring::ConnectLinks() {
     };
     window_.DrawWindow()->setCursor(Qt::WaitCursor);
     // The fillet offsets to one side, twice as far back and then forward again; only the side
-    // inside the corner keeps every element on the way, so the other side is tried when the
-    // first one had to stop.
+    // inside the corner keeps every element on the way, so it goes first, and the other side is
+    // tried when the first one had to stop.
     OffsetCopiesResult result;
-    for (double side : {1.0, -1.0}) {
+    const double first = inside_side < 0 ? -1.0 : 1.0;
+    for (double side : {first, -first}) {
       request.Step = side * radius;
       offset_.AbortFlag = 0;
       offset_.StopCode = 0;

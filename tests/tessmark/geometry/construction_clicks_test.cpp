@@ -607,8 +607,9 @@ TEST_F(ConstructionClicksTest, ThreePointCircleGoesThroughAllThree) {
 class CornerTest : public ConstructionClicksTest {
  protected:
   CornerTest() {
-    clicks.Hooks.RoundChainCorners = [this](int slot, double radius, bool corner) {
-      rounded.push_back({slot, radius, corner});
+    clicks.Hooks.RoundChainCorners = [this](int slot, double radius, bool corner,
+                                            double inside_side) {
+      rounded.push_back({slot, radius, corner, inside_side});
       EXPECT_TRUE(fs::exists(temp / "00001.CM$")) << "the temporary chain is on file";
       return round_answer;
     };
@@ -617,6 +618,7 @@ class CornerTest : public ConstructionClicksTest {
     int slot;
     double radius;
     bool corner;
+    double inside_side;
   };
   std::vector<Round> rounded;
   bool round_answer = true;
@@ -642,6 +644,35 @@ TEST_F(CornerTest, CornerOfTwoLinesIsRoundedOnATemporaryChainThatGoesAfterwards)
   EXPECT_EQ(state.nCommand, 5216);
   EXPECT_EQ(state.nSelect, 1);
   EXPECT_EQ(state.SingleInputMode, 0);
+}
+
+// The rounding starts on the side inside the corner, seen along the temporary chain, which runs
+// along the line first and leaves the corner along the arc's tangent.
+TEST_F(CornerTest, TheRoundingIsToldWhichSideLiesInsideTheCorner) {
+  const struct {
+    const char* name;
+    double line_x;                // the line from (line_x, 20) to the corner at (0, 0)
+    double centre_y, start, end;  // the arc of radius 20 about (0, centre_y) through the corner
+    double click_x;
+    double inside_side;
+  } cases[] = {
+      {"right turn into an arc bending left", 30, -20, 90, 150, 0.3, -1},
+      {"left turn into an arc bending right", -30, -20, 30, 90, -0.3, 1},
+      {"right turn into an arc bending right", 30, 20, 210, 270, 0.3, -1},
+      {"left turn into an arc bending left", -30, 20, 270, 330, -0.3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.InitialiseStore();
+    rounded.clear();
+    Line(c.line_x, 20, 0, 0);
+    Arc(0, c.centre_y, 20, c.start, c.end);
+    Start("mnuCCorner");
+    single_answers.push_back("4");
+    ClickAt(c.click_x, 0.15 * (c.centre_y < 0 ? 1 : -1));
+    ASSERT_EQ(rounded.size(), 1u);
+    EXPECT_EQ(rounded[0].inside_side, c.inside_side);
+  }
 }
 
 TEST_F(CornerTest, ZeroRadiusAndEveryCloseLeaveTheElementsFreeAndTheSlotCounted) {

@@ -240,6 +240,40 @@ TEST_F(ConstructionWindowTest, CornerOfALineAndAnArcEndingAtTheZeroDirectionIsRo
   }
 }
 
+// A line turning into an arc that bends the other way, its centre outside the corner: the fillet
+// is one arc touching both, whichever way the corner turns.
+TEST_F(ConstructionWindowTest, CornerOfALineAndAnArcBendingAwayIsOneTouchingArc) {
+  const struct {
+    const char* name;
+    double line_x;  // the line runs from (line_x, 20) to the corner at (0, 0)
+    double arc_start, arc_end;
+  } cases[] = {
+      {"turning right", 30, 90, 150},
+      {"turning left", -30, 30, 90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingDatabase& db = Session().Db;
+    db.InitialiseStore();
+    db.AddLine(c.line_x, 20, 0, 0, 0, 0);
+    db.AddArc(0, -20, 0, 20, c.arc_start, c.arc_end);
+    Choose("mnuCCorner");
+    answerer.Then(Type({"4"}));
+    ClickAt(c.line_x > 0 ? 0.3 : -0.3, 0.15);
+    ExpectNoStrayWindows();
+    std::vector<CurrentElement> fillets;
+    for (const CurrentElement& arc : OfType(ElementType::kArc)) {
+      if (std::fabs(arc.D[4] - 4) < 1e-6) fillets.push_back(arc);
+    }
+    ASSERT_EQ(fillets.size(), 1u);
+    const double cx = fillets[0].D[1], cy = fillets[0].D[2];
+    EXPECT_NEAR(std::fabs(20 * cx - c.line_x * cy) / std::hypot(c.line_x, 20), 4, 1e-6)
+        << "touches the line";
+    EXPECT_NEAR(std::hypot(cx, cy + 20), 24, 1e-6) << "touches the arc from outside";
+    EXPECT_EQ(OfType(ElementType::kLine).size(), 1u) << "no piece of line between two arcs";
+  }
+}
+
 TEST_F(ConstructionWindowTest, CircleTangentToTwoLinesIsChosenAndTrimsThemWithAutoTrim) {
   DrawingDatabase& db = Session().Db;
   db.AddLine(0, 0, 0, 50, 0, 0);

@@ -191,7 +191,14 @@ PassOutcome TrimPass(ConstructionContext& context) {
   if (line_then_arc || arc_then_line) {
     const Picked& line = line_then_arc ? first : second;
     const Picked& arc = line_then_arc ? second : first;
-    const LineForm form = LineCoefficients(line.Element).Form;
+    const LineCoefficientsResult coefficients = LineCoefficients(line.Element);
+    // A line whose ends differ only in Z has no direction to cross the circle along; its zero
+    // form would read as a line through the centre.
+    if (coefficients.LengthSquared == 0) {
+      Fail(context, ConstructionErrorCode::kLineMissesCircle);
+      return PassOutcome::kStop;
+    }
+    const LineForm form = coefficients.Form;
     const auto on = ArcOf(arc.Element);
     const Circle circle{on.cx, on.cy, on.r};
     const IntersectionPoint a = IntersectLineCircle(form, circle, +1, tolerance);

@@ -272,6 +272,16 @@ TEST_F(TrimTest, ConcentricArcsReportedOtherwise) {
   }
 }
 
+TEST_F(TrimTest, PlungeLineAgainstAnArcIsRefusedAndKept) {
+  const std::int32_t plunge = Line(3, 1, 3, 1, 0, -5);
+  const std::int32_t arc = Arc(0, 0, 5, 0, 360);
+  Pick(plunge, 3, 1, arc, 5, 0);
+  IntersectPicked(context);
+  EXPECT_EQ(context.State, Code::kLineMissesCircle);
+  ExpectLine(plunge, 3, 1, 3, 1);
+  ASSERT_EQ(view.Messages.size(), 1u);
+}
+
 TEST_F(TrimTest, PointsAndAnnotationsChangeNothing) {
   const std::int32_t point = Point(3, 3);
   const std::int32_t line = Line(0, 0, 20, 0);

@@ -125,6 +125,30 @@ TEST(EditingWindowTest, TrimALineToAnotherAndOopsItBack) {
   EXPECT_NEAR(std::max(line.D[1], line.D[4]), 40, 1e-9);
 }
 
+// A three-quarter arc cut by a line on its own sweep keeps the piece that was clicked, even where
+// the shorter way round from the click to the cut runs off the arc; Oops makes it whole again.
+TEST(EditingWindowTest, TrimAThreeQuarterArcKeepsTheClickedPieceAndOopsItBack) {
+  EditingProgram p("trimarc");
+  ASSERT_TRUE(p.run.opened);
+  p.Db().AddArc(0, 0, 0, 20, 0, 270);
+  const std::int32_t arc = p.Db().Store.Count;
+  // x = 20 cos 250 degrees crosses the circle at 110 and 250 degrees.
+  const double cut_x = 20 * std::cos(250 * M_PI / 180);
+  p.Line(cut_x, -30, cut_x, 30);
+
+  p.Choose("mnuMTrimOrExtend");
+  p.Click(20 * std::cos(10 * M_PI / 180), 20 * std::sin(10 * M_PI / 180));
+  EXPECT_EQ(p.Session().Command.FirstPick, arc);
+  p.Click(cut_x, -22);
+  const ElementRecord& trimmed = p.Db().Store[arc];
+  EXPECT_NEAR(trimmed.D[5], 0, 1e-9);
+  EXPECT_NEAR(trimmed.D[6], 250, 1e-9);
+
+  p.Key(Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+  EXPECT_NEAR(trimmed.D[5], 0, 1e-9);
+  EXPECT_NEAR(trimmed.D[6], 270, 1e-9);
+}
+
 TEST(EditingWindowTest, BreakAtMiddleAndOopsWithTheInsertKey) {
   EditingProgram p("break");
   ASSERT_TRUE(p.run.opened);

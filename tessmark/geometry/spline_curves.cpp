@@ -154,8 +154,29 @@ std::vector<double> SolveTridiagonal(double sub, double diag, double super,
   return x;
 }
 
+namespace {
+
+// A single control point: every sample on it, where the spacing 1 / (N - 1) has no meaning.
+std::vector<SplinePoint> OnePoint(const std::vector<SplinePoint>& p, std::int64_t samples) {
+  return Sampled(p, samples, [&](double) { return p.front(); });
+}
+
+// The control polygon at equal parameter steps per piece: the limit of an overwhelming tension.
+std::vector<SplinePoint> PolygonCurve(const std::vector<SplinePoint>& p, std::int64_t samples) {
+  const std::size_t n = p.size();
+  const double h = 1.0 / static_cast<double>(n - 1);
+  return Sampled(p, samples, [&](double t) {
+    const std::size_t e = Interval(t, n);
+    const double f = (t - static_cast<double>(e - 1) * h) / h;
+    return Sum(Scaled(p[e - 1], 1 - f), Scaled(p[e], f));
+  });
+}
+
+}  // namespace
+
 std::vector<SplinePoint> CubicSplineCurve(const std::vector<SplinePoint>& p, std::int64_t samples) {
   const std::size_t n = p.size();
+  if (n < 2) return OnePoint(p, samples);
   const double h = 1.0 / static_cast<double>(n - 1);
   std::vector<double> moments[3];
   for (int axis = 0; axis < 3; ++axis) {
@@ -183,8 +204,15 @@ std::vector<SplinePoint> CubicSplineCurve(const std::vector<SplinePoint>& p, std
 std::vector<SplinePoint> TensionSplineCurve(const std::vector<SplinePoint>& p, double tension,
                                             std::int64_t samples) {
   const std::size_t n = p.size();
+  if (n < 2) return OnePoint(p, samples);
   const double h = 1.0 / static_cast<double>(n - 1);
   const double s = tension;
+  // No tension divides by zero and a huge one overflows the hyperbolic functions: the curve
+  // tends to the cubic spline in the one case and to the control polygon in the other.
+  if (s == 0) return CubicSplineCurve(p, samples);
+  if (!std::isfinite(s * s * Sinh(std::fabs(s * h)))) {
+    return PolygonCurve(p, samples);
+  }
   const double a = 1 / h - s / Sinh(s * h);
   const double d = 2 * s * Cosh(s * h) / Sinh(s * h) - 2 / h;
   std::vector<double> z[3];

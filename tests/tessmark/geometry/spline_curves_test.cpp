@@ -179,6 +179,36 @@ TEST(SplineCurvesTest, TensionOneComesNearTheCubicAndHundredNearThePolygon) {
   EXPECT_LT(tight_gap, 0.5);
 }
 
+// A spline read from a drawing may carry a tension no dialog lets through, or a single control
+// point: its curve is still finite, the limit the formula tends to (no tension is the cubic
+// spline, an overwhelming one the polygon, one point stays where it is).
+TEST(SplineCurvesTest, TensionsAndPointCountsBeyondTheFormulaGiveItsLimit) {
+  const Points& p = kPolygons[1];
+  const Points cubic = CubicSplineCurve(p, 41);
+  const Points none = TensionSplineCurve(p, 0, 41);
+  ASSERT_EQ(none.size(), cubic.size());
+  for (std::size_t i = 0; i < cubic.size(); ++i) ExpectNear(none[i], cubic[i], 1e-9, "none", i);
+  for (const double tension : {1e4, 1e6}) {
+    const Points tight = TensionSplineCurve(p, tension, 41);
+    ASSERT_EQ(tight.size(), 41u);
+    for (std::size_t i = 0; i < tight.size(); ++i) {
+      const double t = i / 40.0 * 4;
+      const std::size_t e = std::min<std::size_t>(static_cast<std::size_t>(t), 3);
+      const double f = t - e;
+      const SplinePoint on_polygon{p[e].X + f * (p[e + 1].X - p[e].X),
+                                   p[e].Y + f * (p[e + 1].Y - p[e].Y),
+                                   p[e].Z + f * (p[e + 1].Z - p[e].Z)};
+      ExpectNear(tight[i], on_polygon, 1e-3, "tight", i);
+    }
+  }
+  const Points one = {{4, 5, 6}};
+  for (const Points& c : {CubicSplineCurve(one, 10), TensionSplineCurve(one, 30, 10),
+                          TensionSplineCurve(one, 0, 10)}) {
+    ASSERT_EQ(c.size(), 10u);
+    for (std::size_t i = 0; i < c.size(); ++i) ExpectNear(c[i], one[0], 0, "one point", i);
+  }
+}
+
 TEST(SplineCurvesTest, SampleCountFallsBackToTenPerPoint) {
   const std::tuple<double, std::size_t, std::int64_t> cases[] = {
       {5, 8, 80}, {10001, 3, 30}, {8, 8, 8}, {10000, 3, 10000}, {12.5, 3, 13}, {14.5, 3, 15}};

@@ -138,5 +138,34 @@ TEST(SplinesToLinesTest, SplinesOnHiddenLayersAreConvertedToo) {
   EXPECT_LE(lines, 8 + 16);
 }
 
+// A tension spline as a drawing from elsewhere may hold it, with no tension: its curve still
+// becomes lines from its first to its last point instead of pieces refused as not numbers.
+TEST(SplinesToLinesTest, ATensionSplineWithoutTensionBecomesLines) {
+  SplineFixture f;
+  SplineOptions options;
+  options.SplineSegments = 9;
+  ASSERT_TRUE(MakeOpenSpline(f.chain, kTensionKind, 0, 30, nullptr, options));
+  for (int i = ElementStore::kFirstDrawingIndex; i <= f.db.Store.Count; ++i) {
+    if (f.db.Store.TypeAt(i) != ElementType::kSplinePoint) continue;
+    f.db.LoadElem(i);
+    f.db.Current.SplineParam = 0;
+    f.db.SaveElem(i);
+  }
+  EXPECT_EQ(SplinesToLines(f.db, false), 1);
+  bool from_first = false, to_last = false;
+  int lines = 0;
+  for (int i = ElementStore::kFirstDrawingIndex; i <= f.db.Store.Count; ++i) {
+    f.db.LoadElem(i);
+    if (f.db.Current.Type != ElementType::kLine) continue;
+    ++lines;
+    const auto& d = f.db.Current.D;
+    from_first = from_first || (d[1] == 0 && d[2] == 0);
+    to_last = to_last || (d[4] == 10 && d[5] == 10);
+  }
+  EXPECT_GE(lines, 4);
+  EXPECT_TRUE(from_first);
+  EXPECT_TRUE(to_last);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -244,6 +244,11 @@ double ArcToLines(TransformContext& context, std::int32_t index) {
   if (r >= deviation) {
     step = platform::PBANG(r - deviation, 2 * std::sqrt(r * r - (r - deviation) * (r - deviation)));
     if (step > 0) n = 1 + static_cast<int>(std::lround(std::abs((a2 - a1) / step)));
+  } else if (std::abs(a2 - a1) > kPi + 1e-9) {
+    // An arc within the deviation of any of its chords still needs a chord per third of a turn
+    // once it runs past a half turn: a single chord would shrink towards nothing, and a whole
+    // circle would become a line of no length and be lost.
+    n = static_cast<int>(std::ceil(std::abs(a2 - a1) / (2 * kPi / 3) - 1e-9));
   }
   const double each = (a2 - a1) / n;
   for (int k = 0; k < n; ++k) {

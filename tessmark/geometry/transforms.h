@@ -113,7 +113,8 @@ void MirrorElements(TransformContext& context, bool mirror_x, bool mirror_y);
 // user refused (the drawing is then unchanged).
 void GroupArcsToLines(TransformContext& context);
 // Replaces the arc at index by chords no further than the chordal deviation from it; the step
-// angle in radians, 0 when the arc became a single chord.
+// angle in radians, 0 when the radius lies below the deviation (one chord, or one per third of a
+// turn for an arc past a half turn).
 double ArcToLines(TransformContext& context, std::int32_t index);
 
 // Turns the grouped points and lines about the x axis (plane 0: the pairs (x, z)) or the y axis

@@ -240,6 +240,35 @@ TEST(TransformTest, ASmallArcBecomesOneChordFromStartToEnd) {
   EXPECT_EQ(chord.Group, -2);
 }
 
+// A small hole (radius below the chordal deviation) in a group scaled along one axis must not
+// vanish: one chord from a whole circle's start to its end would have no length.
+TEST(TransformTest, SmallArcsPastAHalfTurnKeepAChordPerThirdOfATurn) {
+  const struct {
+    double start, end;
+    std::size_t chords;
+  } cases[] = {{0, 360, 3}, {90, 450, 3}, {0, 200, 2}, {30, 210, 1}};
+  for (const auto& c : cases) {
+    TransformFixture f;
+    const auto arc = f.Grouped(f.Arc(5, 5, 0.05, c.start, c.end), -2);
+    f.transform.Params.RangeLast = f.db.Store.Count;
+    EXPECT_EQ(ArcToLines(f.transform, arc), 0);
+    const auto chords = f.Live(ElementType::kLine);
+    ASSERT_EQ(chords.size(), c.chords) << c.start << ".." << c.end;
+    double x = 5 + 0.05 * std::cos(c.start * M_PI / 180),
+           y = 5 + 0.05 * std::sin(c.start * M_PI / 180);
+    for (auto i : chords) {
+      const auto& d = f.db.Store[i].D;
+      EXPECT_NEAR(d[1], x, 1e-12);
+      EXPECT_NEAR(d[2], y, 1e-12);
+      EXPECT_NEAR(std::hypot(d[4] - 5, d[5] - 5), 0.05, 1e-12);
+      x = d[4];
+      y = d[5];
+    }
+    EXPECT_NEAR(x, 5 + 0.05 * std::cos(c.end * M_PI / 180), 1e-12);
+    EXPECT_NEAR(y, 5 + 0.05 * std::sin(c.end * M_PI / 180), 1e-12);
+  }
+}
+
 TEST(TransformTest, ChordsStayWithinTheChordalDeviation) {
   TransformFixture f;
   const auto arc = f.Grouped(f.Arc(0, 0, 10, 0, 180), -2);

@@ -239,6 +239,44 @@ TEST(EditingWindowTest, AScaleRefusedAsZeroLengthKeepsTheLastLine) {
   EXPECT_EQ(p.Db().Store[line].D[4], 20);
 }
 
+// A small hole in a group scaled along x through the Xform dialog: agreed to become lines, it
+// stays in the drawing as chords stretched along x, not a line of no length that is lost.
+TEST(EditingWindowTest, ASmallHoleScaledAlongXStaysAsStretchedChords) {
+  EditingProgram p("scale-hole");
+  ASSERT_TRUE(p.run.opened);
+  p.Db().AddArc(10, 10, 0, 0.05, 0, 360);
+  p.Grouped(p.Db().Store.Count);
+  p.Db().RotationCentre = {10, 10};
+  p.Session().Command.CopyMode = false;
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) {
+    auto* xform = dynamic_cast<frmXform*>(window);
+    ASSERT_NE(xform, nullptr);
+    xform->Scale->setText("2X");
+    xform->OkButton()->click();
+  });
+  answers.Then([](QWidget* box) {
+    auto* question = qobject_cast<QMessageBox*>(box);
+    ASSERT_NE(question, nullptr);
+    question->button(QMessageBox::Ok)->click();
+  });
+  p.Choose("mnuMXformChain");
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty());
+
+  const auto chords = p.Live(ElementType::kLine);
+  ASSERT_EQ(chords.size(), 3u);
+  double widest = 0;
+  for (auto i : chords) {
+    const auto& d = p.Db().Store[i].D;
+    // On the ellipse the circle becomes: x stretched twice about the centre.
+    EXPECT_NEAR(std::hypot((d[1] - 10) / 2, d[2] - 10), 0.05, 1e-9);
+    widest = std::max(widest, std::fabs(d[1] - 10));
+  }
+  EXPECT_NEAR(widest, 0.1, 1e-9);
+}
+
 // Scale 0.5 with three copies shrinks through the rotation centre (0.5, 0, -0.5): the copy at 0
 // is left out, the one beyond turns its arc half a turn with a positive radius, and the
 // original stays once.

@@ -111,40 +111,20 @@ TEST_F(TrimTest, ArcFirstIsTrimmedAndTheLineLeftAlone) {
   EXPECT_EQ(command_state.FirstPick, arc);  // the picks are as they were
 }
 
+// The arc keeps the piece that holds the pick point: beyond the arc the end the shorter way round
+// from the pick reaches out to the cut; a cut on the arc itself parts it however far round the
+// arc runs, where the shorter way from the pick to the cut may lead off the arc.
 TEST_F(TrimTest, ArcRuleExtendsAndKeepsThePickSide) {
-  const struct {
-    double pick_degrees;
-    double cut_x;  // the vertical line x = cut_x, crossing the circle of radius 10
-    double cut_y_hint;
-    double start, end;
-  } cases[] = {
-      {45, -5, 9, 0, 120},    // extended past the end
-      {45, 5, -9, 300, 450},  // extended back past the start
-      {80, 5, 9, 60, 90},     // pick beyond the cut: the start moves
-  };
-  for (const auto& c : cases) {
-    db.InitialiseStore();
-    const std::int32_t arc = Arc(0, 0, 10, 0, 90);
-    const std::int32_t line = Line(c.cut_x, -20, c.cut_x, 20);
-    const double a = c.pick_degrees * M_PI / 180;
-    Pick(arc, 10 * std::cos(a), 10 * std::sin(a), line, c.cut_x, c.cut_y_hint);
-    IntersectPicked(context);
-    const CurrentElement e = Load(arc);
-    EXPECT_NEAR(e.D[5], c.start, 1e-9) << c.pick_degrees << " " << c.cut_x;
-    EXPECT_NEAR(e.D[6], c.end, 1e-9) << c.pick_degrees << " " << c.cut_x;
-  }
-}
-
-// A cut on the arc itself keeps the piece that holds the pick point, however far round the arc
-// runs: the shorter way from the pick to the cut may lead off the arc.
-TEST_F(TrimTest, ArcCutOnItsOwnSweepKeepsThePickedPiece) {
   const struct {
     double start, end;  // the arc about (0, 0) of radius 10
     double pick_degrees;
-    double cut_x;  // the vertical line x = cut_x
+    double cut_x;  // the vertical line x = cut_x, crossing the circle of radius 10
     double cut_y_hint;
     double expected_start, expected_end;
   } cases[] = {
+      {0, 90, 45, -5, 9, 0, 120},    // extended past the end
+      {0, 90, 45, 5, -9, 300, 450},  // extended back past the start
+      {0, 90, 80, 5, 9, 60, 90},     // pick beyond the cut: the start moves
       {0, 270, 10, 10 * std::cos(250 * M_PI / 180), -9, 0, 250},
       {0, 360, 10, 10 * std::cos(250 * M_PI / 180), -9, 0, 250},
       {300, 600, 310, 10 * std::cos(190 * M_PI / 180), -1, 300, 550},

@@ -229,6 +229,9 @@ void ConstructionClicks::Fillet(double v, bool corner) {
       SingleCancel();
       Report(ConstructionErrorCode::kTangencyImpossible);
     }
+  } else if (!rounded) {
+    // The chain is kept as it was: a corner could not be rolled without losing an end of it.
+    Beep();
   }
   state_.nCommand = CommandCode::kChainOffsetMarker;
   state_.SingleInputMode = 0;

@@ -1,7 +1,10 @@
 #include "tessmark/toolpath/offset_copies.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_file.h"
@@ -80,6 +83,44 @@ void SetUpCurrent(CurrentElement& current, const ChainElement& e, double& own_z)
   }
 }
 
+// The first and last points of the chain's lines and arcs; false when it has none.
+struct ChainEnds {
+  std::pair<double, double> first;
+  std::pair<double, double> last;
+};
+bool EndsOf(const ChainArray& chain, ChainEnds& ends) {
+  bool found = false;
+  for (int i = 2; i <= chain.Count; ++i) {
+    const ChainElement& e = chain[i];
+    if (e.Kind != ChainElementKind::kLine && e.Kind != ChainElementKind::kArc) continue;
+    if (!found) ends.first = ChainElementStart(e);
+    ends.last = ChainElementEnd(e);
+    found = true;
+  }
+  return found;
+}
+
+// Two points the offsets' round trip brings back to the same place: the ends of the offset
+// lines are worked out afresh at each step, so they come back within rounding, far inside the
+// thousandth the chains are joined at.
+bool SamePlace(std::pair<double, double> a, std::pair<double, double> b) {
+  const double scale = std::max({1.0, std::fabs(a.first), std::fabs(a.second)});
+  return std::fabs(a.first - b.first) <= 1e-6 * scale &&
+         std::fabs(a.second - b.second) <= 1e-6 * scale;
+}
+
+// Whether a fillet's rounded copy can stand in for the open chain it was made from: it starts
+// and ends where the chain does. A spike narrower than twice the radius at an open end is lost
+// on the round trip, and what comes back then starts or ends elsewhere.
+bool KeepsOpenEnds(const ChainEnds& before, const ChainArray& rounded) {
+  const bool closed = std::fabs(before.first.first - before.last.first) < 1e-3 &&
+                      std::fabs(before.first.second - before.last.second) < 1e-3;
+  if (closed) return true;
+  ChainEnds after;
+  return EndsOf(rounded, after) && SamePlace(before.first, after.first) &&
+         SamePlace(before.last, after.last);
+}
+
 }  // namespace
 
 OffsetCopiesResult OffsetGeometry(DrawingDatabase& db, const OffsetCopiesRequest& request,
@@ -119,6 +160,8 @@ OffsetCopiesResult OffsetGeometry(DrawingDatabase& db, const OffsetCopiesRequest
       request.RollCorners ? CornerCode::kRoll : CornerCode::kSharp;
   context.CornerCommand = request.CommandState == kCornerCommandState;
   const double d = request.Step;
+  ChainEnds picked;
+  const bool has_ends = EndsOf(chain, picked);
 
   while (copies > 0) {
     pen.On();
@@ -133,7 +176,7 @@ OffsetCopiesResult OffsetGeometry(DrawingDatabase& db, const OffsetCopiesRequest
       }
       copies = 1;
       pen.On();
-      if (!OffsetOnce(chain, d, context)) {
+      if (!OffsetOnce(chain, d, context) || (has_ends && !KeepsOpenEnds(picked, chain))) {
         result.Stopped = true;
         return result;
       }

@@ -170,6 +170,37 @@ TEST(OffsetCopies, FailedFilletInTheCornerCommandKeepsThePickedChain) {
   EXPECT_TRUE(f.Added().empty());
 }
 
+// A fillet keeps the ends of an open chain where they are: where the round trip of the offsets
+// cannot follow a spike narrower than twice the radius, what comes back starts or ends elsewhere
+// and would stand in for the whole chain, so the picked chain is kept and nothing is added.
+TEST(OffsetCopies, FilletThatLosesAnOpenChainsEndKeepsThePickedChain) {
+  const struct {
+    Points chain;
+    double radius;
+    bool rounded;
+  } cases[] = {
+      {{{0, 0}, {10, 0}, {0, 2}}, 1, false},   // a spike 2 wide at its open end
+      {{{0, 0}, {10, 0}, {0, 2}}, -1, false},  // the other side first
+      {{{0, 0}, {10, 0}, {0, 2}}, 0.05, true},
+      {{{0, 0}, {10, 10}, {20, 0}, {30, 10}}, 1, true},
+  };
+  for (const auto& c : cases) {
+    CopiesFixture f;
+    const auto result = f.Run(raster_test::Polyline(c.chain), c.radius, 1, true, true, 15);
+    EXPECT_EQ(result.Released, c.rounded) << c.radius;
+    EXPECT_EQ(!result.Stopped, c.rounded) << c.radius;
+    if (!c.rounded) {
+      EXPECT_TRUE(f.released.empty());
+      EXPECT_TRUE(f.Added().empty());
+      continue;
+    }
+    // The rounded copy runs from the chain's first point to its last.
+    std::set<std::pair<long, long>> ends = LineEnds(f.Added());
+    for (const auto& [x, y] : {c.chain.front(), c.chain.back()})
+      EXPECT_TRUE(ends.count({std::lround(x * 1000), std::lround(y * 1000)})) << c.radius;
+  }
+}
+
 // Elements that carry their own Z: a line keeps its end Z as its value and lies at its start Z;
 // an arc keeps its Z as its value and lies at the start Z of the last such line.
 TEST(OffsetCopies, OwnZElementsCarryTheirZAsTheirValue) {

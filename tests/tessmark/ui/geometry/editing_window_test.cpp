@@ -401,6 +401,39 @@ TEST(EditingWindowTest, FilletChainRoundsTheCornersAndTheRoundedSquareIsANewGrou
   EXPECT_EQ(p.Session().Command.GroupCount, groups + 1);
 }
 
+// A spike 2 wide at the open end of a chain cannot keep a fillet of radius 1: the picked chain
+// stays as it was, with nothing added, rather than being swapped for what little comes back.
+TEST(EditingWindowTest, FilletChainThatWouldLoseTheChainsEndKeepsTheChain) {
+  EditingProgram p("fillet-spike");
+  ASSERT_TRUE(p.run.opened);
+  const auto first = p.Line(0, 0, 10, 0);
+  const auto second = p.Line(10, 0, 0, 2);
+  p.run.Window().Dispatch().Dispatch("cmdChain");
+  p.Click(2, 0);
+  p.run.Window().Dispatch().Dispatch("cmdChain");
+  ASSERT_GT(p.Db().Store[first].Group, 0);
+  const std::int32_t count = p.Db().Store.Count;
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) {
+    auto* offset = dynamic_cast<frmOffset*>(window);
+    ASSERT_NE(offset, nullptr);
+    offset->Distance->setText("1");
+    offset->Repetitions->setText("1");
+    offset->OkButton()->click();
+  });
+  p.Choose("mnuMFilletChain");
+  p.Click(2, 0);
+  EXPECT_TRUE(answers.Done());
+  for (std::int32_t i = count + 1; i <= p.Db().Store.Count; ++i)
+    EXPECT_LT(p.Db().Store.TypeAt(i), 0) << "element " << i << " was added";
+  for (const auto index : {first, second}) {
+    EXPECT_GT(p.Db().Store.TypeAt(index), 0) << "element " << index << " was deleted";
+  }
+  EXPECT_EQ(p.Db().Store[second].D[4], 0);
+  EXPECT_EQ(p.Db().Store[second].D[5], 2);
+}
+
 TEST(EditingWindowTest, TrimRefusesTheSameElementPickedTwice) {
   EditingProgram p("trim-twice");
   ASSERT_TRUE(p.run.opened);

@@ -26,7 +26,13 @@ void SetLine(CurrentElement& e, double x1, double y1, double x2, double y2) {
 
 DimensionMeasure TwoPoints(CurrentElement& e, const DimensionGeometryOptions& options) {
   const double x1 = e.D[1], y1 = e.D[2], x2 = e.D[3], y2 = e.D[4], tx = e.D[5], ty = e.D[6];
-  const bool horizontal = (x1 <= tx && tx <= x2) || (x2 < tx && tx < x1);
+  // The renderer draws a dimension horizontal when the text point lies strictly between the
+  // points across, vertical when strictly between them up and down; the pick line must lie where
+  // the dimension is drawn. Only a text point that fits neither or both (never drawn when placed)
+  // falls back to across, an end included.
+  const bool across = tx > std::min(x1, x2) && tx < std::max(x1, x2);
+  const bool up = ty > std::min(y1, y2) && ty < std::max(y1, y2);
+  const bool horizontal = across != up ? across : (x1 <= tx && tx <= x2) || (x2 < tx && tx < x1);
   DimensionMeasure measure;
   measure.Value = horizontal ? std::fabs(x2 - x1) : std::fabs(y2 - y1);
   measure.Text = " " + FormatTrimmed(DimensionPattern(options.DecimalPlaces), measure.Value) + " ";

@@ -22,6 +22,14 @@ std::string TextOf(const std::function<std::string(int)>& texts, int number) {
   return texts ? texts(number) : std::string();
 }
 
+// An angle in degrees within one turn, 0 to below 360 (never -0).
+double WithinTurn(double degrees) {
+  double angle = std::fmod(degrees, 360.0);
+  if (angle < 0) angle += 360;
+  if (angle >= 360 || angle == 0) angle = 0;
+  return angle;
+}
+
 std::string Value(double value, const AnalysisOptions& options) {
   return FormatValue(value, options.CtrlHeld, options.XLabel.size());
 }
@@ -53,8 +61,11 @@ void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, std::span<dou
   std::array<double, kAnalysisVariableCount> v{};
   for (std::size_t k = 1; k <= 4; ++k) v[k] = d[k];
   const auto arc = ArcOf(e);
-  v[5] = std::fmod(arc.start, 360.0);
-  v[6] = std::fmod(arc.end, 360.0);
+  v[5] = WithinTurn(arc.start);
+  v[6] = WithinTurn(arc.end);
+  // An end below the start runs on through 360, as the arc is drawn.
+  double sweep = arc.end - arc.start;
+  if (sweep < 0) sweep = WithinTurn(sweep);
   const double start = platform::PBDEGTORAD(arc.start);
   const double end = platform::PBDEGTORAD(arc.end);
   v[7] = arc.cx + arc.r * std::cos(start);
@@ -62,7 +73,7 @@ void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, std::span<dou
   v[9] = arc.cx + arc.r * std::cos(end);
   v[10] = arc.cy + arc.r * std::sin(end);
   const bool tapered = e.Colour == ColourIndex::kTaper;
-  v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * arc.r * (arc.end - arc.start) / 360;
+  v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * arc.r * sweep / 360;
   if (variables.size() >= kAnalysisVariableCount) {
     for (std::size_t k = 1; k < kAnalysisVariableCount; ++k) variables[k] = v[k];
   }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "tessmark/drawing/drawing_database.h"
 #include "tessmark/geometry/dimension_geometry.h"
 #include "tessmark/geometry/element_analysis.h"
-#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -76,12 +76,18 @@ TEST(DimensionGeometryTest, TwoPointFormsAndTheirTexts) {
       {"horizontal, right to left", 10, 0, 0, 4, 6, 9, 10, " 10 "},
       {"text point at an end is horizontal", 0, 0, 100, 4, 0, 9, 100, " 100 "},
       {"vertical", 0, 0, 3, 2.5, -1, 1, 2.5, " 2.5 "},
+      // Drawn vertical: the text point is level with an end and between the heights.
+      {"text point level with the first point", 0, 0, 10, 20, 0, 5, 20, " 20 "},
+      {"text point level with the second point", 0, 0, 10, 20, 10, 5, 20, " 20 "},
+      {"points one above the other", 5, 0, 5, 10, 5, 4, 10, " 10 "},
   };
   for (const auto& c : cases) {
     CurrentElement e = Dimension(ElementType::kDimension, 0, c.d1, c.d2, c.d3, c.d4, c.d5, c.d6);
     const DimensionMeasure m = DimensionGeometry(e, options);
     EXPECT_DOUBLE_EQ(m.Value, c.value) << c.name;
     EXPECT_EQ(m.Text, c.text) << c.name;
+    // The pick line spans what is measured.
+    EXPECT_DOUBLE_EQ(std::hypot(e.D[4] - e.D[1], e.D[5] - e.D[2]), c.value) << c.name;
   }
 }
 
@@ -158,6 +164,35 @@ TEST(AnalysisTest, ArcAcrossZeroShowsItsAnglesAndLength) {
   AnalyseArcText(arc, lines, v, Options(false));
   EXPECT_EQ(v[11], 2.5);
   EXPECT_TRUE(lines.Line3.ends_with("T:2.5    "));
+}
+
+// Arcs as other programs store them: angles below 0 or past a turn, the end below the start (the
+// arc then runs on through 360). The read-out gives angles from 0 to below 360 and the length of
+// the arc as drawn.
+TEST(AnalysisTest, ArcAnglesInOneTurnAndLengthAsDrawn) {
+  const struct {
+    double start, end;
+    double sa, ea, sweep;
+  } cases[] = {
+      {-90, 0, 270, 0, 90},    {-30, 30, 330, 30, 60}, {10, 5, 10, 5, 355},
+      {-360, -270, 0, 90, 90}, {720, 750, 0, 30, 30},  {0, 360, 0, 0, 360},
+      {-1e-20, 45, 0, 45, 45},
+  };
+  for (const auto& c : cases) {
+    CurrentElement arc;
+    arc.Type = ElementType::kArc;
+    arc.D = {0, 0, 0, 0, 2, c.start, c.end};
+    AnalysisLines lines;
+    std::array<double, kAnalysisVariableCount> v{};
+    AnalyseArcText(arc, lines, v, Options());
+    SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+    EXPECT_NEAR(v[5], c.sa, 1e-9);
+    EXPECT_NEAR(v[6], c.ea, 1e-9);
+    EXPECT_FALSE(std::signbit(v[5]) || std::signbit(v[6]));
+    EXPECT_LT(v[5], 360);
+    EXPECT_LT(v[6], 360);
+    EXPECT_NEAR(v[11], 2 * M_PI * 2 * c.sweep / 360, 1e-9);
+  }
 }
 
 TEST(AnalysisTest, PointAndMove) {

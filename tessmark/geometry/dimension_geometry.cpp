@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/helper_routines.h"
+#include "tessmark/drawing/angle_dimension.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/intersections.h"
 
@@ -92,8 +93,8 @@ DimensionMeasure DimensionGeometry(CurrentElement& e, const DimensionGeometryOpt
     return measure;
   }
   if (e.Type == ElementType::kAngleDimension) {
-    const double a1 = std::min(e.D[3], e.D[4]);
-    const double a2 = std::max(e.D[3], e.D[4]);
+    const AngleSide side = AngleDimensionSide(e.D[3], e.D[4], e.D[5]);
+    const double a1 = side.From, a2 = side.To;
     measure.Value = a2 - a1;
     measure.Text = " A" +
                    FormatTrimmed(DimensionPattern(options.DecimalPlaces - 1), measure.Value) +

@@ -554,8 +554,12 @@ void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, dou
   WriteText(px - extent.width / aspect / 2, py - extent.height / 2.0, text, 0, colour);
 }
 
-void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, double rho,
-                                    const Metrics& m, ColourValue& colour, Anchor& reference) {
+void DimensionRenderer::DrawAngular(double x1, double y1, double first, double second,
+                                    double signed_radius, const Metrics& m, ColourValue& colour,
+                                    Anchor& reference) {
+  // Drawn anticlockwise on the side the radius's sign chooses, so the value is the angle drawn.
+  const AngleSide side = AngleDimensionSide(first, second, signed_radius);
+  const double a = side.From, b = side.To, rho = std::abs(signed_radius);
   const double scale = ctx_.view.Scale();
   const double v = m.th / scale / 2.0;
   // Every angle dimension of a redraw has the same arrowhead.

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "tessmark/drawing/angle_dimension.h"
 #include "tessmark/drawing/element_record.h"
 #include "tessmark/render/drawing_context.h"
 #include "tessmark/render/drawing_primitives.h"
@@ -142,8 +143,8 @@ class DimensionRenderer {
                   const Metrics& m, ColourValue& colour, Anchor& reference);
   void DrawLeader(double x1, double y1, double a, double b, double tx, double ty, const Metrics& m,
                   ColourValue& colour);
-  void DrawAngular(double x1, double y1, double a, double b, double rho, const Metrics& m,
-                   ColourValue& colour, Anchor& reference);
+  void DrawAngular(double x1, double y1, double first, double second, double signed_radius,
+                   const Metrics& m, ColourValue& colour, Anchor& reference);
 
   // Two legs from a tip at angle phi ± beta, length v / 0.93, in drawing units.
   void Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,

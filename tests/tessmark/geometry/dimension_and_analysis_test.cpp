@@ -116,6 +116,27 @@ TEST(DimensionGeometryTest, RadiusDiameterLengthAndAngle) {
   EXPECT_EQ(angle.D[4], 8);
   EXPECT_EQ(angle.D[5], 30);
   EXPECT_EQ(angle.D[6], 120);
+
+  // The pick arc is the side drawn: anticlockwise from the first angle for a positive radius,
+  // clockwise for a negative one, an end below the start running on through 360.
+  const struct {
+    double a, b, rho;
+    double value, from, to;
+  } sides[] = {
+      {90, 360, -5, 90, 360, 450},
+      {0, 90, -5, 270, 90, 360},
+      {300, 30, 5, 90, 300, 390},
+      {10, 250, 5, 240, 10, 250},
+  };
+  for (const auto& c : sides) {
+    CurrentElement e =
+        Dimension(ElementType::kAngleDimension, 4, 0, 0, c.a, c.b, c.rho, kAngularDimensionMark);
+    const DimensionMeasure side = DimensionGeometry(e, options);
+    EXPECT_EQ(side.Value, c.value) << c.a << " " << c.b << " " << c.rho;
+    EXPECT_EQ(e.D[4], 5);
+    EXPECT_EQ(e.D[5], c.from) << c.a << " " << c.b << " " << c.rho;
+    EXPECT_EQ(e.D[6], c.to) << c.a << " " << c.b << " " << c.rho;
+  }
 }
 
 TEST(MeasureTextTest, OppositeCornerFromTheExtent) {

@@ -231,6 +231,43 @@ TEST_F(DimensionTest, AnAngleTooNarrowForItsTextHasArrowsAndTextButNoArc) {
   EXPECT_GT(Lines().size(), 10u);  // the two arcs either side of the text
 }
 
+// The sign of an angle's radius chooses the side: positive runs anticlockwise from the first
+// angle to the second, negative clockwise. The value is the angle of the side drawn, and every
+// arc and arrow lies on that side of the vertex.
+TEST_F(DimensionTest, AnAngleMeasuresTheSideItsRadiusChooses) {
+  const struct {
+    const char* what;
+    double a, b, rho;
+    const char* text;
+    double from, sweep;  // the side drawn, anticlockwise
+  } cases[] = {
+      {"acute, anticlockwise", 30, 120, 100, " A90\u00b0 ", 30, 90},
+      {"picked clockwise: the small side", 90, 360, -100, " A90\u00b0 ", 0, 90},
+      {"the side over 180", 0, 90, -100, " A270\u00b0 ", 90, 270},
+      {"reflex, anticlockwise", 10, 250, 100, " A240\u00b0 ", 10, 240},
+      {"end below the start runs on through 360", 300, 30, 100, " A90\u00b0 ", 300, 90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    surface.ClearOps();
+    Draw(ElementType::kDimension, {0, 0, c.a, c.b, c.rho, kAngularDimensionMark});
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, c.text);
+    const auto lines = Lines();
+    ASSERT_GT(lines.size(), 10u);
+    for (const auto& line : lines) {
+      // The vertex is at pixel (400, 300), y upwards.
+      const double x = (line.x1 + line.x2) / 2.0 - 400, y = 300 - (line.y1 + line.y2) / 2.0;
+      double along = std::atan2(y, x) * 180 / M_PI - c.from;
+      along -= 360 * std::floor(along / 360);
+      if (along > 180 + c.sweep / 2) along -= 360;
+      EXPECT_GT(along, -3) << x << ", " << y;
+      EXPECT_LT(along, c.sweep + 3) << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(DimensionTest, ThumbnailsGetTheLinesButNoText) {
   SetView(1.0f, 60, 45, kThumbnailView);
   Draw(ElementType::kDimension, {0, 0, 40, 0, 20, 10});

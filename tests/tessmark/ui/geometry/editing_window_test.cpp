@@ -17,6 +17,7 @@
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/geometry/chaining.h"
+#include "tessmark/geometry/dimension_geometry.h"
 #include "tessmark/geometry/oops_undelete.h"
 #include "tessmark/geometry/value_dialog_focus.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
@@ -477,6 +478,31 @@ TEST(EditingWindowTest, DimensionTwoPointsAndTheDiameterOfAnArc) {
   ASSERT_EQ(p.Db().Store.TypeAt(diameter), ElementType::kDimension);
   EXPECT_EQ(p.Db().Store[diameter].D[4], -10);
   EXPECT_GE(p.Db().Store[diameter].Colour, 1000);
+}
+
+// Two lines picked clockwise, the dimension placed between them: the small angle is measured,
+// and the dimension is picked and shown on the side where it was placed.
+TEST(EditingWindowTest, AnAngleDimensionPickedClockwiseMeasuresTheSmallAngle) {
+  EditingProgram p("angle-dimension");
+  ASSERT_TRUE(p.run.opened);
+  p.Session().Stored.Grid = 0;
+  p.Line(0, 0, 40, 0);
+  p.Line(0, 0, 0, 40);
+  ASSERT_FALSE(p.Session().Command.ArcOver180);
+  p.Choose("mnuDAngle");
+  p.Click(0, 30);
+  p.Click(30, 0);
+  p.Click(15, 15);
+  const std::int32_t angle = p.Db().Store.Count;
+  ASSERT_EQ(p.Db().Store.TypeAt(angle), ElementType::kAngleDimension);
+  ASSERT_TRUE(p.Db().LoadElem(angle));
+  CurrentElement laid_out = p.Db().Current;
+  const DimensionMeasure measure = DimensionGeometry(laid_out, {});
+  EXPECT_NEAR(measure.Value, 90, 1);
+  EXPECT_EQ(measure.Text, " A90\u00B0 ");
+  const double middle = (laid_out.D[5] + laid_out.D[6]) / 2;
+  EXPECT_NEAR(std::fmod(middle, 360), 45, 1) << "the arc lies between the lines' picked sides";
+  EXPECT_NEAR(laid_out.D[4], std::hypot(15, 15), 1);
 }
 
 TEST(EditingWindowTest, CtrlADeletesEveryChainAndOopsLeavesThemDeleted) {

@@ -27,6 +27,9 @@ void FitByDroppingDecimals(std::string& text, std::size_t width) {
   if (point == std::string::npos) return;
   text.resize(std::max(point, std::min(width, text.size())));
   if (!text.empty() && text.back() == '.') text.pop_back();
+  // A small negative value cut down to zeros is shown as zero, never as "-0.000".
+  if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string::npos)
+    text.erase(0, 1);
 }
 
 std::size_t ShownWidth(std::size_t axisLabelLength) {

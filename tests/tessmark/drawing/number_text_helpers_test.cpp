@@ -103,6 +103,10 @@ TEST(FormatValueTest, FitsTheViewByDroppingDecimalsOnly) {
       {0.00004, false, 0, "0.0"},
       {1234.1, true, 0, "1234.1"},
       {12.5, false, 8, "12"},  // a label as long as the field leaves the whole digits
+      // A small negative value cut to zeros shows no minus sign.
+      {-0.00004, true, 1, "0.0000"},
+      {-1e-9, true, 0, "0.00000"},
+      {-0.00004, true, 0, "-0.00004"},
       {std::numeric_limits<double>::quiet_NaN(), false, 0, "NaN"},
   };
   for (const auto& c : cases) {

@@ -480,6 +480,25 @@ TEST(EditingWindowTest, DimensionTwoPointsAndTheDiameterOfAnArc) {
   EXPECT_GE(p.Db().Store[diameter].Colour, 1000);
 }
 
+// A dimension line placed level with the first point but between the heights is drawn upright;
+// a press on it picks it there.
+TEST(EditingWindowTest, AnUprightDimensionLevelWithItsFirstPointIsPickedOnItsLine) {
+  EditingProgram p("upright-dimension");
+  ASSERT_TRUE(p.run.opened);
+  p.Session().Stored.Grid = 0;
+  p.Line(100, -40, 140, -40);
+  p.Choose("mnuDPoints");
+  p.Click(0, 0);
+  p.Click(40, 80);
+  p.Click(0, 40);
+  const std::int32_t dimension = p.Db().Store.Count;
+  ASSERT_EQ(p.Db().Store.TypeAt(dimension), ElementType::kDimension);
+  ASSERT_NEAR(p.Db().Store[dimension].D[5], 0, 0.5);
+  p.run.Window().Dispatch().Dispatch("cmdDelete");
+  p.Click(0, 70);
+  EXPECT_EQ(p.Db().Store.TypeAt(dimension), DeletedTypeOf(ElementType::kDimension));
+}
+
 // Two lines picked clockwise, the dimension placed between them: the small angle is measured,
 // and the dimension is picked and shown on the side where it was placed.
 TEST(EditingWindowTest, AnAngleDimensionPickedClockwiseMeasuresTheSmallAngle) {

@@ -63,9 +63,14 @@ void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, std::span<dou
   const auto arc = ArcOf(e);
   v[5] = WithinTurn(arc.start);
   v[6] = WithinTurn(arc.end);
-  // An end below the start runs on through 360, as the arc is drawn.
-  double sweep = arc.end - arc.start;
-  if (sweep < 0) sweep = WithinTurn(sweep);
+  // As the arc is drawn: a positive radius runs anticlockwise from the start to the end, a
+  // negative one (an anticlockwise backplot move) clockwise; an end short of the start runs on
+  // through 360, and equal angles make a whole circle.
+  double sweep = arc.r < 0 ? arc.start - arc.end : arc.end - arc.start;
+  if (sweep <= 0) {
+    sweep = WithinTurn(sweep);
+    if (sweep == 0) sweep = 360;
+  }
   const double start = platform::PBDEGTORAD(arc.start);
   const double end = platform::PBDEGTORAD(arc.end);
   v[7] = arc.cx + arc.r * std::cos(start);
@@ -73,7 +78,7 @@ void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, std::span<dou
   v[9] = arc.cx + arc.r * std::cos(end);
   v[10] = arc.cy + arc.r * std::sin(end);
   const bool tapered = e.Colour == ColourIndex::kTaper;
-  v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * arc.r * sweep / 360;
+  v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * std::fabs(arc.r) * sweep / 360;
   if (variables.size() >= kAnalysisVariableCount) {
     for (std::size_t k = 1; k < kAnalysisVariableCount; ++k) variables[k] = v[k];
   }

@@ -188,25 +188,27 @@ TEST(AnalysisTest, ArcAcrossZeroShowsItsAnglesAndLength) {
 }
 
 // Arcs as other programs store them: angles below 0 or past a turn, the end below the start (the
-// arc then runs on through 360). The read-out gives angles from 0 to below 360 and the length of
-// the arc as drawn.
+// arc then runs on through 360), a negative radius running clockwise from the start to the end
+// (the backplot's moves), equal angles a whole circle. The read-out gives angles from 0 to below
+// 360 and the length of the arc as drawn.
 TEST(AnalysisTest, ArcAnglesInOneTurnAndLengthAsDrawn) {
   const struct {
-    double start, end;
+    double radius, start, end;
     double sa, ea, sweep;
   } cases[] = {
-      {-90, 0, 270, 0, 90},    {-30, 30, 330, 30, 60}, {10, 5, 10, 5, 355},
-      {-360, -270, 0, 90, 90}, {720, 750, 0, 30, 30},  {0, 360, 0, 0, 360},
-      {-1e-20, 45, 0, 45, 45},
+      {2, -90, 0, 270, 0, 90},     {2, -30, 30, 330, 30, 60}, {2, 10, 5, 10, 5, 355},
+      {2, -360, -270, 0, 90, 90},  {2, 720, 750, 0, 30, 30},  {2, 0, 360, 0, 0, 360},
+      {2, -1e-20, 45, 0, 45, 45},  {2, 30, 30, 30, 30, 360},  {-2, 390, 300, 30, 300, 90},
+      {-2, 10, 100, 10, 100, 270}, {-2, 45, 45, 45, 45, 360},
   };
   for (const auto& c : cases) {
     CurrentElement arc;
     arc.Type = ElementType::kArc;
-    arc.D = {0, 0, 0, 0, 2, c.start, c.end};
+    arc.D = {0, 0, 0, 0, c.radius, c.start, c.end};
     AnalysisLines lines;
     std::array<double, kAnalysisVariableCount> v{};
     AnalyseArcText(arc, lines, v, Options());
-    SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+    SCOPED_TRACE(testing::Message() << c.start << " to " << c.end << " radius " << c.radius);
     EXPECT_NEAR(v[5], c.sa, 1e-9);
     EXPECT_NEAR(v[6], c.ea, 1e-9);
     EXPECT_FALSE(std::signbit(v[5]) || std::signbit(v[6]));

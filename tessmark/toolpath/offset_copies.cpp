@@ -113,9 +113,6 @@ bool SamePlace(std::pair<double, double> a, std::pair<double, double> b) {
 // and ends where the chain does. A spike narrower than twice the radius at an open end is lost
 // on the round trip, and what comes back then starts or ends elsewhere.
 bool KeepsOpenEnds(const ChainEnds& before, const ChainArray& rounded) {
-  const bool closed = std::fabs(before.first.first - before.last.first) < 1e-3 &&
-                      std::fabs(before.first.second - before.last.second) < 1e-3;
-  if (closed) return true;
   ChainEnds after;
   return EndsOf(rounded, after) && SamePlace(before.first, after.first) &&
          SamePlace(before.last, after.last);
@@ -160,8 +157,10 @@ OffsetCopiesResult OffsetGeometry(DrawingDatabase& db, const OffsetCopiesRequest
       request.RollCorners ? CornerCode::kRoll : CornerCode::kSharp;
   context.CornerCommand = request.CommandState == kCornerCommandState;
   const double d = request.Step;
-  ChainEnds picked;
-  const bool has_ends = EndsOf(chain, picked);
+  // The ends of an open chain, as read; a closed chain has none to keep.
+  const bool open = !ChainIsClosed(chain);
+  const ChainEnds picked{{chain.ChainStartX, chain.ChainStartY},
+                         {chain.ChainEndX, chain.ChainEndY}};
 
   while (copies > 0) {
     pen.On();
@@ -176,7 +175,7 @@ OffsetCopiesResult OffsetGeometry(DrawingDatabase& db, const OffsetCopiesRequest
       }
       copies = 1;
       pen.On();
-      if (!OffsetOnce(chain, d, context) || (has_ends && !KeepsOpenEnds(picked, chain))) {
+      if (!OffsetOnce(chain, d, context) || (open && !KeepsOpenEnds(picked, chain))) {
         result.Stopped = true;
         return result;
       }

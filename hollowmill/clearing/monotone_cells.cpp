@@ -13,6 +13,7 @@
 #include "hollowmill/clearing/parallel_passes_chains.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_offset.h"
+#include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_transforms.h"
@@ -666,26 +667,13 @@ bool PartAtTouch(List<Loop>& cells, ListNode<Loop>* node, const Touch& touch) {
   return true;
 }
 
-// The point of the loop farthest towards +x: an edge's start, or the rightmost point of an arc.
+// The point of the loop farthest towards +x.
 Point2D RightmostPoint(const Loop& loop) {
-  Point2D best{-std::numeric_limits<double>::infinity(), 0.0};
-  for (const Edge* edge : loop.edges) {
-    Point2D p;
-    if (EdgeStartPoint(edge, p) && p.x > best.x) best = p;
-    Point2D centre;
-    double radius = 0.0;
-    if (edge->curve == nullptr ||
-        !CurveArcInfo(*edge->curve, &centre, &radius, nullptr, nullptr, nullptr)) {
-      continue;
-    }
-    // The circle's rightmost point, where the arc runs through it.
-    const Point2D right{centre.x + radius, centre.y};
-    if (right.x > best.x &&
-        CurveClosestPoint(*edge->curve, right, 1e-9 * std::max(1.0, radius), nullptr, nullptr)) {
-      best = right;
-    }
-  }
-  return best;
+  LoopPosition position;
+  LoopRightmostPosition(&loop, position);
+  Point2D point{-std::numeric_limits<double>::infinity(), 0.0};
+  if (position.edge != nullptr) EdgePointAt(position.edge, position.param, point);
+  return point;
 }
 
 // An island whose turning points all touch other loops casts no cut and takes none, yet the

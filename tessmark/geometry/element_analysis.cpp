@@ -9,6 +9,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/intersections.h"
 
 namespace marvane::tessmark {
 
@@ -20,14 +21,6 @@ constexpr double kLowestZReset = 999999;
 
 std::string TextOf(const std::function<std::string(int)>& texts, int number) {
   return texts ? texts(number) : std::string();
-}
-
-// An angle in degrees within one turn, 0 to below 360 (never -0).
-double WithinTurn(double degrees) {
-  double angle = std::fmod(degrees, 360.0);
-  if (angle < 0) angle += 360;
-  if (angle >= 360 || angle == 0) angle = 0;
-  return angle;
 }
 
 std::string Value(double value, const AnalysisOptions& options) {
@@ -61,14 +54,14 @@ void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, std::span<dou
   std::array<double, kAnalysisVariableCount> v{};
   for (std::size_t k = 1; k <= 4; ++k) v[k] = d[k];
   const auto arc = ArcOf(e);
-  v[5] = WithinTurn(arc.start);
-  v[6] = WithinTurn(arc.end);
+  v[5] = DegreesWithinTurn(arc.start);
+  v[6] = DegreesWithinTurn(arc.end);
   // As the arc is drawn: a positive radius runs anticlockwise from the start to the end, a
   // negative one (an anticlockwise backplot move) clockwise; an end short of the start runs on
   // through 360, and equal angles make a whole circle.
   double sweep = arc.r < 0 ? arc.start - arc.end : arc.end - arc.start;
   if (sweep <= 0) {
-    sweep = WithinTurn(sweep);
+    sweep = DegreesWithinTurn(sweep);
     if (sweep == 0) sweep = 360;
   }
   const double start = platform::PBDEGTORAD(arc.start);

@@ -119,6 +119,14 @@ double DirectionDegrees(double dx, double dy) {
   return platform::PBRADTODEG(platform::PBANG(dx, dy));
 }
 
+double DegreesWithinTurn(double degrees) {
+  const double angle = std::fmod(degrees, 360.0);
+  const double within = angle < 0 ? angle + 360 : angle;
+  // A tiny negative angle rounds up to a whole turn, and -0 keeps its sign through fmod: both are
+  // 0.
+  return within >= 360 || within == 0 ? 0.0 : within;
+}
+
 double Distance(double x1, double y1, double x2, double y2) {
   return platform::PBRAD(x2 - x1, y2 - y1);
 }

@@ -2,9 +2,9 @@
 // Lines in unit-normal form and the intersections of lines and circles that every construction
 // and editing command shares. Where two solutions exist, a side selector of +1 or -1 picks one.
 
+#include "tessmark/drawing/element_record.h"
 #include "tessmark/geometry/construction_state.h"
 #include "tessmark/geometry/construction_tolerance.h"
-#include "tessmark/drawing/element_record.h"
 
 namespace marvane::tessmark {
 
@@ -63,6 +63,8 @@ IntersectionPoint IntersectCircles(const Circle& first, const Circle& second, in
 
 // Direction of the vector (dx, dy) in degrees, 0 up to below 360.
 double DirectionDegrees(double dx, double dy);
+// An angle in degrees brought within one turn, 0 up to below 360 (never -0).
+double DegreesWithinTurn(double degrees);
 double Distance(double x1, double y1, double x2, double y2);
 
 }  // namespace marvane::tessmark

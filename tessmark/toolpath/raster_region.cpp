@@ -5,6 +5,8 @@
 #include <numbers>
 #include <utility>
 
+#include "tessmark/geometry/intersections.h"
+
 namespace marvane::tessmark {
 namespace {
 
@@ -26,24 +28,18 @@ struct ArcSpan {
   double Cx = 0, Cy = 0, R = 0, From = 0, Sweep = 0;
 };
 
-double Wrap360(double degrees) {
-  double a = std::fmod(degrees, 360.0);
-  if (a < 0) a += 360;
-  return a >= 360 ? a - 360 : a;
-}
-
 ArcSpan SpanOf(const ChainElement& arc) {
   const bool anticlockwise = arc.D[6] > 0;
   const double from = anticlockwise ? arc.D[7] : arc.D[8];
   const double to = anticlockwise ? arc.D[8] : arc.D[7];
-  double sweep = Wrap360(to - from);
+  double sweep = DegreesWithinTurn(to - from);
   if (sweep == 0) sweep = 360;
-  return {arc.D[3], arc.D[4], std::fabs(arc.D[6]), Wrap360(from), sweep};
+  return {arc.D[3], arc.D[4], std::fabs(arc.D[6]), DegreesWithinTurn(from), sweep};
 }
 
 bool OnArc(const ArcSpan& a, double x, double y) {
   const double slack = a.R > 0 ? kMeet / a.R / kDegree : 360;
-  const double turn = Wrap360(std::atan2(y - a.Cy, x - a.Cx) / kDegree - a.From);
+  const double turn = DegreesWithinTurn(std::atan2(y - a.Cy, x - a.Cx) / kDegree - a.From);
   return turn <= a.Sweep + slack || turn >= 360 - slack;
 }
 

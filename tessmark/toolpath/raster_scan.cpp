@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "tessmark/geometry/intersections.h"
+
 namespace marvane::tessmark {
 namespace {
 
@@ -11,13 +13,6 @@ namespace {
 constexpr double kTouch = 1e-12;
 // Angles this close to an arc's end (degrees) are its end.
 constexpr double kAngleEnd = 1e-10;
-
-double WrapTo360(double degrees) {
-  double a = std::fmod(degrees, 360.0);
-  if (a < 0) a += 360;
-  if (a >= 360) a -= 360;
-  return a;
-}
 
 }  // namespace
 
@@ -79,13 +74,15 @@ void ScanLineIndex::Cross(int index, double u, std::vector<ScanHit>& out) const 
   const double w = std::sqrt(r * r - h * h);
   if (w < kTouch) return;
   const bool anticlockwise = e.D[6] > 0;
-  double sweep = anticlockwise ? WrapTo360(e.D[8] - e.D[7]) : WrapTo360(e.D[7] - e.D[8]);
+  double sweep =
+      anticlockwise ? DegreesWithinTurn(e.D[8] - e.D[7]) : DegreesWithinTurn(e.D[7] - e.D[8]);
   if (sweep == 0) sweep = 360;
   const double fx = cx - h * sin_, fy = cy + h * cos_;
   for (const double sign : {-1.0, 1.0}) {
     const double x = fx + sign * w * cos_, y = fy + sign * w * sin_;
     const double angle = std::atan2(y - cy, x - cx) * 180 / std::numbers::pi;
-    double from_start = anticlockwise ? WrapTo360(angle - e.D[7]) : WrapTo360(e.D[7] - angle);
+    double from_start =
+        anticlockwise ? DegreesWithinTurn(angle - e.D[7]) : DegreesWithinTurn(e.D[7] - angle);
     if (from_start > 360 - kAngleEnd) from_start = 0;
     const double along = x * cos_ + y * sin_;
     if (from_start < sweep - kAngleEnd && std::isfinite(along))

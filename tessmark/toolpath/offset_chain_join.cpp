@@ -31,6 +31,12 @@ double LineDirectionDegrees(double x1, double y1, double x2, double y2) {
   return a;
 }
 
+// How far round from `from` to `to` in degrees, turning anticlockwise for a `way` of 1 and
+// clockwise for -1: 0 up to below a whole turn.
+double TurnAlong(double way, double from, double to) {
+  return std::fmod(std::fmod(way * (to - from), 360.0) + 360.0, 360.0);
+}
+
 // Where two offset arcs' circles cross. Circles that cross at a glancing angle are taken as
 // touching by the construction rule, which gives a point on the line of centres: a hair off
 // both circles, yet up to the square root of the radius times that hair away from the true
@@ -555,9 +561,7 @@ bool OffsetRun::OutlastsLine(int i, int beyond, bool after) const {
   if ((wall.D[6] > 0) != (o.r > 0)) return false;
   // Turns measured the way the arc runs.
   const double way = o.r > 0 ? 1 : -1;
-  const auto turn = [way](double from, double to) {
-    return std::fmod(std::fmod(way * (to - from), 360.0) + 360.0, 360.0);
-  };
+  const auto turn = [way](double from, double to) { return TurnAlong(way, from, to); };
   double sweep = turn(wall.D[7], wall.D[8]);
   if (sweep <= 0) sweep = 360;
   const double radius = std::fabs(o.r);
@@ -1116,21 +1120,18 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
 bool OffsetRun::OffsetWithinArcWall(int i, int k) const {
   const ConstArcView o = ArcOf(off_[At(i)]);
   const ChainElement& wall = Elem(k);
-  const auto turn = [](double way, double from, double to) {
-    return std::fmod(std::fmod(way * (to - from), 360.0) + 360.0, 360.0);
-  };
   const double wall_way = wall.D[6] > 0 ? 1 : -1;
-  double wall_turn = turn(wall_way, wall.D[7], wall.D[8]);
+  double wall_turn = TurnAlong(wall_way, wall.D[7], wall.D[8]);
   if (wall_turn <= 0) wall_turn = 360;
   const double way = o.r > 0 ? 1 : -1;
-  const double half = turn(way, o.start, o.end) / 2;
+  const double half = TurnAlong(way, o.start, o.end) / 2;
   for (const double at : {o.start, o.start + way * half, o.end}) {
     const double x = o.cx + std::fabs(o.r) * std::cos(Rad(at));
     const double y = o.cy + std::fabs(o.r) * std::sin(Rad(at));
     const double from_centre = Distance(wall.D[3], wall.D[4], x, y);
     if (std::fabs(from_centre - std::fabs(wall.D[6])) >= std::fabs(d_)) return false;
     const double seen = DirectionDegrees(x - wall.D[3], y - wall.D[4]);
-    if (turn(wall_way, wall.D[7], seen) > wall_turn) return false;
+    if (TurnAlong(wall_way, wall.D[7], seen) > wall_turn) return false;
   }
   return true;
 }

@@ -100,7 +100,7 @@ PocketConversionHooks PocketWiring::ConversionHooks(const PocketConversionInputs
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
   hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
   hooks.ShowWarning = [this](const std::string& text, const std::string& title) {
-    QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
+    ShowWarning(text, title);
   };
   hooks.AskYesNoCancel = [this](const std::string& text, const std::string& title) {
     return AskThreeWay(&window_, text, platform::ToQString(title));
@@ -119,7 +119,7 @@ RegionImportHooks PocketWiring::RegionHooks() {
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
   hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
   hooks.ShowWarning = [this](const std::string& text, const std::string& title) {
-    QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
+    ShowWarning(text, title);
   };
   return hooks;
 }
@@ -201,6 +201,10 @@ std::string PocketWiring::Panel(const char* name) const {
 void PocketWiring::ShowPrompt(const std::string& text) {
   window_.Session().Command.PromptText = text;
   window_.Shell().ShowPrompt();
+}
+
+void PocketWiring::ShowWarning(const std::string& text, const std::string& title) {
+  QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
 }
 
 void PocketWiring::FocusDrawing() {

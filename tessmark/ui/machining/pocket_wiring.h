@@ -65,6 +65,8 @@ class PocketWiring {
   void ReleaseChains();
   void Finish(const std::filesystem::path& exchange);
   void ShowPrompt(const std::string& text);
+  // A warning box over the main window: text, title.
+  void ShowWarning(const std::string& text, const std::string& title);
   void FocusDrawing();
   bool AbortRequested() const;
   void SetAbort(bool on);

@@ -1,7 +1,6 @@
 #include "hollowmill/app/job_view.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <numbers>
 #include <optional>

@@ -73,6 +73,19 @@ std::int16_t ToolTypeOfRecord(double value) {
   return type >= -32768.0 && type <= 32767.0 ? static_cast<std::int16_t>(type) : std::int16_t{0};
 }
 
+// The values an operation record (10, 12 or 14) gives its row.
+void TakeOperationValues(const std::vector<double>& v, OperationRow& row) {
+  row.ToolNumber = v[3];
+  if (row.ToolType < 1) row.ToolType = ToolTypeOfNumber(v[3]);
+  row.Spindle = v[7];
+  row.Feed = v[8];
+  row.Coolant = v[9] != 0.0 ? std::int16_t{-1} : std::int16_t{0};
+  row.HomeX = v[13];
+  row.HomeY = v[14];
+  row.HomeZ = v[15];
+  row.ZFeed = v[17];
+}
+
 }  // namespace
 
 fs::path PartFilePath(const fs::path& temp_folder, int number) {
@@ -133,7 +146,7 @@ ArrangeLoadResult LoadToolpathFile(const fs::path& path, const fs::path& temp_fo
   int part = first_part;
   std::string text;  // the current part's lines
   OperationRow row;
-  bool row_has_end = false;
+  bool row_has_values = false;
   std::string comment;
   bool after_end = false;
   int parts_made = 0;
@@ -147,25 +160,31 @@ ArrangeLoadResult LoadToolpathFile(const fs::path& path, const fs::path& temp_fo
     }
     result.LastPart = part;
     ++parts_made;
-    if (row_has_end && static_cast<int>(rows.size()) < kMaxOperationRows) {
+    if (row_has_values && static_cast<int>(rows.size()) < kMaxOperationRows) {
       row.PartPath = file;
       row.PartNumber = part;
       rows.push_back(row);
     }
     text.clear();
     row = OperationRow{};
-    row_has_end = false;
+    row_has_values = false;
     return true;
   };
 
   for (std::size_t i = 0; i < lines.size(); i += 2) {
     const std::string& code_line = lines[i];
     const int code = CodeOf(code_line);
-    if (code == ToolpathCode::kComment && after_end && parts_made + 1 < kMaxPartFiles) {
-      if (!close_part()) return result;
-      ++part;
+    // Records that no operation header holds stay with the operation that ended before them, so
+    // the next header always starts a part of its own: two operations in one part would both be
+    // written back with the values of the second.
+    if (IsOneOf(code, {ToolpathCode::kComment, ToolpathCode::kHome, ToolpathCode::kTool,
+                       ToolpathCode::kToolChangeStart, ToolpathCode::kSameToolStart})) {
+      if (after_end && parts_made + 1 < kMaxPartFiles) {
+        if (!close_part()) return result;
+        ++part;
+      }
+      after_end = false;
     }
-    after_end = false;
     AddLine(text, code_line);
     if (i + 1 >= lines.size()) break;
     std::string data = lines[i + 1];
@@ -179,26 +198,23 @@ ArrangeLoadResult LoadToolpathFile(const fs::path& path, const fs::path& temp_fo
       if (!TrimRight(data).empty()) comment = platform::Cp1252ToUtf8(data);
     } else if (code == ToolpathCode::kTool) {
       row.ToolType = ToolTypeOfRecord(DataValues(data, 6)[5]);
-    } else if (code == ToolpathCode::kOperationEnd) {
+    } else if (IsOneOf(code, {ToolpathCode::kToolChangeStart, ToolpathCode::kSameToolStart,
+                              ToolpathCode::kOperationEnd})) {
+      // An operation cut short before its end record keeps the values of its start record, so
+      // the write-back leaves it as it was instead of losing it.
       const std::vector<double> v = DataValues(data, 19);
-      if (!result.ProgramNumber) result.ProgramNumber = v[0];
-      row.ToolNumber = v[3];
-      if (row.ToolType < 1) row.ToolType = ToolTypeOfNumber(v[3]);
-      row.Spindle = v[7];
-      row.Feed = v[8];
-      row.Coolant = v[9] != 0.0 ? std::int16_t{-1} : std::int16_t{0};
-      row.HomeX = v[13];
-      row.HomeY = v[14];
-      row.HomeZ = v[15];
-      row.ZFeed = v[17];
+      TakeOperationValues(v, row);
       row.Comment = comment;
-      result.Version = v[18];
-      result.LastTool = v[3];
-      row_has_end = true;
-      after_end = true;
+      row_has_values = true;
+      if (code == ToolpathCode::kOperationEnd) {
+        if (!result.ProgramNumber) result.ProgramNumber = v[0];
+        result.Version = v[18];
+        result.LastTool = v[3];
+        after_end = true;
+      }
     }
   }
-  if (!text.empty() || row_has_end) close_part();
+  if (!text.empty() || row_has_values) close_part();
   return result;
 }
 

@@ -56,7 +56,7 @@ std::vector<double> DataValues(std::string_view data, int count);
 std::string RepairDecimalCommas(std::string_view line);
 
 enum class ArrangeLoadStatus {
-  kLoaded,   // rows appended (possibly none, for a file without an operation end)
+  kLoaded,   // rows appended (possibly none, for a file without an operation record)
   kEmpty,    // the file holds nothing
   kTooMany,  // more than kMaxArrangedOperations operations: for the outside editor
   kNotFound,
@@ -75,8 +75,10 @@ struct ArrangeLoadResult {
   bool Repaired = false;  // some decimal comma was turned into a point
 };
 
-// Cuts the file into parts numbered from first_part on and appends one row per part that reaches
-// an operation end. A part starts at a comment record that follows an operation end.
+// Cuts the file into parts numbered from first_part on and appends one row per part that holds an
+// operation record (start or end; the end's values win). A part starts at the first header record
+// (comment, home, tool or operation start) that follows an operation end; records between an end
+// and the next header stay with the operation before.
 ArrangeLoadResult LoadToolpathFile(const std::filesystem::path& path,
                                    const std::filesystem::path& temp_folder, int first_part,
                                    std::vector<OperationRow>& rows);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tessmark/toolpath/toolpath_reader.h"
 
@@ -297,6 +298,60 @@ TEST_F(ArrangeFolder, RepeatMarkersGoAfterTheFirstDrillCycle) {
   EXPECT_EQ(written.find("72\r\n"), std::string::npos);
   EXPECT_EQ(written.find("70\r\n"), std::string::npos);
   EXPECT_NE(written.find("80\r\n\r\n12\r\n"), std::string::npos);
+}
+
+// The tool numbers of the operation records (10, 12, 14) and the number of moves, in file order.
+struct OperationTrace {
+  std::vector<double> Tools;
+  int Moves = 0;
+  bool operator==(const OperationTrace&) const = default;
+};
+
+void PrintTo(const OperationTrace& trace, std::ostream* out) {
+  *out << "tools";
+  for (const double tool : trace.Tools) *out << ' ' << tool;
+  *out << ", " << trace.Moves << " moves";
+}
+
+OperationTrace TraceOf(const std::string& text) {
+  OperationTrace trace;
+  for (const ToolpathRecord& r : ReadToolpathBytes(text).Records) {
+    if (r.Code == 10 || r.Code == 12 || r.Code == 14) {
+      trace.Tools.push_back(FieldNumber(SplitDataFields(r.Data).at(3)));
+    }
+    if (r.Code >= 0 && r.Code <= 3) ++trace.Moves;
+  }
+  return trace;
+}
+
+// Files that do not split neatly at a comment right after each operation end: an unedited round
+// trip must still keep every operation with its own tool and moves.
+TEST_F(ArrangeFolder, UntidyFilesKeepEveryOperationWithItsOwnValues) {
+  const std::string two = Operations(2);
+  const std::size_t second = two.find("15\r\nop2");
+  const std::string first_op = two.substr(0, second), second_op = two.substr(second);
+  const std::string three = Operations(3);
+  const std::string cut_short = three.substr(0, three.rfind("12\r\n"));
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t rows;
+  } cases[] = {
+      {"last operation cut short", cut_short, 3},
+      {"stray record between operations", first_op + "77\r\nodd\r\n" + second_op, 2},
+      {"blank lines between operations", first_op + "\r\n\r\n" + second_op, 2},
+      {"operation without a comment", first_op + second_op.substr(second_op.find("5\r\n")), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "untidy.pst";
+    WriteWhole(file, c.text);
+    const std::vector<OperationRow> rows = Load(file);
+    EXPECT_EQ(rows.size(), c.rows);
+    ASSERT_TRUE(WriteBack(rows, 1, file).Ok());
+    EXPECT_EQ(TraceOf(ReadWhole(file)), TraceOf(c.text));
+    KillPaths(Temp());
+  }
 }
 
 TEST(ArrangeValues, DataValuesAndCommaRepair) {

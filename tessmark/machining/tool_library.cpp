@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/settings/ini_document.h"
 #include "platform/number_forms.h"
 #include "platform/text_helpers.h"
 #include "tessmark/drawing/number_text_helpers.h"
@@ -54,8 +55,18 @@ std::string_view ToolTypeName(int type) {
   return kToolTypeNames[static_cast<std::size_t>(type - 1)];
 }
 
+std::optional<std::string> MaterialNameError(std::string_view name) {
+  const std::string_view trimmed = platform::TrimSpacesTabsAndFeeds(name);
+  if (trimmed.empty()) return "Type a name for the material";
+  if (settings::IniEntryError(ToolLibrary::MaterialSection(trimmed), trimmed)) {
+    return "A material name may not hold \"=\" or \"]\", nor begin with \";\" or \"[\"";
+  }
+  return std::nullopt;
+}
+
 std::string ToolLibrary::MaterialSection(std::string_view material) {
-  return std::string(kMaterialListSection) + "-" + std::string(material);
+  return std::string(kMaterialListSection) + "-" +
+         std::string(platform::TrimSpacesTabsAndFeeds(material));
 }
 
 std::vector<std::string> ToolLibrary::Materials() const {
@@ -64,8 +75,10 @@ std::vector<std::string> ToolLibrary::Materials() const {
   return names;
 }
 
-void ToolLibrary::AddMaterial(std::string_view name) const {
-  ini_.Write(kMaterialListSection, name, "");
+std::optional<std::string> ToolLibrary::AddMaterial(std::string_view name) const {
+  std::optional<std::string> error = MaterialNameError(name);
+  if (!error) ini_.Write(kMaterialListSection, platform::TrimSpacesTabsAndFeeds(name), "");
+  return error;
 }
 
 void ToolLibrary::RemoveMaterial(std::string_view name,

@@ -41,10 +41,13 @@ class ToolLibrary {
  public:
   explicit ToolLibrary(const settings::MainIni& ini) : ini_(ini) {}
 
+  // The section of a material, named without the blanks around it, as the list reads it back.
   static std::string MaterialSection(std::string_view material);
   // The material names in file order; "Steel" alone when none is stored.
   std::vector<std::string> Materials() const;
-  void AddMaterial(std::string_view name) const;
+  // Lists the name (without the blanks around it); a name MaterialNameError refuses is not
+  // written, and the reason comes back.
+  std::optional<std::string> AddMaterial(std::string_view name) const;
   // Removes the material's section and writes the list again from `remaining`, in its order.
   void RemoveMaterial(std::string_view name, const std::vector<std::string>& remaining) const;
 
@@ -60,6 +63,10 @@ class ToolLibrary {
  private:
   const settings::MainIni& ini_;
 };
+
+// Why a typed name cannot be a material, or nothing when it can: the list key and the section of
+// the material must read back as typed, or the tools stored under it could not be found again.
+std::optional<std::string> MaterialNameError(std::string_view name);
 
 // The fields a record shows over the fields `shown` now: feed, Z feed, spindle and diameter each
 // come from the record only where it stores them, so a number without a tool keeps what the user

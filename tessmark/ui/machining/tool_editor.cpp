@@ -11,9 +11,12 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
+#include "platform/text_helpers.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/ui/machining/frm_customise_bar.h"
 #include "tessmark/ui/machining/machining_pictures.h"
@@ -352,8 +355,11 @@ void ToolEditor::ChooseMaterial() {
 
 void ToolEditor::AddMaterial() {
   const std::string name = Material();
-  material_->addItem(platform::ToQString(name));
-  library_.AddMaterial(name);
+  if (const std::optional<std::string> error = library_.AddMaterial(name)) {
+    QMessageBox::warning(this, "Add Material", platform::ToQString(*error));
+    return;
+  }
+  material_->addItem(platform::ToQString(platform::TrimSpacesTabsAndFeeds(name)));
   add_->setEnabled(false);
 }
 

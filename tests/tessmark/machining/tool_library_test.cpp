@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tessmark/machining/dialog_placement.h"
 
@@ -53,6 +56,40 @@ TEST_F(ToolLibraryTest, RemovingAMaterialRewritesTheListAndDropsItsSection) {
   EXPECT_EQ(Read(), "[MillMaterial-Brass]\r\nTool2=2\r\n\r\n[MillMaterial]\r\nBrass=\r\n");
   library_.AddMaterial("Steel");
   EXPECT_EQ(library_.Materials(), (std::vector<std::string>{"Brass", "Steel"}));
+}
+
+// A typed material name is kept only when the file can hold it as a list key and a section that
+// read back as typed: the tools stored under it are then found again from the list.
+TEST_F(ToolLibraryTest, MaterialNamesTheFileCannotHoldAreRefused) {
+  const struct {
+    const char* typed;
+    const char* listed;  // nullptr: refused
+  } cases[] = {
+      {"Alu, 6082 \"T6\"", "Alu, 6082 \"T6\""},
+      {"  Lead ", "Lead"},
+      {"#Brass", "#Brass"},
+      {"Ünïcode", "Ünïcode"},
+      {"Alu=7075", nullptr},
+      {"Brass]", nullptr},
+      {";Wood", nullptr},
+      {"[Oak", nullptr},
+      {"   ", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Write("[MillMaterial]\r\nSteel=\r\n");
+    const std::optional<std::string> error = library_.AddMaterial(c.typed);
+    EXPECT_EQ(MaterialNameError(c.typed), error);
+    if (c.listed == nullptr) {
+      EXPECT_TRUE(error.has_value());
+      EXPECT_EQ(Read(), "[MillMaterial]\r\nSteel=\r\n");
+      continue;
+    }
+    ASSERT_FALSE(error.has_value()) << *error;
+    library_.Write(c.typed, 3, {"3", "100", "50", "3000", "6", ""});
+    EXPECT_EQ(library_.Materials(), (std::vector<std::string>{"Steel", c.listed}));
+    EXPECT_EQ(library_.Read(c.listed, 3).Tool, "3");
+  }
 }
 
 TEST_F(ToolLibraryTest, ARecordIsWrittenAsTypedAndReadBack) {

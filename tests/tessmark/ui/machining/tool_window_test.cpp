@@ -225,6 +225,31 @@ TEST_F(ToolWindow, AddPutsATypedMaterialIntoTheListAndTheFile) {
   EXPECT_EQ(ReadWhole(IniPath()), Changed("Wood=\r\n", "Wood=\r\nBrass=\r\n"));
 }
 
+TEST_F(ToolWindow, AddRefusesAMaterialNameTheFileCannotHold) {
+  std::vector<std::string> listed;
+  std::string warning;
+  InToolWindow(
+      [&listed](QWidget* tool) {
+        auto* material = Child<QComboBox>(tool, "cboMaterial");
+        material->setFocus();
+        material->lineEdit()->selectAll();
+        QTest::keyClicks(material->lineEdit(), "Alu=7075");
+        QTest::mouseClick(Child<QPushButton>(tool, "cmdAdd"), Qt::LeftButton);
+        for (int i = 0; i < material->count(); ++i)
+          listed.push_back(material->itemText(i).toStdString());
+        QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+      },
+      {[&warning](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr) << box->windowTitle().toStdString();
+        warning = message->text().toStdString();
+        message->button(QMessageBox::Ok)->click();
+      }});
+  EXPECT_EQ(warning, "A material name may not hold \"=\" or \"]\", nor begin with \";\" or \"[\"");
+  EXPECT_EQ(listed, (std::vector<std::string>{"Steel", "Wood"}));
+  EXPECT_EQ(ReadWhole(IniPath()), before_);
+}
+
 TEST_F(ToolWindow, YesToTheMaterialRemovalDropsItsSectionAndRewritesTheList) {
   std::vector<std::string> listed;
   std::string selected;

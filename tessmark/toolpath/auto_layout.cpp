@@ -59,8 +59,10 @@ std::vector<std::string> SplitIntoLines(std::string_view bytes) {
 }
 
 // Written numbers carry at most nine decimals, like the coordinate form, so that turning and
-// shifting leave no noise such as 1E-14 in place of 0.
+// shifting leave no noise such as 1E-14 in place of 0. Far beyond a machine's travel a double
+// holds no decimals to clean, and scaling it up could overflow.
 double Clean(double value) {
+  if (!(std::fabs(value) < 1e15)) return value;
   const double rounded = std::round(value * 1e9) / 1e9;
   return rounded == 0.0 ? 0.0 : rounded;
 }
@@ -273,7 +275,7 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
     const std::size_t header_start = i;
     i += header.Count;
     std::vector<Stored> stored;
-    std::string end_line;
+    std::optional<std::string> end_line;
     while (i < pairs.size()) {
       if (canvas.Aborted()) {
         build.Aborted = true;
@@ -349,6 +351,15 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
           break;
       }
       ++i;
+    }
+
+    // Without it every copy would end in an operation end record that carries no values.
+    if (!end_line) {
+      build.Text.clear();
+      build.Error = "Line " + std::to_string(pairs[header_start].Line) +
+                    ": the operation has no end record (12)";
+      build.ErrorTitle = std::string(kLayoutErrorTitle);
+      return build;
     }
 
     if (first_block) {
@@ -443,7 +454,7 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
         copier.OffsetX += step_x;
       }
     }
-    AddRecord(out, ToolpathCode::kOperationEnd, end_line);
+    AddRecord(out, ToolpathCode::kOperationEnd, *end_line);
   }
   build.LinesRead = static_cast<long>(lines.size());
   canvas.ShowCounter(build.LinesRead * build.Copies);

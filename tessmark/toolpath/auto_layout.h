@@ -10,7 +10,8 @@
 // no position (stops, depth steps, index angles) are copied as they stand. The thread-milling
 // circle records (31 and its end, 30) are not copied: a copy carries the circle's moves alone.
 // Inputs the layout cannot repeat faithfully (rotary moves, repeated-point markers, an earlier
-// layout) are refused with a message naming the record.
+// layout) are refused with a message naming the record, and so is an operation without its end
+// record (a file cut short), whose copies would end without the operation's values.
 //
 // The engine draws through LayoutCanvas and asks through LayoutHost, so it runs in tests without
 // windows. The output replaces or extends its file only after the answer Yes, and only whole.

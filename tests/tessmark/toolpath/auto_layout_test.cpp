@@ -243,6 +243,42 @@ TEST(AutoLayout, RefusesWhatItCannotRepeat) {
   }
 }
 
+// An input cut short, or holding no operation at all, would give operation end records without
+// their values; far-out coordinates must come out as the numbers they are.
+TEST(AutoLayout, RefusesOperationsWithoutAnEndAndKeepsFarCoordinates) {
+  const std::string head =
+      "15\r\nc\r\n5\r\n6 0 0 0 50\r\n10\r\n1 1 2 3 1 -2 1 3000 200 0 0 0 5 0 0 50 0 100\r\n"
+      "0\r\n41 5 5 5 0\r\n";
+  const std::string end = "12\r\n1 1 2 3 1 -2 1 3000 200 0 0 0 5 0 0 50 0 100 5.165\r\n";
+  const struct {
+    const char* name;
+    std::string input;
+    std::string error;
+  } cases[] = {
+      {"cut short in its last record", head + "1", "Line 1: the operation has no end record (12)"},
+      {"second operation cut short", head + end + head,
+       "Line 11: the operation has no end record (12)"},
+      {"no operation record", "0\r\n41 5 5 5 0\r\n",
+       "Line 1: the operation has no end record (12)"},
+      {"end record alone", end, "Line 1: the operation has no end record (12)"},
+      {"whole", head + end, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LayoutBuild build = BuildTwoAlongX(c.input, 100, {0, 5, 0, 5});
+    EXPECT_EQ(build.Error, c.error);
+    if (c.error.empty()) continue;
+    EXPECT_EQ(build.ErrorTitle, kLayoutErrorTitle);
+    EXPECT_TRUE(build.Text.empty());
+  }
+
+  const LayoutBuild far =
+      BuildTwoAlongX("15\r\nc\r\n10\r\n1 1 2 3\r\n0\r\n41 1e300 -1e300 5 0\r\n" + end, 100, {});
+  ASSERT_TRUE(far.Error.empty()) << far.Error;
+  EXPECT_EQ(DataOf(far.Text, 0),
+            (std::vector<std::string>{"41 1E+300 -1E+300 5 0", "41 1E+300 -1E+300 5 0"}));
+}
+
 TEST(AutoLayout, CountZeroTakesTheCountOfTheRunBefore) {
   const std::string input = ReadFileText(kLayoutData / "single_op.pst");
   LayoutMemory memory;
@@ -264,8 +300,10 @@ TEST(AutoLayout, CountZeroTakesTheCountOfTheRunBefore) {
 }
 
 TEST(AutoLayout, LineLimit) {
-  std::string input;
-  for (int i = 0; i < 8000; ++i) input += "1\r\n0 1 2 3 0\r\n";
+  // Exactly 16000 lines: a header of four, the moves, the end record.
+  std::string input = "15\r\nc\r\n10\r\n1 1 2 3\r\n";
+  for (int i = 0; i < 7997; ++i) input += "1\r\n0 1 2 3 0\r\n";
+  input += "12\r\n1 1 2 3 5.165\r\n";
   LayoutMemory memory;
   RecordingCanvas canvas;
   EXPECT_TRUE(BuildLayoutRecords(input, {}, {}, memory, canvas).Error.empty());

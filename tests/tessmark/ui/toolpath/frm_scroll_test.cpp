@@ -15,9 +15,11 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/toolpath/arrange_wiring.h"
@@ -157,6 +159,34 @@ TEST(ArrangeWindowTest, FunctionButtonZeroMovesEditsAndWritesTheGolden) {
   EXPECT_EQ(wiring->ArrangeWindow()->LastToolNumber(), 3.0);
   // The window's place is kept for the next run.
   EXPECT_NE(ReadWhole(folder.Store()).find("frmScroll"), std::string::npos);
+}
+
+// A file whose last operation was cut short before its end record: the operation shows as a row
+// and OK writes it back as it was.
+TEST(ArrangeWindowTest, AnOperationCutShortIsListedAndKeptByOk) {
+  DataFolder folder("arrange-cut-short");
+  const fs::path file = ToolpathFolder(folder) / "three_ops.pst";
+  const std::string whole = ReadWhole(kArrangeData / "three_ops.pst");
+  const std::string cut = whole.substr(0, whole.rfind("12\r\n"));
+  std::ofstream(file, std::ios::binary) << cut;
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    ChooseListedFile(window, "three_ops");
+    EXPECT_EQ(RowCaption(window, 2), "3 - Finish");
+    ClickRow(window, 2);
+    EXPECT_EQ(Find<QLineEdit>(window, "txtTool(0)")->text(), "5");
+    Click(window, "cmdOk");
+  });
+  ClickFunctionButton(run.Window(), 0);
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const std::vector<ToolpathRecord> before = ReadToolpathBytes(cut).Records;
+  const std::vector<ToolpathRecord> after = ReadToolpathBytes(ReadWhole(file)).Records;
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].Code, before[i].Code) << i;
 }
 
 // On a 1024 x 768 screen the window opens at the size its rows and panels need, however small it
@@ -518,6 +548,36 @@ TEST(LayoutWindowTest, FunctionButtonOneLaysOutTheGridAndWritesTheGolden) {
   EXPECT_EQ(selection.ToolpathFileName, output.string());
   EXPECT_EQ(selection.AppendAtChoice, 1);
   EXPECT_NE(ReadWhole(folder.Store()).find("LayoutDirection"), std::string::npos);
+}
+
+TEST(LayoutWindowTest, AnInputCutShortIsRefusedAndNothingIsWritten) {
+  DataFolder folder("layout-cut-short");
+  const fs::path input = ToolpathFolder(folder) / "single_op.pst";
+  const std::string whole = ReadWhole(kLayoutData / "single_op.pst");
+  std::ofstream(input, std::ios::binary) << whole.substr(0, whole.rfind("12\r\n"));
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  run.program.ToolpathFiles()->State().ToolpathFileName = input.string();
+
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    Find<QLineEdit>(window, "txtTool(1)")->setText("50");
+    Find<QLineEdit>(window, "txtTool(5)")->setText("2");
+    Find<QLineEdit>(window, "txtTool(6)")->setText("1");
+    Click(window, "cmdProcess");
+    Click(window, "cmdCancel");
+  });
+  answers.Then([](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle().toStdString(), "Layout Error");
+    EXPECT_EQ(box->text().toStdString(), "Line 1: the operation has no end record (12)");
+    box->accept();
+  });
+  ClickFunctionButton(run.Window(), 1);
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_FALSE(fs::exists(ToolpathFolder(folder) / "Layout.pst"));
 }
 
 TEST(LayoutWindowTest, OutputChangeRunsNewToolPath) {

@@ -181,11 +181,15 @@ TEST_F(ToolLibraryTest, TheClipboardListsPresentToolsInNumberOrder) {
   library_.WriteType("Steel", 5, 1);
   // Values without a tool number are not a record.
   library_.WriteKey("Steel", "Feed", 7, "300");
+  // A type far out of range, as a hand-edited file may hold, names no type.
+  library_.Write("Steel", 20, {"20", "", "", "", "", ""});
+  library_.WriteKey("Steel", "ToolInUse", 20, "1e20");
   EXPECT_EQ(ToolListText(library_, "Steel", {}),
             "Material  -  Steel\n"
             "\nTool No. 05 - XY Feed 100 - Z Feed 50 - Spindle 3000 - Diameter 6 -  (roughing) - "
             "Slot Drill"
-            "\nTool No. 12 - XY Feed 80 - Z Feed 40 - Spindle 2000 - Diameter 10");
+            "\nTool No. 12 - XY Feed 80 - Z Feed 40 - Spindle 2000 - Diameter 10"
+            "\nTool No. 20 - XY Feed  - Z Feed  - Spindle  - Diameter  - ");
 }
 
 TEST(DialogPlacement, StoredPositionsStayOnTheScreen) {

@@ -239,6 +239,15 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
   memory = {count_x, count_y};
   build.Copies = std::max(0, count_x) * std::max(0, count_y);
   if (pairs.empty()) return build;
+  // Every input record gives at most one record per copy, besides the copy's 61 and 60.
+  const double output_lines = 2.0 * build.Copies * (static_cast<double>(pairs.size()) + 2.0);
+  if (output_lines > kLayoutOutputLineLimit) {
+    build.Error = "The layout would write about " + ShortForm(std::round(output_lines)) +
+                  " lines, more than " + ShortForm(kLayoutOutputLineLimit) +
+                  ": lay out fewer repetitions";
+    build.ErrorTitle = std::string(kLayoutErrorTitle);
+    return build;
+  }
 
   // Refused before anything is built, so a refusal never leaves half a layout.
   for (const Pair& pair : pairs) {

@@ -25,6 +25,9 @@
 namespace marvane::tessmark {
 
 inline constexpr int kLayoutLineLimit = 16000;
+// The layout is built in memory before it is offered: repetitions that would write more lines
+// than this are refused rather than exhausting memory (a thousand times the input's limit).
+inline constexpr double kLayoutOutputLineLimit = 1000.0 * kLayoutLineLimit;
 inline constexpr std::string_view kLayoutLimitText = "Maximum number of elements exceeded";
 inline constexpr std::string_view kLayoutLimitTitle = "Marvane V5";
 inline constexpr std::string_view kLayoutErrorTitle = "Layout Error";

@@ -313,6 +313,27 @@ TEST(AutoLayout, LineLimit) {
   EXPECT_EQ(build.ErrorTitle, kLayoutLimitTitle);
 }
 
+// The most repetitions the window lets through would write far more than memory holds: refused
+// before anything is built.
+TEST(AutoLayout, RepetitionsBeyondTheOutputLimitAreRefused) {
+  const std::string input = ReadFileText(kLayoutData / "single_op.pst");
+  LayoutMemory memory;
+  RecordingCanvas canvas;
+  LayoutValues values;
+  values.CountX = 9999;
+  values.CountY = 9999;
+  const LayoutBuild refused = BuildLayoutRecords(input, values, {}, memory, canvas);
+  EXPECT_EQ(refused.Error,
+            "The layout would write about 2999400030 lines, more than 16000000: lay out fewer "
+            "repetitions");
+  EXPECT_EQ(refused.ErrorTitle, kLayoutErrorTitle);
+  EXPECT_TRUE(refused.Text.empty());
+  EXPECT_TRUE(canvas.Lines.empty());
+  values.CountX = 100;
+  values.CountY = 100;
+  EXPECT_TRUE(BuildLayoutRecords(input, values, {}, memory, canvas).Error.empty());
+}
+
 class AnswerShell : public LayoutHost {
  public:
   void ShowMessage(const std::string& text, const std::string& title) override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -237,10 +238,12 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
   const int count_x = values.CountX == 0 ? memory.CountX : values.CountX;
   const int count_y = values.CountY == 0 ? memory.CountY : values.CountY;
   memory = {count_x, count_y};
-  build.Copies = std::max(0, count_x) * std::max(0, count_y);
+  // In doubles: counts set beyond the window's limits must not overflow the product.
+  const double copies = static_cast<double>(std::max(0, count_x)) * std::max(0, count_y);
+  build.Copies = static_cast<int>(std::min(copies, double{std::numeric_limits<int>::max()}));
   if (pairs.empty()) return build;
   // Every input record gives at most one record per copy, besides the copy's 61 and 60.
-  const double output_lines = 2.0 * build.Copies * (static_cast<double>(pairs.size()) + 2.0);
+  const double output_lines = 2.0 * copies * (static_cast<double>(pairs.size()) + 2.0);
   if (output_lines > kLayoutOutputLineLimit) {
     build.Error = "The layout would write about " + ShortForm(std::round(output_lines)) +
                   " lines, more than " + ShortForm(kLayoutOutputLineLimit) +

@@ -329,6 +329,9 @@ TEST(AutoLayout, RepetitionsBeyondTheOutputLimitAreRefused) {
   EXPECT_EQ(refused.ErrorTitle, kLayoutErrorTitle);
   EXPECT_TRUE(refused.Text.empty());
   EXPECT_TRUE(canvas.Lines.empty());
+  values.CountX = 100000;  // beyond the window's limit, and beyond an int once multiplied
+  values.CountY = 100000;
+  EXPECT_NE(BuildLayoutRecords(input, values, {}, memory, canvas).Error, "");
   values.CountX = 100;
   values.CountY = 100;
   EXPECT_TRUE(BuildLayoutRecords(input, values, {}, memory, canvas).Error.empty());

@@ -79,6 +79,12 @@ class Conversion {
       }
       break;
     }
+    // Hollowmill leaves a path file without a move when the tool does not fit the pocket; an
+    // end record without the operation's header would be no operation at all.
+    if (!header_written_) {
+      result_.Error = "[" + std::string(first) + "] holds no path to machine";
+      return Stop();
+    }
     if (!Check(writer_.WriteOperationEnd())) return Stop();
     if (!writer_.File().Close()) {
       if (result_.Error.empty()) result_.Error = writer_.File().Error();

@@ -105,7 +105,8 @@ struct PocketConversionResult {
 std::vector<std::string> PocketPathLines(std::string_view bytes, bool reverse);
 
 // Writes the whole operation through `writer` into its open record file, ending with record 12,
-// and closes the file.
+// and closes the file. When no path file held a move there is no operation: Error says so and
+// no end record is written.
 PocketConversionResult ConvertPocketPaths(const PocketConversionInputs& inputs,
                                           PocketRecordWriter& writer,
                                           const PocketConversionHooks& hooks);

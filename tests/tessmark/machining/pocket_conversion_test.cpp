@@ -318,9 +318,25 @@ TEST_F(PocketConversionTest, RetractPointsCountOnlyWithMultiPockets) {
   EXPECT_EQ(Codes(), "15 5 11 10 0 0 1 1 0 99 0 1 1 0 12");
 }
 
+// A path file without a single move (as Hollowmill leaves one when the tool does not fit the
+// pocket) gives no operation: an end record without its header would break the toolpath file.
+TEST_F(PocketConversionTest, APathFileWithoutAMoveGivesNoOperation) {
+  for (const char* paths :
+       {"", "4, 10, 10\r\n5, 10, 10\r\n", "7, 1, 2, 3, 4\r\n", "1, 10.000000, 10.000000, 2"}) {
+    SCOPED_TRACE(paths);
+    Path(kPocketPathFile, paths);
+    const PocketConversionResult result = Run();
+    EXPECT_FALSE(result.Completed);
+    EXPECT_EQ(result.Error, "[Marvane Pocket.dat] holds no path to machine");
+    EXPECT_TRUE(Only(12).empty()) << Codes();
+  }
+  Path(kPocketPathFile, "1, 10, 10, 20, 10\r\n");
+  EXPECT_TRUE(Run().Completed);
+}
+
 TEST_F(PocketConversionTest, MissingFileAndWriteFailure) {
-  ASSERT_TRUE(Run().Completed);
-  EXPECT_EQ(Codes(), "0 12") << "a file that cannot be read contributes only its end";
+  EXPECT_EQ(Run().Error, "[Marvane Pocket.dat] holds no path to machine")
+      << "a file that cannot be read contributes no move";
 
   Path(kPocketPathFile, kClearing);
   RecordFile closed;

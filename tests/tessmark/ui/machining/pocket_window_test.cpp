@@ -357,6 +357,26 @@ TEST_F(PocketWindow, HollowmillEndingWithoutAResultLeavesEverythingAsItWas) {
   EXPECT_TRUE(fs::exists(ChainTempFilePath(Data() / "Temp", 1))) << "the chains stay";
 }
 
+// Hollowmill ends with its Ok but leaves a path file without a move (a tool too large for the
+// pocket): nothing is offered and the toolpath file keeps what it held.
+TEST_F(PocketWindow, APathFileWithoutAMoveIsReportedAndNothingIsOffered) {
+  InstallAnswer("4, 10.000000, 10.000000\r\n");
+  WriteWhole(Pst(), "15\r\nearlier\r\n");
+  Start();
+  ChainPocket();
+  WindowAnswerer answers;
+  FillAndGo(answers);
+  std::string report;
+  answers.Then([&report](QWidget* box) {
+    report = BoxText(box);
+    box->close();
+  });
+  Pocket(answers, 10000);
+  EXPECT_EQ(report, "File NOT saved: [Marvane Pocket.dat] holds no path to machine");
+  EXPECT_EQ(ReadWhole(Pst()), "15\r\nearlier\r\n");
+  EXPECT_TRUE(fs::exists(ChainTempFilePath(Data() / "Temp", 1))) << "the chains stay";
+}
+
 // A path file that ends inside its last record (the end of "2" lost from "20.000000") is machined
 // without that record, with a word before the toolpath is offered: no move goes to X 2.
 TEST_F(PocketWindow, APathFileCutShortIsToldAndItsLastRecordNotMachined) {

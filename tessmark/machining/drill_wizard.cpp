@@ -177,6 +177,13 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
       if (value.empty()) value = "0";
     }
   }
+  // The records carry parameters as typed, but a reader of the toolpath file takes only a
+  // field's leading number: an expression ("10/2") goes in as its value.
+  const auto recorded = [&evaluate](const std::string& text) {
+    const std::string_view trimmed = platform::TrimSpaces(text);
+    return platform::ParseValPrefix(trimmed).length == trimmed.size() ? text
+                                                                      : ShortForm(evaluate(text));
+  };
   LinkAssembler link;
   if (inputs.Holes.empty()) return {};
   const std::string x1 = ShortForm(inputs.Holes.front().first);
@@ -186,7 +193,13 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
   bool points_marked = false;
   for (const int op : order) {
     WizardParameters& v = params[static_cast<std::size_t>(op)];
-    const auto at = [&v](int k) -> const std::string& { return v[static_cast<std::size_t>(k)]; };
+    WizardParameters typed = v;
+    for (int k = WizardParam::kTool; k <= WizardParam::kPeck; ++k) {
+      typed[static_cast<std::size_t>(k)] = recorded(v[static_cast<std::size_t>(k)]);
+    }
+    const auto at = [&typed](int k) -> const std::string& {
+      return typed[static_cast<std::size_t>(k)];
+    };
     link.Add("15", at(WizardParam::kComment));
     link.Add("5", Joined({at(WizardParam::kDiameter), "1", at(WizardParam::kHomeX),
                           at(WizardParam::kHomeY), at(WizardParam::kHomeZ)}));
@@ -198,7 +211,10 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
     const WizardDepthPasses passes =
         WizardPassesFor(evaluate(at(WizardParam::kRapid)), evaluate(at(WizardParam::kSafety)),
                         evaluate(at(WizardParam::kDepth)), peck);
-    if (passes.Step < 0 && peck != 0) v[WizardParam::kPeck] = ShortForm(-std::fabs(peck));
+    if (passes.Step < 0 && peck != 0) {
+      v[WizardParam::kPeck] = ShortForm(-std::fabs(peck));
+      typed[WizardParam::kPeck] = v[WizardParam::kPeck];
+    }
     const std::string coolant = at(WizardParam::kCoolant) != "0" ? "1" : "0";
     const std::string operation_line = Joined(
         {inputs.ProgramNumber, "1", at(WizardParam::kRapid), at(WizardParam::kTool),

@@ -175,6 +175,27 @@ TEST_F(WizardFiles, TheRecordFileMatchesItsGoldenFile) {
   }
 }
 
+// A box may hold an expression; readers of the toolpath file take only a field's leading number,
+// so "10/2" written as typed would read as 10. Plain numbers stay as typed.
+TEST_F(WizardFiles, ExpressionsEnterTheRecordsAsTheirValues) {
+  Fill(1, "1+2", "0", "c");
+  params_[1][WizardParam::kRapid] = "10/2";
+  params_[1][WizardParam::kDepth] = "-3-2";
+  params_[1][WizardParam::kZFeed] = "2*60";
+  params_[1][WizardParam::kClearance] = "25.000";
+  WizardLinkInputs inputs;
+  inputs.Holes = {{10, 20}};
+  std::vector<std::string> written;
+  for (const LinkRecord& r : MakeLink(params_, ops_, inputs, Evaluate)) {
+    if (r.Code == "10" || r.Code == "81" || r.Code == "12")
+      written.push_back(r.Code + ":" + r.Data);
+  }
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"10:0 1 5 3 0 -8 2 1500 120 1 10 20 5 0 0 50 0 120",
+                                      "81:0 10 20 -5 0 120 -8 0 0 0 2 25.000",
+                                      "12:0 1 5 3 0 -8 2 1500 120 1 10 20 5 0 0 50 0 120 5.165"}));
+}
+
 TEST(WizardLink, BlanksLeaveAllButCommentsAndARepeatedRecordIsDropped) {
   LinkAssembler link;
   link.Add("15", "  my  comment ");

@@ -385,6 +385,37 @@ TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
   EXPECT_FALSE(machining->Drilling().WizardDialog().isVisible());
 }
 
+// The boxes take expressions; the toolpath holds their values, as a post processor reads only a
+// field's leading number.
+TEST_F(DrillingWindow, TheWizardWritesTheValuesOfExpressionsTyped) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Wizard"); });
+  answers.Then([](QWidget* drill) { Press(drill, "cmdDrillWizard"); });
+  answers.Then([](QWidget* wizard) {
+    Press(wizard, "SelOp(1)");
+    TypeOperation(wizard, "1", "0");
+    TypeIntoBox(wizard, "txtTool(10)", "10/2");
+    TypeIntoBox(wizard, "txtTool(11)", "-5*2");
+    Press(wizard, "ComDMProcess");
+  });
+  AnswerAcceptance(answers, false);
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Wizard.pst"));
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // The rapid height of the operation records and the depth of the drill cycle.
+  std::vector<std::string> heights;
+  for (const ToolpathRecord& record : read.Records) {
+    const std::vector<std::string> fields = SplitDataFields(record.Data);
+    if (record.Code == 10 || record.Code == 12) heights.push_back(fields.at(2));
+    if (record.Code == 81) heights.push_back(fields.at(3));
+  }
+  EXPECT_EQ(heights, (std::vector<std::string>{"5", "-10", "5"}));
+}
+
 TEST_F(DrillingWindow, AStyleSavedWithoutANameLoadsItsOperationsBackAndHelpSaysItIsMissing) {
   StartWithTool();
   ChainPoints();

@@ -20,6 +20,7 @@ std::optional<std::string> CopyPocketRecords(const fs::path& record_file,
   std::error_code error;
   if (append && fs::exists(toolpath_file, error)) {
     if (auto failure = platform::ReadWholeFile(toolpath_file, content)) return failure;
+    EndWithLineBreak(content);
   }
   int pairs = 0;
   for (std::size_t i = 0; i + 1 < lines->size(); i += 2) {

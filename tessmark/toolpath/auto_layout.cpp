@@ -500,7 +500,7 @@ LayoutRun BuildLayout(const fs::path& input, const fs::path& output, const Layou
       shell.ShowMessage(run.Error, std::string(kLayoutErrorTitle));
       return run;
     }
-    if (!whole.empty() && whole.back() != '\n') whole += "\r\n";
+    EndWithLineBreak(whole);
   }
   whole += build.Text;
   if (const platform::FileError error = platform::ReplaceFile(output, whole)) {

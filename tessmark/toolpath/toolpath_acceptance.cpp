@@ -142,6 +142,7 @@ class Acceptance {
         OpenError(kPathAccessError);
         return false;
       }
+      EndWithLineBreak(content);
     }
 
     if (MarkerPending() && !Drilling()) ClearMarkers();
@@ -301,6 +302,10 @@ class Acceptance {
 
 std::string PostProcessorPokeText(std::string_view toolpath_file) {
   return "?" + std::string(toolpath_file);
+}
+
+void EndWithLineBreak(std::string& text) {
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
 }
 
 std::optional<std::vector<std::string>> RecordFileLines(std::string_view bytes) {

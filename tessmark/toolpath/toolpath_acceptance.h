@@ -148,4 +148,8 @@ std::string PostProcessorPokeText(std::string_view toolpath_file);
 // reported by returning nothing.
 std::optional<std::vector<std::string>> RecordFileLines(std::string_view bytes);
 
+// An existing toolpath file's text made ready for records to follow: a last line without its line
+// end (as an editor may leave it) gets CR LF, so the first record added is not joined to it.
+void EndWithLineBreak(std::string& text);
+
 }  // namespace marvane::tessmark

@@ -58,6 +58,22 @@ TEST_F(PocketAcceptanceTest, RecordsReplaceOrContinueTheToolpathFile) {
   EXPECT_EQ(counts, (std::vector<int>{10, 20}));
 }
 
+// An editor may save the toolpath without a line end after its last line: the pocket's records
+// still start on a line of their own.
+TEST_F(PocketAcceptanceTest, AppendingAfterALastLineWithoutItsLineEndKeepsEveryRecord) {
+  const fs::path records = folder_ / "Marvane V5.ln$";
+  const fs::path pst = folder_ / "Plate.pst";
+  Write(records, "1\r\n0 1 2 3 0\r\n");
+  for (const auto& [old, expected] :
+       {std::pair<std::string, std::string>{"15\r\nearlier", "15\r\nearlier\r\n"},
+        {"15\nearlier", "15\nearlier\r\n"},
+        {"15\rearlier\r", "15\rearlier\r"}}) {
+    Write(pst, old);
+    EXPECT_EQ(CopyPocketRecords(records, pst, true), std::nullopt);
+    EXPECT_EQ(Read(pst), expected + "1\r\n0 1 2 3 0\r\n");
+  }
+}
+
 TEST_F(PocketAcceptanceTest, AFailedCopyLeavesTheToolpathFileAsItWas) {
   const fs::path pst = folder_ / "Plate.pst";
   Write(pst, "15\r\nearlier\r\n");

@@ -383,6 +383,11 @@ TEST(AutoLayout, AcceptanceReplacesThenAppends) {
       BuildLayout(kLayoutData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
   EXPECT_EQ(shell.Asked.back(), "Machining Continued: Accept Toolpath");
   EXPECT_EQ(ReadFileText(output), once + once);
+
+  // A file whose lines end in a lone CR, its last one too: no empty line comes between.
+  std::ofstream(output, std::ios::binary) << "15\rold\r";
+  BuildLayout(kLayoutData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
+  EXPECT_EQ(ReadFileText(output), "15\rold\r" + once);
   fs::remove_all(folder);
 }
 

@@ -176,6 +176,25 @@ TEST_F(AcceptanceTest, FirstOperationReplacesTheFileTheNextIsAppended) {
   EXPECT_EQ(shell_.Ends, 2);
 }
 
+// A file an editor saved without a line end after its last line: the appended operation starts
+// on a line of its own, so neither the old last record nor the new records change.
+TEST_F(AcceptanceTest, AppendingAfterALastLineWithoutItsLineEndKeepsEveryRecord) {
+  for (const std::string& line_end : {std::string("\r\n"), std::string("\n"), std::string("\r")}) {
+    SCOPED_TRACE(static_cast<int>(line_end.back()));
+    const std::string earlier = "15" + line_end + "an older job";
+    for (const std::string& old : {earlier, earlier + line_end}) {
+      WriteBytes(Pst(), old);
+      Scratch(kProfile);
+      selection_.ToolpathAppend = 1;
+      shell_.Answers["Accept Toolpath"] = {true};
+      ASSERT_TRUE(Accept().Written);
+      const std::string expected =
+          old + (old.back() == 'b' ? "\r\n" : "") + RecordFileText(kProfile);
+      EXPECT_EQ(ReadBytes(Pst()), expected);
+    }
+  }
+}
+
 TEST_F(AcceptanceTest, CopyShowsItsProgressEveryTenRecords) {
   std::vector<std::pair<int, std::string>> records = {{15, "Long"}};
   for (int i = 0; i < 23; ++i) records.push_back({1, "0 " + std::to_string(i) + " 0 0 0"});

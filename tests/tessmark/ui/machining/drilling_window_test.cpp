@@ -76,6 +76,12 @@ class DrillingWindow : public MachiningProgram {
     ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 3))) << Prompt();
   }
   // Accepted, not repeated on the same points, chains released.
+  // The drilling button of the machining bar, the windows it opens answered in turn.
+  void RunDrilling(WindowAnswerer& answers) {
+    QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  }
   void AnswerAcceptance(WindowAnswerer& answers, bool drilling) {
     answers.Then([](QWidget* question) { AnswerYes(question); });
     if (drilling) {
@@ -139,9 +145,7 @@ TEST_F(DrillingWindow, PeckDrillingThreeChainedPointsGivesTheGoldenToolpath) {
     Press(drill, "cmdGO");
   });
   AnswerAcceptance(answers, true);
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
   ExpectToolpath("Holes", "peck_drilling.pst");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Avi"), " 2");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill3"), "3");
@@ -180,9 +184,7 @@ TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForAS
     Press(drill, "cmdGO");
   });
   AnswerAcceptance(answers, true);
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
   ExpectToolpath("Twice", "repeated_points.pst");
 }
 
@@ -210,9 +212,7 @@ TEST_F(DrillingWindow, APointDrawnTwiceIsDrilledOnce) {
     Press(drill, "cmdGO");
   });
   AnswerAcceptance(answers, true);
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
 
   const fs::path pst = Data("Mill Toolpath/Once.pst");
   ASSERT_TRUE(fs::exists(pst)) << Prompt();
@@ -271,9 +271,7 @@ TEST_F(DrillingWindow, TheHolesAreOnTheScreenWhenAcceptToolpathIsAsked) {
     rapid = ShownPixels(window, ColourIndex::kRapid);
     AnswerNo(question);
   });
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
   ASSERT_EQ(circles.size(), std::size(kHoles));
   for (std::size_t i = 0; i < circles.size(); ++i) EXPECT_GE(circles[i], 2) << "hole " << i;
   EXPECT_GT(rapid, 5);
@@ -323,9 +321,7 @@ TEST_F(DrillingWindow, TheStoredCycleComesBackAndTappingRelabelsThePeckBox) {
     EXPECT_FALSE(Child<QLineEdit>(drill, "txtData(3)")->isEnabled());
     Press(drill, "cmdStop");
   });
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
 }
 
 // The wizard's values for one operation, typed into its boxes.
@@ -377,9 +373,7 @@ TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
     Press(wizard, "ComDMProcess");
   });
   AnswerAcceptance(answers, false);
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
   ExpectToolpath("Wizard", "wizard_two_operations.pst");
   EXPECT_EQ(machining->Drilling().WizardDialog().windowTitle(), "Drill Wizard - Finished");
   EXPECT_FALSE(machining->Drilling().WizardDialog().isVisible());
@@ -401,9 +395,7 @@ TEST_F(DrillingWindow, TheWizardWritesTheValuesOfExpressionsTyped) {
     Press(wizard, "ComDMProcess");
   });
   AnswerAcceptance(answers, false);
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
   const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Wizard.pst"));
   ASSERT_TRUE(read.Ok()) << read.Error;
   // The rapid height of the operation records and the depth of the drill cycle.
@@ -445,9 +437,7 @@ TEST_F(DrillingWindow, AStyleSavedWithoutANameLoadsItsOperationsBackAndHelpSaysI
     EXPECT_EQ(MessageOf(help).rfind("The Help file is Missing from [", 0), 0u) << MessageOf(help);
     help->close();
   });
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  RunDrilling(answers);
   EXPECT_EQ(proposed, "Style  1");
   const std::string styles = ReadWhole(Data("Wizard.INI"));
   EXPECT_NE(styles.find("[Style: 1]"), std::string::npos) << styles;

@@ -550,34 +550,51 @@ TEST(LayoutWindowTest, FunctionButtonOneLaysOutTheGridAndWritesTheGolden) {
   EXPECT_NE(ReadWhole(folder.Store()).find("LayoutDirection"), std::string::npos);
 }
 
-TEST(LayoutWindowTest, AnInputCutShortIsRefusedAndNothingIsWritten) {
-  DataFolder folder("layout-cut-short");
-  const fs::path input = ToolpathFolder(folder) / "single_op.pst";
+// Inputs the engine refuses: the message box names why, and no output is written.
+TEST(LayoutWindowTest, RefusedLayoutsAreToldAndNothingIsWritten) {
   const std::string whole = ReadWhole(kLayoutData / "single_op.pst");
-  std::ofstream(input, std::ios::binary) << whole.substr(0, whole.rfind("12\r\n"));
-  RunningProgram run(folder);
-  ASSERT_TRUE(run.opened);
-  run.program.ToolpathFiles()->State().ToolpathFileName = input.string();
+  const struct {
+    const char* name;
+    std::string input;
+    const char* repetitions;
+    std::string message;
+  } cases[] = {
+      {"cut short", whole.substr(0, whole.rfind("12\r\n")), "2",
+       "Line 1: the operation has no end record (12)"},
+      {"too many repetitions", whole, "9999",
+       "The layout would write about 2999400030 lines, more than 16000000: lay out fewer "
+       "repetitions"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFolder folder("layout-refused-input");
+    const fs::path input = ToolpathFolder(folder) / "single_op.pst";
+    std::ofstream(input, std::ios::binary) << c.input;
+    RunningProgram run(folder);
+    ASSERT_TRUE(run.opened);
+    run.program.ToolpathFiles()->State().ToolpathFileName = input.string();
 
-  WindowAnswerer answers;
-  answers.Then([&](QWidget* window) {
-    Find<QLineEdit>(window, "txtTool(1)")->setText("50");
-    Find<QLineEdit>(window, "txtTool(5)")->setText("2");
-    Find<QLineEdit>(window, "txtTool(6)")->setText("1");
-    Click(window, "cmdProcess");
-    Click(window, "cmdCancel");
-  });
-  answers.Then([](QWidget* window) {
-    auto* box = qobject_cast<QMessageBox*>(window);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle().toStdString(), "Layout Error");
-    EXPECT_EQ(box->text().toStdString(), "Line 1: the operation has no end record (12)");
-    box->accept();
-  });
-  ClickFunctionButton(run.Window(), 1);
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  EXPECT_FALSE(fs::exists(ToolpathFolder(folder) / "Layout.pst"));
+    WindowAnswerer answers;
+    answers.Then([&](QWidget* window) {
+      Find<QLineEdit>(window, "txtTool(1)")->setText("50");
+      Find<QLineEdit>(window, "txtTool(2)")->setText("40");
+      Find<QLineEdit>(window, "txtTool(5)")->setText(c.repetitions);
+      Find<QLineEdit>(window, "txtTool(6)")->setText(c.repetitions);
+      Click(window, "cmdProcess");
+      Click(window, "cmdCancel");
+    });
+    answers.Then([&c](QWidget* window) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle().toStdString(), "Layout Error");
+      EXPECT_EQ(box->text().toStdString(), c.message);
+      box->accept();
+    });
+    ClickFunctionButton(run.Window(), 1);
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_FALSE(fs::exists(ToolpathFolder(folder) / "Layout.pst"));
+  }
 }
 
 TEST(LayoutWindowTest, OutputChangeRunsNewToolPath) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct EntityValues {
   double Ratio = 0;
   double StartParameter = 0, EndParameter = 2 * std::numbers::pi;
   double Attribute = 0;
+  // Groups 71 to 74: a polyface face's vertex numbers (negative: the edge leaving that vertex is
+  // hidden); a mesh header's M and N vertex counts.
+  std::array<std::int32_t, 4> Indices{};
   std::string Text;  // kept whole: the line it came from is gone once the next pair is read
   bool HasText = false;
   bool Refused = false;  // a number of the entity lies beyond the coordinate limit
@@ -96,13 +100,36 @@ struct BlockDefinition {
   bool Placing = false;  // a placing of it is being read
 };
 
+// The bits of a POLYLINE's group 70 that say what its vertices are.
+namespace polyline_flags {
+constexpr std::int32_t kClosed = 1;  // closed; for a polygon mesh, closed in M
+constexpr std::int32_t kCurveFit = 2;
+constexpr std::int32_t kSplineFit = 4;
+constexpr std::int32_t k3d = 8;
+constexpr std::int32_t kPolygonMesh = 16;
+constexpr std::int32_t kClosedInN = 32;
+constexpr std::int32_t kPolyfaceMesh = 64;
+// A 3-D polyline and the meshes hold world coordinates.
+constexpr std::int32_t kWorldVertices = k3d | kPolygonMesh | kPolyfaceMesh;
+// Polylines that are not a 2-D outline of sides and bulges.
+constexpr std::int32_t kUnsupported = kSplineFit | kWorldVertices;
+}  // namespace polyline_flags
+
+// The bits of a VERTEX's group 70.
+namespace vertex_flags {
+constexpr std::int32_t kFrameControlPoint = 16;  // of a spline-fit polyline's frame
+constexpr std::int32_t kPolyfacePosition = 64;   // with kFaceRecord: a polyface mesh's position
+constexpr std::int32_t kFaceRecord = 128;
+}  // namespace vertex_flags
+
 // Blocks placed inside blocks, at most this deep.
 constexpr int kDeepestNesting = 32;
 
 // The group codes the entity readers act on; a block keeps only these pairs of its entities.
 bool ReadInBlock(std::int32_t code) {
-  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11, 20, 21, 30, 31, 38,  40,  41,
-                                            42, 43, 44, 45, 50, 51, 62, 70, 71, 73, 210, 220, 230};
+  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11,  20,  21, 30, 31,
+                                            38, 40, 41, 42, 43, 44,  45,  50, 51, 62,
+                                            70, 71, 72, 73, 74, 210, 220, 230};
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
@@ -302,9 +329,12 @@ class DxfRun {
   void AddSplinePoint(const EntityValues& values);
 
   // Polylines.
-  void BeginPolyline(std::int32_t flags);
+  void BeginPolyline(std::int32_t flags, const std::array<std::int32_t, 4>& counts = {});
   void AddVertex(const Vertex& v, double tangent, const EntityValues& values);
   void EndPolyline(const EntityValues& values);
+  // A mesh's edges, drawn once its vertices are all read.
+  void DrawPolygonMesh(const EntityValues& values);
+  void DrawPolyfaceMesh(const EntityValues& values);
   void AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
                   const EntityValues& values);
   // A bulge arc that cannot be built: its construction error, and the import goes on.
@@ -357,7 +387,14 @@ class DxfRun {
   // Polyline state.
   bool in_polyline_ = false;
   std::int32_t polyline_flags_ = 0;
+  // Its vertices' bulges shape its sides: a 2-D polyline, curve-fit or not.
+  bool polyline_bulged_ = false;
   int vertex_count_ = 0;
+  // A mesh's vertices, kept until its SEQEND; a polygon mesh's M and N counts, a polyface mesh's
+  // faces.
+  std::vector<Vertex> mesh_vertices_;
+  std::int32_t mesh_m_ = 0, mesh_n_ = 0;
+  std::vector<std::array<std::int32_t, 4>> mesh_faces_;
   Vertex previous_{};
   Vertex first_{};
   double previous_bulge_ = 0;
@@ -565,6 +602,8 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
       CompleteEntity(entity_kind, values);
     }
   };
+  // A polyline whose SEQEND is missing ends at the next entity that is not one of its vertices.
+  if (in_polyline_ && kind != "VERTEX" && kind != "SEQEND") EndPolyline(values);
   if (kind == "EOF" && !scope.InBlock) {
     reached_eof_ = true;
     return;
@@ -611,11 +650,10 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   if (kind == "POLYLINE") {
     if (ReadEntity(scope, EntityKind::kVertex, values, next)) {
       have_next = true;
-      BeginPolyline(values.Flags);
+      BeginPolyline(values.Flags, values.Indices);
       // A 3-D polyline and a mesh hold world coordinates; a 2-D one lies in its extrusion's plane
       // at the header's elevation, whatever Z its vertices carry.
-      constexpr std::int32_t kWorldVertices = 8 | 16 | 64;
-      const bool world = (values.Flags & kWorldVertices) != 0;
+      const bool world = (values.Flags & polyline_flags::kWorldVertices) != 0;
       polyline_plane_ = world ? std::nullopt : values.OwnPlane();
       polyline_elevation_ = world ? std::nullopt : std::optional<double>(values.D[3]);
     }
@@ -818,10 +856,18 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         if (kind == EntityKind::kSpline) spline_flags_ = static_cast<std::int16_t>(v.Flags);
         break;
       case 71:
-        if (kind == EntityKind::kSpline) spline_degree_ = static_cast<std::int16_t>(Integer(pair));
+        v.Indices[0] = Integer(pair);
+        if (kind == EntityKind::kSpline) spline_degree_ = static_cast<std::int16_t>(v.Indices[0]);
+        break;
+      case 72:
+        v.Indices[1] = Integer(pair);
         break;
       case 73:
-        if (kind == EntityKind::kSpline) control_count_ = static_cast<std::int16_t>(Integer(pair));
+        v.Indices[2] = Integer(pair);
+        if (kind == EntityKind::kSpline) control_count_ = static_cast<std::int16_t>(v.Indices[2]);
+        break;
+      case 74:
+        v.Indices[3] = Integer(pair);
         break;
       case 210:
         v.NormalX = Number(pair);
@@ -977,14 +1023,21 @@ void DxfRun::AddSplinePoint(const EntityValues& v) {
   Place();
 }
 
-void DxfRun::BeginPolyline(std::int32_t flags) {
+void DxfRun::BeginPolyline(std::int32_t flags, const std::array<std::int32_t, 4>& counts) {
   in_polyline_ = true;
   vertex_count_ = 0;
   previous_bulge_ = 0;
   tangent_counted_ = false;
   polyline_flags_ = flags;
+  // The curve-fit bit and the line type's run around the vertices change nothing of the outline
+  // the vertices and bulges make.
+  polyline_bulged_ = (flags & polyline_flags::kUnsupported) == 0;
   polyline_group_ = 0;
-  if (intelligent_ && flags > 1) {
+  mesh_vertices_.clear();
+  mesh_faces_.clear();
+  mesh_m_ = counts[0];
+  mesh_n_ = counts[1];
+  if (intelligent_ && !polyline_bulged_) {
     ++report_.UnsupportedPolylines;
     polyline_group_ =
         static_cast<std::int16_t>(ctx_.chains != nullptr ? -ctx_.chains->NewChainSlot() : 0);
@@ -1061,9 +1114,32 @@ void DxfRun::RefuseBulgeArc(ConstructionState state) {
 }
 
 void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues& v) {
+  if (in_polyline_) {
+    using namespace vertex_flags;
+    if ((polyline_flags_ & (polyline_flags::kPolygonMesh | polyline_flags::kPolyfaceMesh)) != 0) {
+      if (vertex.Refused) ++report_.BeyondLimit;
+      // A polyface mesh's face records name the positions their edges join; they are no
+      // positions themselves.
+      const bool face = (polyline_flags_ & polyline_flags::kPolyfaceMesh) != 0 &&
+                        (v.Flags & (kFaceRecord | kPolyfacePosition)) == kFaceRecord;
+      if (face) {
+        mesh_faces_.push_back(v.Indices);
+      } else {
+        mesh_vertices_.push_back(vertex);
+      }
+      return;
+    }
+    // A spline-fit polyline is drawn through its fitted vertices, not its frame.
+    if ((polyline_flags_ & polyline_flags::kSplineFit) != 0 &&
+        (v.Flags & kFrameControlPoint) != 0) {
+      return;
+    }
+  }
   ++vertex_count_;
   if (vertex.Refused) ++report_.BeyondLimit;
-  if (intelligent_ && tangent != 0 && !tangent_counted_) {
+  // A curve-fit polyline's tangents are its fit's own, whose arcs the bulges hold.
+  if (intelligent_ && tangent != 0 && !tangent_counted_ &&
+      (polyline_flags_ & polyline_flags::kCurveFit) == 0) {
     ++report_.UnsupportedPolylines;
     tangent_counted_ = true;
   }
@@ -1079,23 +1155,77 @@ void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues&
     AddSegment(previous_, vertex, bulge, vertex.Z, v);
     previous_ = vertex;
   }
-  if (intelligent_ && polyline_flags_ < 2) previous_bulge_ = RoundPlaces(vertex.Bulge, 5);
+  if (intelligent_ && polyline_bulged_) previous_bulge_ = RoundPlaces(vertex.Bulge, 5);
 }
 
 void DxfRun::EndPolyline(const EntityValues& v) {
-  // A closed polyline gets its closing segment, bulged or straight.
-  if ((polyline_flags_ & 1) != 0 && vertex_count_ > 1 && !stop_ &&
-      !(previous_.X == first_.X && previous_.Y == first_.Y && previous_.Z == first_.Z)) {
-    const double bulge = intelligent_ && polyline_flags_ == 1 ? previous_bulge_ : 0;
+  if (in_polyline_ && (polyline_flags_ & polyline_flags::kPolygonMesh) != 0) {
+    DrawPolygonMesh(v);
+  } else if (in_polyline_ && (polyline_flags_ & polyline_flags::kPolyfaceMesh) != 0) {
+    DrawPolyfaceMesh(v);
+  } else if ((polyline_flags_ & polyline_flags::kClosed) != 0 && vertex_count_ > 1 && !stop_ &&
+             !(previous_.X == first_.X && previous_.Y == first_.Y && previous_.Z == first_.Z)) {
+    // A closed polyline gets its closing segment, bulged or straight.
+    const double bulge = intelligent_ && polyline_bulged_ ? previous_bulge_ : 0;
     AddSegment(previous_, first_, bulge, first_.Z, v);
   }
   in_polyline_ = false;
+  polyline_bulged_ = false;
+  mesh_vertices_.clear();
+  mesh_faces_.clear();
   polyline_flags_ = 0;
   polyline_group_ = 0;
   polyline_plane_.reset();
   polyline_elevation_.reset();
   vertex_count_ = 0;
   previous_bulge_ = 0;
+}
+
+void DxfRun::DrawPolygonMesh(const EntityValues& v) {
+  // M rows of N vertices, row after row; each row and each column is a line of sides, closed
+  // when the mesh is closed in that direction. Vertices short of a whole last row are left out.
+  const auto count = static_cast<std::int64_t>(mesh_vertices_.size());
+  const std::int64_t n = mesh_n_ >= 1 && mesh_n_ <= count ? mesh_n_ : count;
+  if (n == 0) return;
+  const std::int64_t m = count / n;
+  const bool closed_m = (polyline_flags_ & polyline_flags::kClosed) != 0 && m > 2;
+  const bool closed_n = (polyline_flags_ & polyline_flags::kClosedInN) != 0 && n > 2;
+  auto at = [&](std::int64_t row, std::int64_t column) -> const Vertex& {
+    return mesh_vertices_[static_cast<std::size_t>(row * n + column)];
+  };
+  auto side = [&](const Vertex& from, const Vertex& to) {
+    if (!stop_) AddSegment(from, to, 0, to.Z, v);
+  };
+  for (std::int64_t row = 0; row < m; ++row) {
+    for (std::int64_t column = 0; column + 1 < n; ++column)
+      side(at(row, column), at(row, column + 1));
+    if (closed_n) side(at(row, n - 1), at(row, 0));
+  }
+  for (std::int64_t column = 0; column < n; ++column) {
+    for (std::int64_t row = 0; row + 1 < m; ++row) side(at(row, column), at(row + 1, column));
+    if (closed_m) side(at(m - 1, column), at(0, column));
+  }
+}
+
+void DxfRun::DrawPolyfaceMesh(const EntityValues& v) {
+  // Each face joins up to four positions (numbered from 1) in a ring; an edge two faces share
+  // is drawn once, and one hidden by either face's negative number is drawn by the other's.
+  const auto count = static_cast<std::int64_t>(mesh_vertices_.size());
+  std::set<std::pair<std::int64_t, std::int64_t>> drawn;
+  for (const std::array<std::int32_t, 4>& face : mesh_faces_) {
+    std::size_t corners = 0;
+    while (corners < face.size() && face[corners] != 0) ++corners;
+    if (corners < 2) continue;
+    for (std::size_t k = 0; k < corners && !stop_; ++k) {
+      const std::int32_t from = face[k];
+      const std::int64_t a = std::llabs(from), b = std::llabs(face[(k + 1) % corners]);
+      if (from < 0 || a == b || a > count || b > count) continue;
+      if (!drawn.emplace(std::min(a, b), std::max(a, b)).second) continue;
+      const Vertex& p = mesh_vertices_[static_cast<std::size_t>(a - 1)];
+      const Vertex& q = mesh_vertices_[static_cast<std::size_t>(b - 1)];
+      AddSegment(p, q, 0, q.Z, v);
+    }
+  }
 }
 
 bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {

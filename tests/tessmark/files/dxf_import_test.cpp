@@ -127,6 +127,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "ARC L0 C6 G0 1048576.063 -3 0 0.0625 0 180\n"
                     "LINE L0 C6 G0 100 10 0 100 0 0\n",
                     "elements: 3\nbulge arcs not built: 1\n"},
+        // The bit that runs the line type on around the vertices changes no geometry: the bulges
+        // stay arcs, in the mirrored plane at the header's elevation.
+        FixtureCase{"polyline_linetype_bit.dxf", true, false, false,
+                    "ARC L0 C6 G0 -2 -1.5 -3 2.5 36.86989765 143.1301024\n"
+                    "LINE L0 C6 G0 -4 4 -3 -4 0 -3\n"
+                    "ARC L0 C6 G0 -2 0.25 -3 4.25 61.92751306 118.0724869\n"
+                    "LINE L0 C6 G0 0 0 -3 0 4 -3\n",
+                    "elements: 4\n"},
+        // A curve-fit polyline holds the fit's arcs as bulges, the vertices the fit added among
+        // them, and its tangents are the fit's own: two arcs turning each way, none unsupported.
+        FixtureCase{"polyline_curve_fit.dxf", true, false, false,
+                    "ARC L0 C6 G0 2 1.5 0 2.5 216.8698976 323.1301024\n"
+                    "ARC L0 C6 G0 6 -1.5 0 2.5 36.86989765 143.1301024\n",
+                    "elements: 2\n"},
+        // A spline-fit polyline is drawn through its fitted vertices; its frame's control points
+        // are no part of the outline.
+        FixtureCase{"polyline_spline_fit.dxf", true, false, false,
+                    "LINE L0 C6 G-1 2.5 2 0 0 0 0\nLINE L0 C6 G-1 5 2.5 0 2.5 2 0\n"
+                    "LINE L0 C6 G-1 7.5 2 0 5 2.5 0\nLINE L0 C6 G-1 10 0 0 7.5 2 0\n",
+                    "elements: 4\nunsupported polylines: 1\n"},
+        // A polyface mesh draws its faces' visible edges between its positions: the face records
+        // are no positions, and the edge the two faces share is hidden.
+        FixtureCase{"polyface_mesh.dxf", true, false, false,
+                    "LINE L0 C6 G-1 20 0 1 10 0 1\nLINE L0 C6 G-1 20 10 2 20 0 1\n"
+                    "LINE L0 C6 G-1 10 10 2 20 10 2\nLINE L0 C6 G-1 10 0 1 10 10 2\n",
+                    "elements: 4\nunsupported polylines: 1\n"},
+        // A polygon mesh of 2 by 3 vertices closed in N: two rows of three sides, three columns
+        // of one.
+        FixtureCase{"polygon_mesh.dxf", true, false, false,
+                    "LINE L0 C6 G-1 1 0 0 0 0 0\nLINE L0 C6 G-1 1 1 0 1 0 0\n"
+                    "LINE L0 C6 G-1 0 0 0 1 1 0\nLINE L0 C6 G-1 1 2 5 0 2 5\n"
+                    "LINE L0 C6 G-1 1 3 5 1 2 5\nLINE L0 C6 G-1 0 2 5 1 3 5\n"
+                    "LINE L0 C6 G-1 0 2 5 0 0 0\nLINE L0 C6 G-1 1 2 5 1 0 0\n"
+                    "LINE L0 C6 G-1 1 3 5 1 1 0\n",
+                    "elements: 9\nunsupported polylines: 1\n"},
+        // A polyline whose SEQEND is missing ends at the next entity, closing side and all.
+        FixtureCase{"polyline_without_seqend.dxf", true, false, false,
+                    "LINE L0 C6 G0 10 0 0 0 0 0\nLINE L0 C6 G0 10 10 0 10 0 0\n"
+                    "LINE L0 C6 G0 0 10 0 10 10 0\nARC L0 C6 G0 0 5 0 5 90 270\n"
+                    "LINE L0 C6 G0 20 0 0 30 0 0\n",
+                    "elements: 5\n"},
         FixtureCase{"lwpolyline_closed_bulge.dxf", true, false, false,
                     "LINE L0 C6 G0 4 0 0 0 0 0\nARC L0 C6 G0 4 2 0 2 270 450\n"
                     "LINE L0 C6 G0 0 4 0 4 4 0\nLINE L0 C6 G0 0 0 0 0 4 0\n",

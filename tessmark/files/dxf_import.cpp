@@ -414,6 +414,7 @@ class DxfRun {
   std::int16_t spline_group_ = 0;
 
   // Blocks.
+  // By their names as the file writes them: names that differ in any character are other blocks.
   std::map<std::string, BlockDefinition, std::less<>> blocks_;
   bool nested_asked_ = false;
   bool nested_allowed_ = false;
@@ -1385,7 +1386,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   } else if (base_refused) {
     ++report_.BeyondLimit;
   } else {
-    blocks_.insert_or_assign(MakeSafeName(name), std::move(block));
+    blocks_.insert_or_assign(std::move(name), std::move(block));
   }
   return SkipEntity(scope, next);
 }
@@ -1470,7 +1471,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     ++report_.BeyondLimit;
     return true;
   }
-  const auto found = blocks_.find(MakeSafeName(name));
+  const auto found = blocks_.find(name);
   if (found == blocks_.end()) {
     ++report_.UndefinedBlockInserts;
     return true;

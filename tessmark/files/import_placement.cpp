@@ -158,15 +158,6 @@ bool ImportedElementPlacer::PlaceEllipticArc(const PlacementTransform& m) {
   return true;
 }
 
-std::string MakeSafeName(std::string name) {
-  for (char& c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == ' ') continue;
-    if (code < '0' || code > 'z' || c == '?') c = '~';
-  }
-  return name;
-}
-
 std::optional<OpenedFile> OpenImportFile(DrawingFileContext& context, std::string& path,
                                          std::string_view extension, bool show_messages,
                                          ImportReport& report) {

@@ -54,10 +54,6 @@ class ImportedElementPlacer {
   bool insert_moves_ = false;
 };
 
-// A block name as a file name part: every character below "0" or above "z", and every "?",
-// becomes "~"; blanks stay.
-std::string MakeSafeName(std::string name);
-
 // An exchange file opened for its importer; a name without an extension gets `extension`
 // (".dxf", ".igs"). A missing file is told in the status line, an unreadable one in a box (when
 // `show_messages`), and gives nothing, with the error in `report`.

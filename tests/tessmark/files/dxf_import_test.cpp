@@ -246,6 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
         // "LINE" is not mistaken for a line.
         FixtureCase{"passed_over.dxf", true, false, false, "POINT L0 C6 G0 1 1 0\n",
                     "elements: 1\npassed over MTEXT: 1\npassed over XLINE: 2\n"},
+        // Blocks whose names differ only in punctuation or in letters beyond ASCII ("Bolt-1" and
+        // "Bolt.1", Cyrillic names of one length) are each placed as defined.
+        FixtureCase{"block_names_alike.dxf", true, false, false,
+                    "LINE L0 C6 G0 10 0 0 11 0 0\nLINE L0 C6 G0 20 0 0 20 1 0\n"
+                    "LINE L0 C6 G0 30 0 0 32 0 0\nLINE L0 C6 G0 40 0 0 40 2 0\n",
+                    "elements: 4\n"},
         FixtureCase{"undefined_block.dxf", true, false, false, "",
                     "inserts of undefined blocks: 1\n"},
         FixtureCase{"not_numbers.dxf", true, false, false,

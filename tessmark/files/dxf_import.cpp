@@ -327,6 +327,13 @@ class DxfRun {
   void StartElement(std::int16_t type, const EntityValues& values);
   void Place(const std::optional<PlacementTransform>& plane = std::nullopt);
   void AddSplinePoint(const EntityValues& values);
+  // A point of the spline being read, in its group: a plain point until made a control point.
+  CurrentElement& StartSplinePoint(double x, double y, double z);
+  // A SPLINE's control points (10, 20 and 30) and fit points (11, 21, 31); false for other codes.
+  bool ReadSplinePoint(const Pair& pair, EntityValues& values);
+  void AddPendingControlPoint(const EntityValues& values);
+  // A spline written by its fit points alone: they are kept as points.
+  void AddFitPoints();
 
   // Polylines.
   void BeginPolyline(std::int32_t flags, const std::array<std::int32_t, 4>& counts = {});
@@ -412,6 +419,8 @@ class DxfRun {
   std::int16_t spline_flags_ = 0;
   std::int16_t control_index_ = 0;
   std::int16_t spline_group_ = 0;
+  bool control_pending_ = false;  // a control point's 10 came, and it is not added yet
+  std::vector<Vertex> fit_points_;
 
   // Blocks.
   // By their names as the file writes them: names that differ in any character are other blocks.
@@ -640,6 +649,8 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   if (kind == "SPLINE" && !options_.IgnoreSplines) {
     if (!create_splines_) ++report_.UnsupportedSplines;
     control_index_ = 0;
+    control_pending_ = false;
+    fit_points_.clear();
     spline_degree_ = control_count_ = spline_flags_ = 0;
     in_spline_ = true;
     spline_group_ =
@@ -783,8 +794,10 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
   Pair pair;
   while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
+    if (kind == EntityKind::kSpline && ReadSplinePoint(pair, v)) continue;
     switch (pair.Code) {
       case 0:
+        if (kind == EntityKind::kSpline) AddPendingControlPoint(v);
         next = Name(pair);
         v.Refused = TakeBeyondLimit();
         return true;
@@ -813,7 +826,6 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         break;
       case 30:
         v.D[3] = Number(pair);
-        if (kind == EntityKind::kSpline) AddSplinePoint(v);
         break;
       case 11:
         v.D[4] = Number(pair);
@@ -958,6 +970,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       break;
     }
     case EntityKind::kSpline:
+      AddFitPoints();
       break;
   }
   if (kind != EntityKind::kVertex && kind != EntityKind::kText) vertex_count_ = 0;
@@ -998,14 +1011,7 @@ void DxfRun::AddSplinePoint(const EntityValues& v) {
     ++report_.BeyondLimit;
     return;
   }
-  CurrentElement& e = db_.Current;
-  e = CurrentElement{};
-  e.D[1] = v.D[1];
-  e.D[2] = v.D[2];
-  e.D[3] = v.D[3];
-  e.Layer = layer_;
-  e.Colour = colour_;
-  e.Group = spline_group_;
+  CurrentElement& e = StartSplinePoint(v.D[1], v.D[2], v.D[3]);
   if (create_splines_ && control_count_ > 2) {
     e.Type = ElementType::kSplinePoint;
     e.D[4] = control_count_;
@@ -1018,10 +1024,72 @@ void DxfRun::AddSplinePoint(const EntityValues& v) {
       e.D[6] = 5.0 * control_count_;
       e.SplineParam = (spline_degree_ < 2 || spline_degree_ > control_count_) ? 3 : spline_degree_;
     }
-  } else {
-    e.Type = ElementType::kPoint;
   }
   Place();
+}
+
+CurrentElement& DxfRun::StartSplinePoint(double x, double y, double z) {
+  CurrentElement& e = db_.Current;
+  e = CurrentElement{};
+  e.Type = ElementType::kPoint;
+  e.D[1] = x;
+  e.D[2] = y;
+  e.D[3] = z;
+  e.Layer = layer_;
+  e.Colour = colour_;
+  e.Group = spline_group_;
+  return e;
+}
+
+bool DxfRun::ReadSplinePoint(const Pair& pair, EntityValues& v) {
+  switch (pair.Code) {
+    case 10:
+      // The point before it ends here when it was written without its Z.
+      AddPendingControlPoint(v);
+      v.D[1] = Number(pair);
+      v.D[2] = v.D[3] = 0;
+      control_pending_ = true;
+      return true;
+    case 20:
+      v.D[2] = Number(pair);
+      return true;
+    case 30:
+      v.D[3] = Number(pair);
+      AddPendingControlPoint(v);
+      return true;
+    case 11:
+      AddPendingControlPoint(v);
+      fit_points_.push_back(Vertex{Number(pair)});
+      break;
+    case 21:
+    case 31:
+      if (fit_points_.empty()) return true;
+      (pair.Code == 21 ? fit_points_.back().Y : fit_points_.back().Z) = Number(pair);
+      break;
+    default:
+      return false;
+  }
+  if (TakeBeyondLimit()) fit_points_.back().Refused = true;
+  return true;
+}
+
+void DxfRun::AddPendingControlPoint(const EntityValues& v) {
+  if (std::exchange(control_pending_, false)) AddSplinePoint(v);
+}
+
+void DxfRun::AddFitPoints() {
+  if (control_index_ > 0 || fit_points_.empty()) return;
+  // Counted once whether or not spline points were asked for: these are no control points.
+  if (create_splines_) ++report_.UnsupportedSplines;
+  for (const Vertex& fit : fit_points_) {
+    if (stop_) return;
+    if (fit.Refused) {
+      ++report_.BeyondLimit;
+      continue;
+    }
+    StartSplinePoint(fit.X, fit.Y, fit.Z);
+    Place();
+  }
 }
 
 void DxfRun::BeginPolyline(std::int32_t flags, const std::array<std::int32_t, 4>& counts) {

@@ -218,6 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "SPLINEPOINT L0 C6 G-1 5 2 0 5 4 25 \"BSPLIN\" S3\n"
                     "SPLINEPOINT L0 C6 G-1 6 0 0 5 5 25 \"BSPLIN\" S3\n",
                     "elements: 5\n"},
+        // Control points written without their Z are points all the same; a spline written by its
+        // fit points alone keeps them as points and is reported.
+        FixtureCase{"spline_points_2d.dxf", true, false, true,
+                    "SPLINEPOINT L0 C6 G-1 0 0 0 4 1 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 1 2 0 4 2 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 3 2 0 4 3 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 4 0 0 4 4 20 \"BSPLIN\" S3\n"
+                    "POINT L0 C6 G-2 10 0 0\nPOINT L0 C6 G-2 11 1 0\nPOINT L0 C6 G-2 12 0 0\n",
+                    "elements: 7\nunsupported splines: 1\n"},
+        FixtureCase{"spline_points_2d.dxf", true, false, false,
+                    "POINT L0 C6 G-1 0 0 0\nPOINT L0 C6 G-1 1 2 0\nPOINT L0 C6 G-1 3 2 0\n"
+                    "POINT L0 C6 G-1 4 0 0\nPOINT L0 C6 G-2 10 0 0\nPOINT L0 C6 G-2 11 1 0\n"
+                    "POINT L0 C6 G-2 12 0 0\n",
+                    "elements: 7\nunsupported splines: 2\n"},
         FixtureCase{"insert_rotated.dxf", true, false, false, "LINE L0 C6 G0 10 10 0 10 11 0\n",
                     "elements: 1\n"},
         // Without intelligent import the block is drawn where it is defined and the insert is

@@ -340,6 +340,26 @@ TEST_F(ExchangeWindowTest, APolylineWithARepeatedVertexChainsWithItsRoundEnd) {
             "1,0.0,0.0,0.0,6,0\r\n");
 }
 
+// The same slot written as a closed POLYLINE whose line type runs on around its vertices (group 70
+// is 129): its round end is an arc all the same, and nothing is reported.
+TEST_F(ExchangeWindowTest, APolylineWhoseLineTypeRunsAroundItsVerticesChainsWithItsRoundEnd) {
+  const fs::path source = root / "data" / "slot.dxf";
+  testing::WriteWhole(source,
+                      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOLYLINE\r\n  8\r\n0\r\n"
+                      " 66\r\n1\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 70\r\n129\r\n"
+                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
+                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n40\r\n 20\r\n0\r\n 42\r\n1\r\n"
+                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n40\r\n 20\r\n30\r\n"
+                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n30\r\n"
+                      "  0\r\nSEQEND\r\n  8\r\n0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  OpenAndDraw(source);
+  ASSERT_EQ(window.Session().Db.Store.Count, 14);
+  EXPECT_EQ(ChainPickedAt(2, 0),
+            "9,0.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n"
+            "2,40.0,30.0,40.0,15.0,0.0,15.0,270.0,450.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
+            "1,0.0,0.0,0.0,6,0\r\n");
+}
+
 // A panel drawn elsewhere: a bottom edge, a short side, a flat arc of radius 3000 along the top
 // and the other side back, each side written to the arc's exact ends. Opened and chained by a
 // click on the bottom edge and the Chain button, it closes: the arc's ends still meet the sides.

@@ -705,6 +705,8 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
 }
 
 void DxfRun::CountPassedOver(std::string_view kind) {
+  // A VIEWPORT shows the drawing on a sheet: leaving it out loses nothing.
+  if (kind == "VIEWPORT") return;
   // The names are shown in the report: a name that is not plain printable ASCII is shown as its
   // characters without controls, a long one cut; a file of ever new names adds no more than a
   // screenful of lines.

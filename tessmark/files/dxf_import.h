@@ -2,6 +2,9 @@
 // DXF import: an ASCII DXF file read into the element store. Points, lines, arcs and circles,
 // texts, polylines and lightweight polylines with bulges, spline control points and the contents
 // of blocks placed by INSERT become elements; everything else is counted by kind in the report.
+// A POLYLINE is drawn by what its vertices are: a 2-D one (curve-fit or not) by its sides and
+// bulges, a spline-fit one through its fitted vertices without its frame, a 3-D one by its
+// sides, a mesh by its edges; all but the 2-D ones are counted as unsupported.
 //
 // The file is read in one pass, a piece at a time, as group code / value pairs: no copy of it is
 // held, so memory does not grow with its size. A scanner looks at each entity name and hands the

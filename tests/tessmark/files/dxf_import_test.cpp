@@ -260,6 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
         // "LINE" is not mistaken for a line.
         FixtureCase{"passed_over.dxf", true, false, false, "POINT L0 C6 G0 1 1 0\n",
                     "elements: 1\npassed over MTEXT: 1\npassed over XLINE: 2\n"},
+        // A VIEWPORT shows the drawing on a sheet and adds nothing to it: it is not reported.
+        FixtureCase{"viewport.dxf", true, false, false, "LINE L0 C6 G0 0 0 0 10 0 0\n",
+                    "elements: 1\n"},
         // Blocks whose names differ only in punctuation or in letters beyond ASCII ("Bolt-1" and
         // "Bolt.1", Cyrillic names of one length) are each placed as defined.
         FixtureCase{"block_names_alike.dxf", true, false, false,

@@ -23,7 +23,7 @@ struct CorpusCase {
 // Every file of the corpus with what its import reports, read with intelligent import on and
 // nested blocks allowed. Broken files end in an error that says where.
 const CorpusCase kCases[] = {
-    {"dxf/2Ddonuts.dxf", "elements: 36\npassed over ATTDEF: 3\npassed over VIEWPORT: 1\n"},
+    {"dxf/2Ddonuts.dxf", "elements: 36\npassed over ATTDEF: 3\n"},
     {"dxf/AC1003_LINE_Example.dxf", "elements: 22\n"},
     {"dxf/Leica_Disto_S910.dxf", "elements: 21\npassed over TEXT: 11\n"},
     {"dxf/Minimal_DXF_AC1009.dxf", ""},
@@ -36,7 +36,7 @@ const CorpusCase kCases[] = {
     {"dxf/cc_dxflib.dxf", "elements: 4\nunsupported polylines: 1\n"},
     {"dxf/clockwise_arcs_hatch.dxf", "passed over HATCH: 1\n"},
     {"dxf/ellipse.dxf", "elements: 124\n"},
-    {"dxf/emptyR12.dxf", "elements: 30\npassed over ATTDEF: 3\npassed over VIEWPORT: 1\n"},
+    {"dxf/emptyR12.dxf", "elements: 30\npassed over ATTDEF: 3\n"},
     {"dxf/insert_bricscad_level_1.dxf", "elements: 348\npassed over TEXT: 30\n"},
     {"dxf/issue21.dxf", "elements: 12\n"},
     {"dxf/issue42.dxf", "elements: 31\npassed over DIMENSION: 13\n"},

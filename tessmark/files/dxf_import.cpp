@@ -326,13 +326,14 @@ class DxfRun {
   void PlaceEllipse(const EntityValues& values);
   void StartElement(std::int16_t type, const EntityValues& values);
   void Place(const std::optional<PlacementTransform>& plane = std::nullopt);
-  void AddSplinePoint(const EntityValues& values);
+  // The spline's control points, once all are read; its fit points when it has none.
+  void AddSplinePoints();
   // A point of the spline being read, in its group: a plain point until made a control point.
   CurrentElement& StartSplinePoint(double x, double y, double z);
   // A SPLINE's control points (10, 20 and 30) and fit points (11, 21, 31); false for other codes.
   bool ReadSplinePoint(const Pair& pair, EntityValues& values);
   void AddPendingControlPoint(const EntityValues& values);
-  // A spline written by its fit points alone: they are kept as points.
+  // A spline written by its fit points alone: they are kept as points and reported.
   void AddFitPoints();
 
   // Polylines.
@@ -413,13 +414,11 @@ class DxfRun {
   std::vector<Vertex> lw_vertices_;
 
   // Spline state.
-  bool in_spline_ = false;
-  std::int16_t spline_degree_ = 0;
-  std::int16_t control_count_ = 0;
+  std::int32_t spline_degree_ = 0;
   std::int16_t spline_flags_ = 0;
-  std::int16_t control_index_ = 0;
   std::int16_t spline_group_ = 0;
-  bool control_pending_ = false;  // a control point's 10 came, and it is not added yet
+  bool control_pending_ = false;  // a control point's 10 came, and it is not kept yet
+  std::vector<Vertex> control_points_;
   std::vector<Vertex> fit_points_;
 
   // Blocks.
@@ -648,15 +647,13 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   if (kind == "TEXT" && options_.Texts) return entity(EntityKind::kText);
   if (kind == "SPLINE" && !options_.IgnoreSplines) {
     if (!create_splines_) ++report_.UnsupportedSplines;
-    control_index_ = 0;
     control_pending_ = false;
+    control_points_.clear();
     fit_points_.clear();
-    spline_degree_ = control_count_ = spline_flags_ = 0;
-    in_spline_ = true;
+    spline_degree_ = spline_flags_ = 0;
     spline_group_ =
         static_cast<std::int16_t>(ctx_.chains != nullptr ? -ctx_.chains->NewChainSlot() : 0);
     entity(EntityKind::kSpline);
-    in_spline_ = false;
     return;
   }
   if (kind == "POLYLINE") {
@@ -872,14 +869,13 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         break;
       case 71:
         v.Indices[0] = Integer(pair);
-        if (kind == EntityKind::kSpline) spline_degree_ = static_cast<std::int16_t>(v.Indices[0]);
+        if (kind == EntityKind::kSpline) spline_degree_ = v.Indices[0];
         break;
       case 72:
         v.Indices[1] = Integer(pair);
         break;
       case 73:
         v.Indices[2] = Integer(pair);
-        if (kind == EntityKind::kSpline) control_count_ = static_cast<std::int16_t>(v.Indices[2]);
         break;
       case 74:
         v.Indices[3] = Integer(pair);
@@ -917,7 +913,8 @@ void DxfRun::Place(const std::optional<PlacementTransform>& plane) {
 }
 
 void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
-  if (v.Named || stop_) return;
+  // A spline's points stand whatever else it holds.
+  if ((v.Named && kind != EntityKind::kSpline) || stop_) return;
   if (v.Refused && kind != EntityKind::kVertex && kind != EntityKind::kSpline) {
     ++report_.BeyondLimit;
     if (kind != EntityKind::kText) vertex_count_ = 0;
@@ -972,7 +969,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       break;
     }
     case EntityKind::kSpline:
-      AddFitPoints();
+      AddSplinePoints();
       break;
   }
   if (kind != EntityKind::kVertex && kind != EntityKind::kText) vertex_count_ = 0;
@@ -1006,28 +1003,41 @@ void DxfRun::PlaceEllipse(const EntityValues& v) {
   Place(axes);
 }
 
-void DxfRun::AddSplinePoint(const EntityValues& v) {
-  if (stop_) return;
-  ++control_index_;
-  if (TakeBeyondLimit()) {
-    ++report_.BeyondLimit;
-    return;
-  }
-  CurrentElement& e = StartSplinePoint(v.D[1], v.D[2], v.D[3]);
-  if (create_splines_ && control_count_ > 2) {
-    e.Type = ElementType::kSplinePoint;
-    e.D[4] = control_count_;
-    e.D[5] = control_index_;
-    if (spline_flags_ == 1) {
-      e.Text = "CLOSED";
-      e.D[6] = 3;
+void DxfRun::AddSplinePoints() {
+  if (control_points_.empty()) return AddFitPoints();
+  // The points are numbered by those the file holds and the store can keep, whatever count the
+  // file gives (group 73 may be missing or wrong): a spline is drawn once its last point comes.
+  std::int64_t count = 0;
+  for (const Vertex& point : control_points_) {
+    if (point.Refused) {
+      ++report_.BeyondLimit;
     } else {
-      e.Text = "BSPLIN";
-      e.D[6] = 5.0 * control_count_;
-      e.SplineParam = (spline_degree_ < 2 || spline_degree_ > control_count_) ? 3 : spline_degree_;
+      ++count;
     }
   }
-  Place();
+  std::int64_t index = 0;
+  for (const Vertex& point : control_points_) {
+    if (stop_) return;
+    if (point.Refused) continue;
+    CurrentElement& e = StartSplinePoint(point.X, point.Y, point.Z);
+    ++index;
+    if (create_splines_ && count > 2) {
+      e.Type = ElementType::kSplinePoint;
+      e.D[4] = static_cast<double>(count);
+      e.D[5] = static_cast<double>(index);
+      if (spline_flags_ == 1) {
+        e.Text = "CLOSED";
+        e.D[6] = 3;
+      } else {
+        e.Text = "BSPLIN";
+        e.D[6] = 5.0 * static_cast<double>(count);
+        e.SplineParam = spline_degree_ < 2 || spline_degree_ > count
+                            ? std::int16_t{3}
+                            : static_cast<std::int16_t>(spline_degree_);
+      }
+    }
+    Place();
+  }
 }
 
 CurrentElement& DxfRun::StartSplinePoint(double x, double y, double z) {
@@ -1076,11 +1086,12 @@ bool DxfRun::ReadSplinePoint(const Pair& pair, EntityValues& v) {
 }
 
 void DxfRun::AddPendingControlPoint(const EntityValues& v) {
-  if (std::exchange(control_pending_, false)) AddSplinePoint(v);
+  if (!std::exchange(control_pending_, false)) return;
+  control_points_.push_back(Vertex{v.D[1], v.D[2], v.D[3], 0, TakeBeyondLimit()});
 }
 
 void DxfRun::AddFitPoints() {
-  if (control_index_ > 0 || fit_points_.empty()) return;
+  if (fit_points_.empty()) return;
   // Counted once whether or not spline points were asked for: these are no control points.
   if (create_splines_) ++report_.UnsupportedSplines;
   for (const Vertex& fit : fit_points_) {

@@ -227,6 +227,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "SPLINEPOINT L0 C6 G-1 4 0 0 4 4 20 \"BSPLIN\" S3\n"
                     "POINT L0 C6 G-2 10 0 0\nPOINT L0 C6 G-2 11 1 0\nPOINT L0 C6 G-2 12 0 0\n",
                     "elements: 7\nunsupported splines: 1\n"},
+        // A spline's control points are numbered by the points the file holds, whether its count
+        // (group 73) is missing or short of them.
+        FixtureCase{"spline_counts.dxf", true, false, true,
+                    "SPLINEPOINT L0 C6 G-1 0 0 0 4 1 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 1 2 0 4 2 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 3 2 0 4 3 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 4 0 0 4 4 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-2 0 10 0 4 1 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-2 1 12 0 4 2 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-2 3 12 0 4 3 20 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-2 4 10 0 4 4 20 \"BSPLIN\" S3\n",
+                    "elements: 8\n"},
         FixtureCase{"spline_points_2d.dxf", true, false, false,
                     "POINT L0 C6 G-1 0 0 0\nPOINT L0 C6 G-1 1 2 0\nPOINT L0 C6 G-1 3 2 0\n"
                     "POINT L0 C6 G-1 4 0 0\nPOINT L0 C6 G-2 10 0 0\nPOINT L0 C6 G-2 11 1 0\n"

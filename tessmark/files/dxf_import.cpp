@@ -352,7 +352,8 @@ class DxfRun {
   // Blocks.
   bool ReadBlockDefinition(Scope& scope, std::string_view& next);
   bool ReadInsert(Scope& scope, std::string_view& next);
-  void ReadBlock(BlockDefinition& block, const PlacementTransform& placing);
+  // Places the block once; `layer` is that of the INSERT that places it.
+  void ReadBlock(BlockDefinition& block, const PlacementTransform& placing, std::int16_t layer);
 
   // Every 37 names: the progress of the file, a turn of the message loop, and Escape.
   void TakeTurn();
@@ -388,6 +389,8 @@ class DxfRun {
   int names_assigned_ = 0;
   std::string last_layer_name_;
   bool have_last_layer_ = false;
+  // The layer of the INSERT whose block is being placed.
+  std::optional<std::int16_t> insert_layer_;
   std::int16_t layer_ = 0;
   std::int16_t colour_ = 0;
   double text_height_ = 0;
@@ -749,6 +752,12 @@ void DxfRun::ChooseLayer(std::string_view name) {
   }
   have_last_layer_ = true;
   last_layer_name_.assign(name);
+  // Inside a block, layer "0" stands for the layer of the INSERT that places it.
+  if (insert_layer_ && name == "0") {
+    layer_ = *insert_layer_;
+    colour_ = db_.Layers.LayerColour(layer_);
+    return;
+  }
   const double numeric = platform::Val(name);
   if (numeric > 0 || name == "0") {
     const auto whole = platform::CLng(numeric);
@@ -1573,6 +1582,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   const double c = std::cos(rotation * std::numbers::pi / 180);
   const double s = std::sin(rotation * std::numbers::pi / 180);
   const PlacementTransform insert_plane = plane.Plane();
+  const std::int16_t insert_layer = layer_;
   for (std::int64_t k = 0; k < std::int64_t{columns} * rows && !stop_; ++k) {
     if (block.Idle && idle_block_entities_ > kIdleAllowance) {
       report_.BarrenInsertsSkipped += static_cast<std::int32_t>(
@@ -1584,12 +1594,13 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     const PlacementTransform placing =
         PlacementTransform::Insert(x + c * dx - s * dy, y + s * dx + c * dy, z, sx, sy, sz,
                                    rotation, block.BaseX, block.BaseY, block.BaseZ, insert_plane);
-    ReadBlock(block, placing);
+    ReadBlock(block, placing, insert_layer);
   }
   return true;
 }
 
-void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing) {
+void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing,
+                       std::int16_t layer) {
   report_.Solids += block.Solids;
   const std::int32_t count_before = db_.Store.Count;
   const std::int64_t replayed_before = entities_replayed_;
@@ -1599,6 +1610,10 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   placer_.SetInsert(placing.Then(kept_insert));
   const bool kept_block = reading_block_;
   reading_block_ = true;
+  const std::optional<std::int16_t> kept_layer = insert_layer_;
+  insert_layer_ = layer;
+  // Layer "0" means another layer inside the block than around it.
+  have_last_layer_ = false;
   block.Placing = true;
   ++placing_depth_;
   Scope scope;
@@ -1618,6 +1633,8 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   placer_.SetInsert(kept_insert);
   text_height_ = kept_height;
   reading_block_ = kept_block;
+  insert_layer_ = kept_layer;
+  have_last_layer_ = false;
   const std::int64_t added = db_.Store.Count - count_before;
   if (added == 0) {
     // Each placing counts, so that placings of an empty block cannot go on without end either.

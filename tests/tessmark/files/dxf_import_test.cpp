@@ -275,6 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A VIEWPORT shows the drawing on a sheet and adds nothing to it: it is not reported.
         FixtureCase{"viewport.dxf", true, false, false, "LINE L0 C6 G0 0 0 0 10 0 0\n",
                     "elements: 1\n"},
+        // A block's entities on layer "0" take the layer of the INSERT that places them, by name
+        // or by number; those on a layer of their own keep it.
+        FixtureCase{"block_layer_zero.dxf", true, false, false,
+                    "LINE L0 C6 G0 0 0 0 0 5 0\nLINE L1 C7 G0 10 0 0 11 0 0\n"
+                    "LINE L2 C8 G0 10 0 0 10 1 0\nLINE L3 C9 G0 20 0 0 21 0 0\n"
+                    "LINE L2 C8 G0 20 0 0 20 1 0\nLINE L0 C6 G0 0 0 0 5 0 0\n",
+                    "elements: 6\n"},
         // Blocks whose names differ only in punctuation or in letters beyond ASCII ("Bolt-1" and
         // "Bolt.1", Cyrillic names of one length) are each placed as defined.
         FixtureCase{"block_names_alike.dxf", true, false, false,

@@ -12,12 +12,13 @@
 // PlaceImportedElement. Every 37 names the progress bar moves, the message loop gets a turn and
 // Escape (the abort flag) is seen. A block definition keeps the pairs of the entities it converts,
 // their codes and numbers read once, and every INSERT that names it replays them, with its own
-// point, scales, rotation, extrusion, layer and colour, once for each place of its grid of
-// columns and rows; an INSERT inside a block (when the user allows nested blocks) is placed with
-// every placing of the block that holds it, and a block that places itself is refused. The work of
-// that is bounded by what the placings add: past an allowance of work that stored nothing, the
-// placings of a block whose last placing stored nothing, or less than the entities of its own that
-// stored none, are skipped and counted in the report.
+// point, scales, rotation, extrusion, layer and colour (its layer is that of the block's entities
+// on layer 0), once for each place of its grid of columns and rows; an INSERT inside a block (when
+// the user allows nested blocks) is placed with every placing of the block that holds it, and a
+// block that places itself is refused. The work of that is bounded by what the placings add: past
+// an allowance of work that stored nothing, the placings of a block whose last placing stored
+// nothing, or less than the entities of its own that stored none, are skipped and counted in the
+// report.
 //
 // Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them

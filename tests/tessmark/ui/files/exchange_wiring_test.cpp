@@ -192,6 +192,34 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesMirroredArcsWhereTheyAreDrawn
   EXPECT_FALSE(exchange.LastReport().Failed());
 }
 
+// Blocks named "Bolt-1" and "Bolt.1", and two Cyrillic names of one length, open through File >
+// Open each placed as defined: none stands in for another.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesEachBlockByItsOwnName) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "block_names_alike.dxf");
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 14);
+  const std::array<std::array<double, 2>, 4> ends = {{{11, 0}, {20, 1}, {32, 0}, {40, 2}}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(store.TypeAt(11 + i), ElementType::kLine) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[4], ends[static_cast<std::size_t>(i)][0]) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[5], ends[static_cast<std::size_t>(i)][1]) << i;
+  }
+}
+
+// A block's line on layer "0" opens through File > Open on the layer of each INSERT that places
+// it, which the Layers table names; its line on a layer of its own stays there.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePutsABlocksLayerZeroOnItsInsertsLayer) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "block_layer_zero.dxf");
+  const DrawingDatabase& db = window.Session().Db;
+  ASSERT_EQ(db.Store.Count, 16);
+  const std::array<int, 6> layers = {0, 1, 2, 3, 2, 0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(db.Store.LayerAt(11 + i), layers[static_cast<std::size_t>(i)]) << i;
+  }
+  EXPECT_EQ(db.Layers.LayerName(1), "PARTS");
+  EXPECT_EQ(db.Layers.LayerName(2), "OWN");
+}
+
 // A DXF file an editor saved with the UTF-8 mark opens through File > Open with its line and its
 // text as written: the mark is no group code, and the text is read as UTF-8.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFileWithTheUtf8MarkReadsItsGeometryAndText) {

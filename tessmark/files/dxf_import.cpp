@@ -345,7 +345,8 @@ class DxfRun {
   void DrawPolyfaceMesh(const EntityValues& values);
   void AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
                   const EntityValues& values);
-  // A bulge arc that cannot be built: its construction error, and the import goes on.
+  // A bulge arc that cannot be built: its construction error (the first one of an import), and
+  // the import goes on.
   void RefuseBulgeArc(ConstructionState state);
   bool ReadLwPolyline(Scope& scope, std::string_view& next);
 
@@ -1198,7 +1199,9 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
 
 void DxfRun::RefuseBulgeArc(ConstructionState state) {
   ++report_.BulgeArcsNotBuilt;
-  if (!show_messages_) return;
+  // The first one shows its box; the report counts them all, so that a file of many is not a
+  // long run of boxes.
+  if (!show_messages_ || report_.BulgeArcsNotBuilt > 1) return;
   ctx_.Shell().ErrorBeep();
   ctx_.Message(ConstructionErrorText(state, [this](int n) { return db_.Text(n); }),
                db_.Text(GeometryTextNumbers::kGeometryError), MessageIcon::kWarning);

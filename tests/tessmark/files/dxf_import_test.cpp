@@ -591,6 +591,23 @@ TEST_F(DxfImportWindowTest, ABulgeArcThatCannotBeBuiltShowsItsConstructionErrorA
                 "DXF file MUST be exploded before import: 1 polyline arc(s) could not be built"}));
 }
 
+// A file of many arcs too flat to build shows the construction error once, not a box for each,
+// and the report counts them all.
+TEST_F(DxfImportWindowTest, ManyBulgeArcsThatCannotBeBuiltShowTheirErrorOnce) {
+  std::string text = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n";
+  for (int i = 0; i <= 40; ++i) {
+    text += "0\nVERTEX\n8\n0\n10\n" + std::to_string(100 * i) + "\n20\n0\n42\n0.0001\n";
+  }
+  text += "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+  WriteText(temp / "flat.dxf", text);
+  const ImportReport report = Import((temp / "flat.dxf").string());
+  EXPECT_EQ(report.BulgeArcsNotBuilt, 40);
+  EXPECT_EQ(side.messages.boxes,
+            (std::vector<std::string>{
+                "Geometry Error: Radius Greater than Maximum Rad",
+                "DXF file MUST be exploded before import: 40 polyline arc(s) could not be built"}));
+}
+
 TEST_F(DxfImportWindowTest, NewLayerNamesGoToTheLayerTable) {
   Import(Fixture("layer_names.dxf"));
   EXPECT_EQ(side.db.Layers.LayerName(0), "WALLS");

@@ -92,6 +92,18 @@ class ExchangeWindowTest : public ::testing::Test {
     EXPECT_EQ(window.Session().Command.PromptText, "");
     return ReadWhole(ChainTempFilePath(folder.Temp(), 1));
   }
+  // A slot 40 by 30 whose right end is a half circle, written as `dxf`: opened and drawn, then
+  // chained by a click on its first side and the Chain button, the chain file holds the round end.
+  void ExpectTheSlotChainsWithItsRoundEnd(const std::string& dxf) {
+    const fs::path source = root / "data" / "slot.dxf";
+    testing::WriteWhole(source, dxf);
+    OpenAndDraw(source);
+    ASSERT_EQ(window.Session().Db.Store.Count, 14);
+    EXPECT_EQ(ChainPickedAt(2, 0),
+              "9,0.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n"
+              "2,40.0,30.0,40.0,15.0,0.0,15.0,270.0,450.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
+              "1,0.0,0.0,0.0,6,0\r\n");
+  }
   // The chain's last record closes it on the origin.
   static void ExpectClosedOnTheOrigin(const std::string& chain) {
     const std::string closing = "1,0.0,0.0,0.0,6,0\r\n";
@@ -355,37 +367,23 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileSkipsPlacingsOfABlockThatAddsLittle
 // second copy carrying the bulge of the round end. Opened, then chained by a click on its first
 // side and the Chain button: the chain file holds the round end, not a straight side.
 TEST_F(ExchangeWindowTest, APolylineWithARepeatedVertexChainsWithItsRoundEnd) {
-  const fs::path source = root / "data" / "slot.dxf";
-  testing::WriteWhole(source,
-                      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n5\n70\n1\n"
-                      "10\n0\n20\n0\n10\n40\n20\n0\n10\n40\n20\n0\n42\n1\n10\n40\n20\n30\n"
-                      "10\n0\n20\n30\n0\nENDSEC\n0\nEOF\n");
-  OpenAndDraw(source);
-  ASSERT_EQ(window.Session().Db.Store.Count, 14);
-  EXPECT_EQ(ChainPickedAt(2, 0),
-            "9,0.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n"
-            "2,40.0,30.0,40.0,15.0,0.0,15.0,270.0,450.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
-            "1,0.0,0.0,0.0,6,0\r\n");
+  ExpectTheSlotChainsWithItsRoundEnd(
+      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n5\n70\n1\n"
+      "10\n0\n20\n0\n10\n40\n20\n0\n10\n40\n20\n0\n42\n1\n10\n40\n20\n30\n"
+      "10\n0\n20\n30\n0\nENDSEC\n0\nEOF\n");
 }
 
 // The same slot written as a closed POLYLINE whose line type runs on around its vertices (group 70
 // is 129): its round end is an arc all the same, and nothing is reported.
 TEST_F(ExchangeWindowTest, APolylineWhoseLineTypeRunsAroundItsVerticesChainsWithItsRoundEnd) {
-  const fs::path source = root / "data" / "slot.dxf";
-  testing::WriteWhole(source,
-                      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOLYLINE\r\n  8\r\n0\r\n"
-                      " 66\r\n1\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 70\r\n129\r\n"
-                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
-                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n40\r\n 20\r\n0\r\n 42\r\n1\r\n"
-                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n40\r\n 20\r\n30\r\n"
-                      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n30\r\n"
-                      "  0\r\nSEQEND\r\n  8\r\n0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
-  OpenAndDraw(source);
-  ASSERT_EQ(window.Session().Db.Store.Count, 14);
-  EXPECT_EQ(ChainPickedAt(2, 0),
-            "9,0.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n"
-            "2,40.0,30.0,40.0,15.0,0.0,15.0,270.0,450.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
-            "1,0.0,0.0,0.0,6,0\r\n");
+  ExpectTheSlotChainsWithItsRoundEnd(
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOLYLINE\r\n  8\r\n0\r\n"
+      " 66\r\n1\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 70\r\n129\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n40\r\n 20\r\n0\r\n 42\r\n1\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n40\r\n 20\r\n30\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n30\r\n"
+      "  0\r\nSEQEND\r\n  8\r\n0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
 }
 
 // A panel drawn elsewhere: a bottom edge, a short side, a flat arc of radius 3000 along the top

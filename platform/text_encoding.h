@@ -32,6 +32,11 @@ class CodePageDecoder {
 // when it is malformed, cut off, overlong, a surrogate or beyond U+10FFFF.
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 
+// Whether the byte continues a UTF-8 sequence rather than starting a character.
+constexpr bool IsUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // Appends the UTF-8 form of a code point (one to four bytes).
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -17,6 +17,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
+#include "tessmark/files/dxf_text.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_messages.h"
 #include "tessmark/files/import_placement.h"
@@ -208,34 +209,11 @@ double LineStyleOf(std::string_view value) {
   return LineStyle::kSolid;
 }
 
-bool Utf8Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// A text value (UTF-8): after a closing brace directly followed by a double quote, only what
-// follows; every "%%" code removed together with the character after it.
-std::string CleanText(std::string_view text) {
-  if (const std::size_t brace = text.find("}\""); brace != std::string_view::npos) {
-    text.remove_prefix(brace + 2);
-  }
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
-      i += 2;
-      while (i + 1 < text.size() && Utf8Continuation(text[i + 1])) ++i;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 // The first `count` characters of a UTF-8 text.
 std::string FirstCharacters(const std::string& text, std::size_t count) {
   std::size_t end = 0;
   for (std::size_t seen = 0; end < text.size(); ++end) {
-    if (Utf8Continuation(text[end])) continue;
+    if (platform::IsUtf8Continuation(text[end])) continue;
     if (seen++ == count) break;
   }
   return text.substr(0, end);
@@ -961,7 +939,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       break;
     case EntityKind::kText: {
       if (!v.HasText) break;
-      std::string text = CleanText(DecodeText(platform::DecodeDxfCarets(v.Text)));
+      std::string text = DxfTextCharacters(DecodeText(platform::DecodeDxfCarets(v.Text)));
       if (text.empty()) break;
       StartElement(ElementType::kText, v);
       CurrentElement& e = db_.Current;

@@ -29,7 +29,9 @@
 // later, whose files hold UTF-8, or the file begins with the UTF-8 mark an editor puts there (a
 // text that is not well-formed UTF-8 is still read in the code page). A character written as "\U+"
 // and four hex digits is read as that character; in a text,
-// "^ " is a caret and "^" followed by "@" to "_" a control character.
+// "^ " is a caret and "^" followed by "@" to "_" a control character, and the codes other programs
+// write for characters ("%%c" for a diameter sign, "\M+" forms, ...) become those characters
+// (dxf_text.h).
 //
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
 // the pairs after it. The end of the file between entities ends the drawing, with or without its

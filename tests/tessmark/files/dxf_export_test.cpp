@@ -316,7 +316,7 @@ TEST_F(DxfExportTest, TextOutsideAsciiSurvivesTheRoundTripThroughAnOutsideReader
       ImportTexts(side.ctx, (fs::path(MARVANE_TEST_DATA) / "dxf" / "text_cp1252.dxf").string())
           .Failed());
   const std::vector<std::string> imported = TextsOf(side.db);
-  ASSERT_EQ(imported, (std::vector<std::string>{kAccented, "45", "x \u20AC"}));
+  ASSERT_EQ(imported, (std::vector<std::string>{kAccented, "45\u00B0", "x \u20AC"}));
   const fs::path exported = temp / "texts.dxf";
   ASSERT_TRUE(DxfExporter(side.ctx).WriteDXF(exported.string()).Written);
 
@@ -331,7 +331,7 @@ TEST_F(DxfExportTest, TextOutsideAsciiSurvivesTheRoundTripThroughAnOutsideReader
                         "    out.write('\\n'.join(texts))\n"
                         "doc.saveas(sys.argv[3])\n",
                         {exported, listed, copy}));
-  EXPECT_EQ(ReadText(listed), kAccented + "\n45\nx \u20AC");
+  EXPECT_EQ(ReadText(listed), kAccented + "\n45\u00B0\nx \u20AC");
 
   DrawingSide again(temp / "again");
   ASSERT_FALSE(ImportTexts(again.ctx, copy.string()).Failed());

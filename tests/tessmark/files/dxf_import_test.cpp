@@ -173,12 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G0 0 4 0 4 4 0\nLINE L0 C6 G0 0 0 0 0 4 0\n",
                     "elements: 4\n"},
         FixtureCase{"text.dxf", true, false, false, "", "passed over TEXT: 1\n"},
-        FixtureCase{"text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 10 0 30 -30 \"45\"\n",
+        FixtureCase{"text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 10 0 30 -30 \"45\u00B0\"\n",
                     "elements: 1\n"},
-        // Texts are Windows-1252 bytes, as drawing files are; "%%" takes the character after it.
+        // Texts are Windows-1252 bytes, as drawing files are; "%%d" is the degree sign, and a
+        // "%%" code of no meaning takes the character after it.
         FixtureCase{"text_cp1252.dxf", false, true, false,
                     "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
-                    "TEXT L0 C6 G0 1 5 10 0 0 0 \"45\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"x \u20AC\"\n",
+                    "TEXT L0 C6 G0 1 5 10 0 0 0 \"45\u00B0\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"x \u20AC\"\n",
                     "elements: 3\n"},
         // AC1021 and later files hold UTF-8; a text that is not UTF-8 is still read as the code
         // page.

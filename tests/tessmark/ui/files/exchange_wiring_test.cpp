@@ -274,6 +274,31 @@ TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItCameIn) {
   EXPECT_EQ(ReadWhole(listed), "['x^2\\tA\\nB']");
 }
 
+// The codes another program wrote for the diameter, plus-minus and degree signs open through
+// File > Open as those signs, and File > Export writes the signs themselves, which every reader
+// shows as they are.
+TEST_F(ExchangeWindowTest, SignCodesInATextOpenAsTheSignsAndGoOutAsThem) {
+  const fs::path source = root / "signs.dxf";
+  testing::WriteWhole(source,
+                      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\n"
+                      "%%c10 %%p0.05 45%%d %%uA%%u 5%%%\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n9\n"
+                      "21\n0\n0\nENDSEC\n0\nEOF\n");
+  Open(source);
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 12);
+  ASSERT_EQ(store.TypeAt(11), ElementType::kText);
+  EXPECT_EQ(store[11].Attribute.AsText(), "\u00D810 \u00B10.05 45\u00B0 A 5%");
+
+  const fs::path exported = root / "data" / "Mill Geometry" / "signs.dxf";
+  Export(exported);
+  const std::string text = ReadWhole(exported);
+  EXPECT_NE(text.find("\r\n1\r\n\xD8"
+                      "10 \xB1"
+                      "0.05 45\xB0 A 5%\r\n"),
+            std::string::npos)
+      << text;
+}
+
 // A name typed straight into File > Export's dialog gives a DXF file that an outside reader reads,
 // not a drawing file under a DXF name.
 TEST_F(ExchangeWindowTest, ExportOffersTheDxfFormFirst) {

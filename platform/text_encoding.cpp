@@ -96,21 +96,46 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 
 namespace {
 
-// The character a "\U+" form at text[i] names: "\U+" (or "\u+") and four hex digits that are
-// not half of a surrogate pair.
-std::optional<char32_t> EscapedCodePointAt(std::string_view text, std::size_t i) {
-  if (text[i] != '\\' || i + 6 >= text.size() || (text[i + 1] != 'U' && text[i + 1] != 'u') ||
+// The four hex digits of a "\U+" (or "\u+") form at text[i], whatever they name.
+std::optional<char32_t> EscapedUnitAt(std::string_view text, std::size_t i) {
+  if (i + 6 >= text.size() || text[i] != '\\' || (text[i + 1] != 'U' && text[i + 1] != 'u') ||
       text[i + 2] != '+') {
     return std::nullopt;
   }
-  char32_t cp = 0;
+  char32_t unit = 0;
   for (std::size_t k = 3; k < 7; ++k) {
     const int digit = HexDigitValue(text[i + k]);
     if (digit < 0) return std::nullopt;
-    cp = cp * 16 + static_cast<char32_t>(digit);
+    unit = unit * 16 + static_cast<char32_t>(digit);
   }
-  if (cp >= 0xD800 && cp <= 0xDFFF) return std::nullopt;
-  return cp;
+  return unit;
+}
+
+constexpr std::size_t kEscapeLength = 7;
+
+bool IsHighSurrogate(char32_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+struct EscapedCharacter {
+  char32_t cp;
+  std::size_t length;  // bytes of the form, or of the pair of forms
+};
+
+// The character the "\U+" form at text[i] names: one form that is no surrogate half, or the forms
+// of a high and a low half one after the other.
+std::optional<EscapedCharacter> EscapedCodePointAt(std::string_view text, std::size_t i) {
+  const std::optional<char32_t> unit = EscapedUnitAt(text, i);
+  if (!unit) return std::nullopt;
+  if (!IsHighSurrogate(*unit) && !IsLowSurrogate(*unit))
+    return EscapedCharacter{*unit, kEscapeLength};
+  if (!IsHighSurrogate(*unit)) return std::nullopt;
+  const std::optional<char32_t> low = EscapedUnitAt(text, i + kEscapeLength);
+  if (!low || !IsLowSurrogate(*low)) return std::nullopt;
+  return EscapedCharacter{0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00), 2 * kEscapeLength};
 }
 
 void AppendEscaped(std::string& out, char32_t cp) {
@@ -119,7 +144,7 @@ void AppendEscaped(std::string& out, char32_t cp) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(cp >> shift) & 0xF]);
 }
 
-std::string ToCp1252(std::string_view utf8, bool escape) {
+std::string ToCp1252(std::string_view utf8, bool escape, BeyondFirstPlane beyond) {
   // Plain ASCII is copied as it is, up to the first byte that may need more.
   std::size_t i = FindHighByte(utf8);
   if (escape) i = std::min(i, utf8.find('\\'));
@@ -137,6 +162,10 @@ std::string ToCp1252(std::string_view utf8, bool escape) {
       const char encoded = EncodeCodePoint(cp);
       if (escape && encoded == '?' && cp != '?' && cp < 0x10000) {
         AppendEscaped(out, cp);
+      } else if (escape && encoded == '?' && cp >= 0x10000 &&
+                 beyond == BeyondFirstPlane::kSurrogatePair) {
+        AppendEscaped(out, 0xD800 + ((cp - 0x10000) >> 10));
+        AppendEscaped(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
       } else if (escape && EscapedCodePointAt(utf8, i)) {
         // A backslash the reader would take for the start of a form is written as one itself.
         AppendEscaped(out, '\\');
@@ -152,11 +181,11 @@ std::string ToCp1252(std::string_view utf8, bool escape) {
 }  // namespace
 
 std::string Utf8ToCp1252(std::string_view utf8) {
-  return ToCp1252(utf8, false);
+  return ToCp1252(utf8, false, BeyondFirstPlane::kQuestionMark);
 }
 
-std::string Utf8ToCp1252Escaped(std::string_view utf8) {
-  return ToCp1252(utf8, true);
+std::string Utf8ToCp1252Escaped(std::string_view utf8, BeyondFirstPlane beyond) {
+  return ToCp1252(utf8, true, beyond);
 }
 
 std::string DecodeUnicodeEscapes(std::string text) {
@@ -164,9 +193,9 @@ std::string DecodeUnicodeEscapes(std::string text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (const std::optional<char32_t> cp = EscapedCodePointAt(text, i)) {
-      AppendUtf8(out, *cp);
-      i += 6;
+    if (const std::optional<EscapedCharacter> escaped = EscapedCodePointAt(text, i)) {
+      AppendUtf8(out, escaped->cp);
+      i += escaped->length - 1;
       continue;
     }
     out += text[i];

@@ -43,14 +43,21 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Characters with no Windows-1252 form, and malformed UTF-8, become "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// What becomes of a character beyond U+FFFF, which one "\U+" form cannot name: "?" where other
+// programs read the text (they take each form as one character), or the forms of its two
+// surrogate halves where only this system's readers do.
+enum class BeyondFirstPlane { kQuestionMark, kSurrogatePair };
+
 // The same, but a character with no Windows-1252 form below U+10000 becomes "\U+" and four
 // upper-case hex digits, as DXF texts write such characters; a backslash that would read as the
-// start of such a form is written in that form itself ("\U+005C"), so the text reads back as it
-// was written.
-std::string Utf8ToCp1252Escaped(std::string_view utf8);
+// start of such a form (or of a surrogate pair of them) is written in that form itself
+// ("\U+005C"), so the text reads back as it was written.
+std::string Utf8ToCp1252Escaped(std::string_view utf8,
+                                BeyondFirstPlane beyond = BeyondFirstPlane::kQuestionMark);
 
-// The other way: each "\U+" (or "\u+") and four hex digits becomes its character; one that names
-// no character (a surrogate half) stays as written.
+// The other way: each "\U+" (or "\u+") and four hex digits becomes its character, and the forms of
+// a high and a low surrogate half one after the other the character they make; a half without
+// its partner stays as written.
 std::string DecodeUnicodeEscapes(std::string text);
 
 // A DXF text value holds no control character: each of U+0000 to U+001F is written as "^" and the

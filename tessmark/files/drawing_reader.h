@@ -2,7 +2,8 @@
 // Reads a drawing file into the element store after the elements already there: the current form
 // and two older ones, chain blocks that become chain temp files again, and the two text modes of
 // machining text ("FONT:<font>\<text>" laid out from glyph drawings, and ".DOC" text files).
-// A drawing file is read as Windows-1252, with "\U+" and four hex digits read as that character.
+// A drawing file is read as Windows-1252, with "\U+" and four hex digits read as that character
+// (two such forms of a surrogate pair as the one character they make).
 
 #include <array>
 #include <cstdint>

@@ -113,7 +113,8 @@ DrawingWriter::Planned DrawingWriter::Plan(bool show_progress) {
     }
   }
   // A character the code page lacks is kept in its "\U+" form, which the reader turns back.
-  plan.Content = platform::ToCrLf(platform::Utf8ToCp1252Escaped(head + body));
+  plan.Content = platform::ToCrLf(
+      platform::Utf8ToCp1252Escaped(head + body, platform::BeyondFirstPlane::kSurrogatePair));
   return plan;
 }
 

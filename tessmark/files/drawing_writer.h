@@ -1,8 +1,9 @@
 #pragma once
 // Saves the drawing as a drawing file: the header, one record per element, the store closed up
 // over deleted elements, a backup of the file replaced, and the thumbnail. The file is
-// Windows-1252; a character of a text or name that the code page lacks (below U+10000) is written
-// as "\U+" and four hex digits, so that it is not lost.
+// Windows-1252; a character of a text or name that the code page lacks is written as "\U+" and
+// four hex digits (one beyond U+FFFF as the forms of its two surrogate halves), so that it is not
+// lost.
 
 #include <string>
 

@@ -144,6 +144,30 @@ TEST(TextEncoding, TheEscapedFormComesBackAsTheTextThatWasWritten) {
   }
 }
 
+// Beyond U+FFFF a character is written as the "\U+" forms of its two surrogate halves, which read
+// back as the one character; a typed pair of such forms comes back as typed, and a half without
+// its partner stays as written.
+TEST(TextEncoding, CharactersBeyondTheFirstPlaneGoOutAsSurrogatePairs) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"\U0001F600 \U00020B9F", "\\U+D83D\\U+DE00 \\U+D842\\U+DF9F"},
+      {"\\U+D83D\\U+DE00", "\\U+005CU+D83D\\U+DE00"},
+      {"\\U+D83D\\U+0041", "\\U+D83D\\U+005CU+0041"},
+      {"\\U+DE00\\U+D83D", "\\U+DE00\\U+D83D"},
+      {"\\U+D83D", "\\U+D83D"},
+      {"\u4E2D", "\\U+4E2D"},
+  };
+  for (const Case& c : cases) {
+    const std::string written = Utf8ToCp1252Escaped(c.text, BeyondFirstPlane::kSurrogatePair);
+    EXPECT_EQ(written, c.written) << c.text;
+    EXPECT_EQ(DecodeUnicodeEscapes(Cp1252ToUtf8(written)), c.text) << c.text;
+  }
+  EXPECT_EQ(Utf8ToCp1252Escaped("\U0001F600"), "?");
+}
+
 TEST(TextEncoding, LineEndsBecomeCrLf) {
   EXPECT_EQ(ToCrLf("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
   EXPECT_EQ(ToCrLf("\r\n\r\n"), "\r\n\r\n");

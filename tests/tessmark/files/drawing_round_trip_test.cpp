@@ -60,11 +60,13 @@ namespace marvane::tessmark {
 namespace {
 
 // Texts, layer names and the font name keep characters the file's code page lacks: they are
-// written as "\U+" and four hex digits and read back as the character.
+// written as "\U+" and four hex digits (beyond U+FFFF, two of them for the surrogate halves) and
+// read back as the character.
 TEST(DrawingRoundTrip, CharactersBeyondTheCodePageComeBack) {
   const auto temp = MakeTempFolder("beyond_code_page");
   for (const std::string text :
-       {"Ø 12 ±0.1° €5", "中文 ток", "→ Ω", "\\U+zz", "end \\U+00", "typed \\U+0041"}) {
+       {"Ø 12 ±0.1° €5", "中文 ток", "→ Ω", "\\U+zz", "end \\U+00", "typed \\U+0041",
+        "\U0001F600 \U00020B9F", "typed \\U+D83D\\U+DE00"}) {
     SCOPED_TRACE(text);
     DrawingSide first(temp);
     CurrentElement e = testing::Element(ElementType::kText, {1, 2, 5, 0, 0, 30}, 4, 1);

@@ -164,7 +164,7 @@ TEST_F(DrawingFileWiringTest, ADrawingWithoutItsViewIsFittedToTheWindow) {
 // come back whole when the drawing is opened again.
 TEST_F(DrawingFileWiringTest, CharactersBeyondTheCodePageComeBackAfterFileSave) {
   SaveBracket();
-  const std::string text = "\u00D8 12 \u4E2D\u6587 \u2192 \u03A9";
+  const std::string text = "\u00D8 12 \u4E2D\u6587 \u2192 \u03A9 \U0001F600";
   {
     ProgramRun second(folder, drawing.string());
     DrawingDatabase& db = second.window.Session().Db;

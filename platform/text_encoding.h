@@ -23,6 +23,8 @@ class CodePageDecoder {
   CodePageDecoder& operator=(const CodePageDecoder&) = delete;
 
   std::string ToUtf8(std::string_view bytes) const;
+  // Whether the bytes read as Windows-1252: no page was named, or one this decoder does not know.
+  bool IsWindows1252() const { return converter_ == nullptr; }
 
  private:
   void* converter_ = nullptr;  // none for Windows-1252

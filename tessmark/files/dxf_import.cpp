@@ -274,9 +274,10 @@ class DxfRun {
   // Takes the refusal of the numbers read since the last call.
   bool TakeBeyondLimit() { return std::exchange(beyond_limit_, false); }
   // The bytes of a text as UTF-8: the file's code page (Windows-1252, as the drawing files are,
-  // when it names none), unless the file declares UTF-8 and the bytes are well-formed UTF-8.
+  // when it names none), unless the bytes are well-formed UTF-8 and the file declares UTF-8 or
+  // its page is Windows-1252, whose texts beyond ASCII almost never are well-formed UTF-8.
   std::string DecodeText(std::string_view bytes) const {
-    if ((utf8_ || marked_utf8_) && platform::IsValidUtf8(bytes))
+    if ((utf8_ || marked_utf8_ || code_page_->IsWindows1252()) && platform::IsValidUtf8(bytes))
       return platform::DecodeUnicodeEscapes(std::string(bytes));
     return platform::DecodeUnicodeEscapes(code_page_->ToUtf8(bytes));
   }

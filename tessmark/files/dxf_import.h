@@ -27,7 +27,10 @@
 // Texts and layer names are in the code page "$DWGCODEPAGE" names (Windows-1252, as in the
 // drawing files, when it names none or one the system lacks), unless "$ACADVER" names AC1021 or
 // later, whose files hold UTF-8, or the file begins with the UTF-8 mark an editor puts there (a
-// text that is not well-formed UTF-8 is still read in the code page). A character written as "\U+"
+// text that is not well-formed UTF-8 is still read in the code page). Where the page is
+// Windows-1252, a text that is well-formed UTF-8 is read as UTF-8 too: programs that write UTF-8
+// without saying so, or name it as the page, are common, and Windows-1252 text beyond ASCII is
+// almost never well-formed UTF-8. A character written as "\U+"
 // and four hex digits is read as that character; in a text,
 // "^ " is a caret and "^" followed by "@" to "_" a control character, and the codes other programs
 // write for characters ("%%c" for a diameter sign, "\M+" forms, ...) become those characters

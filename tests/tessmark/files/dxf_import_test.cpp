@@ -177,16 +177,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "elements: 1\n"},
         // Texts are Windows-1252 bytes, as drawing files are; "%%d" is the degree sign, and a
         // "%%" code of no meaning takes the character after it.
-        FixtureCase{"text_cp1252.dxf", false, true, false,
-                    "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
-                    "TEXT L0 C6 G0 1 5 10 0 0 0 \"45\u00B0\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"x \u20AC\"\n",
-                    "elements: 3\n"},
+        FixtureCase{
+            "text_cp1252.dxf", false, true, false,
+            "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
+            "TEXT L0 C6 G0 1 5 10 0 0 0 \"45\u00B0\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"x \u20AC\"\n",
+            "elements: 3\n"},
         // AC1021 and later files hold UTF-8; a text that is not UTF-8 is still read as the code
         // page.
         FixtureCase{"text_utf8.dxf", false, true, false,
                     "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
                     "TEXT L0 C6 G0 1 5 10 0 0 0 \"x\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"Ma\u00DF\"\n",
                     "elements: 3\n"},
+        // Scripts write UTF-8 without saying so, or name it as the code page: a text that is
+        // well-formed UTF-8 reads as UTF-8 where the page would be Windows-1252, whose texts
+        // beyond ASCII almost never are; one that is not still reads as Windows-1252.
+        FixtureCase{"text_utf8_undeclared.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"Ma\u00DF \u00D810 \u4E2D\u6587\"\n"
+                    "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"Gr\u00F6\u00DFe \u00B10,1\"\n",
+                    "elements: 2\n"},
+        FixtureCase{"text_utf8_code_page.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u00D810 \u00B10,1\"\n", "elements: 1\n"},
         // A file an editor saved with the UTF-8 mark: the mark is no group code, and the texts
         // are UTF-8 whatever version the file names.
         FixtureCase{"utf8_mark.dxf", false, true, false,
@@ -628,6 +638,9 @@ TEST_F(DxfImportWindowTest, LayerNamesAreReadInTheFilesCodePage) {
   side.db.Layers = LayerTable{};
   Import(Fixture("text_cp1251.dxf"), texts);
   EXPECT_EQ(side.db.Layers.LayerName(0), "\u0421\u043B\u043E\u0439");
+  side.db.Layers = LayerTable{};
+  Import(Fixture("text_utf8_code_page.dxf"), texts);
+  EXPECT_EQ(side.db.Layers.LayerName(0), "Ma\u00DF");
 }
 
 std::string Pair(int code, const std::string& value) {

@@ -276,10 +276,20 @@ class DxfRun {
   // The bytes of a text as UTF-8: the file's code page (Windows-1252, as the drawing files are,
   // when it names none), unless the bytes are well-formed UTF-8 and the file declares UTF-8 or
   // its page is Windows-1252, whose texts beyond ASCII almost never are well-formed UTF-8.
-  std::string DecodeText(std::string_view bytes) const {
+  std::string InUtf8(std::string_view bytes) const {
     if ((utf8_ || marked_utf8_ || code_page_->IsWindows1252()) && platform::IsValidUtf8(bytes))
-      return platform::DecodeUnicodeEscapes(std::string(bytes));
-    return platform::DecodeUnicodeEscapes(code_page_->ToUtf8(bytes));
+      return std::string(bytes);
+    return code_page_->ToUtf8(bytes);
+  }
+  // A layer name with its "\U+" forms read; a text also with its caret forms, read once the bytes
+  // are UTF-8 (the second byte of a double-byte character may be a caret), and its codes for
+  // characters.
+  std::string DecodeName(std::string_view bytes) const {
+    return platform::DecodeUnicodeEscapes(InUtf8(bytes));
+  }
+  std::string DecodeText(std::string_view bytes) const {
+    return DxfTextCharacters(
+        platform::DecodeUnicodeEscapes(platform::DecodeDxfCarets(InUtf8(bytes))));
   }
   // A header variable at top level; false when reading stopped. A group 0 read in its place is
   // the next name.
@@ -757,7 +767,7 @@ void DxfRun::ChooseLayer(std::string_view name) {
       if (names_assigned_ < LayerTable::kUserLayers) ++names_assigned_;
       if (intelligent_) {
         db_.Layers.SetLayerName(
-            found, FirstCharacters(DecodeText(last_layer_name_), LayerTable::kMaxNameLength));
+            found, FirstCharacters(DecodeName(last_layer_name_), LayerTable::kMaxNameLength));
         ctx_.Shell().LayersChanged();
       }
     }
@@ -940,7 +950,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       break;
     case EntityKind::kText: {
       if (!v.HasText) break;
-      std::string text = DxfTextCharacters(DecodeText(platform::DecodeDxfCarets(v.Text)));
+      std::string text = DecodeText(v.Text);
       if (text.empty()) break;
       StartElement(ElementType::kText, v);
       CurrentElement& e = db_.Current;

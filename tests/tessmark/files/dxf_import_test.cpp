@@ -215,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "elements: 1\n"},
         FixtureCase{"text_cp932.dxf", false, true, false,
                     "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u65E5\u672C \uFF71\"\n", "elements: 1\n"},
+        // The second byte of a double-byte character may be a caret: it starts no caret form.
+        FixtureCase{"text_cp932_caret_byte.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u30E2\u30FC\u30BFM8 \uFF0FA\"\n"
+                    "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"x^2\nY\"\n",
+                    "elements: 2\n"},
         // $DIMTXT 2 makes the height of a text without its own 3.
         FixtureCase{"dimtxt_text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 3 0 0 0 \"AB\"\n",
                     "elements: 1\n"},

@@ -136,6 +136,20 @@ class ExchangeWindowTest : public ::testing::Test {
     EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
   }
 
+  // File > Open of a drawing of one text followed by one line: the text as the store holds it.
+  std::string TextOpenedBeforeALine(const fs::path& source) {
+    Open(source);
+    const ElementStore& store = window.Session().Db.Store;
+    EXPECT_EQ(store.Count, 12);
+    if (store.Count != 12 || store.TypeAt(11) != ElementType::kText) return "<no text first>";
+    return store[11].Attribute.AsText();
+  }
+  // File > Export in the DXF form to the target: the file written.
+  std::string ExportedAs(const fs::path& target) {
+    Export(target);
+    return ReadWhole(target);
+  }
+
   testing::DataFolder folder;
   std::unique_ptr<testing::RunningProgram> run;
   frmMain& window;
@@ -261,15 +275,11 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileInUndeclaredUtf8ReadsItsTextsAsWrit
 // them, and File > Export writes it in that form again: the file stays whole and an outside
 // reader finds the same text. The line makes the drawing one that File > Export is offered for.
 TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItCameIn) {
-  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "text_carets.dxf");
-  const ElementStore& store = window.Session().Db.Store;
-  ASSERT_EQ(store.Count, 12);
-  ASSERT_EQ(store.TypeAt(11), ElementType::kText);
-  EXPECT_EQ(store[11].Attribute.AsText(), "x^2\tA\nB");
+  EXPECT_EQ(TextOpenedBeforeALine(fs::path(MARVANE_TEST_DATA) / "dxf" / "text_carets.dxf"),
+            "x^2\tA\nB");
 
   const fs::path exported = root / "data" / "Mill Geometry" / "carets.dxf";
-  Export(exported);
-  const std::string text = ReadWhole(exported);
+  const std::string text = ExportedAs(exported);
   EXPECT_NE(text.find("\r\n1\r\nx^ 2^IA^JB\r\n  0\r\n"), std::string::npos) << text;
 
   if (!tessmark::testing::EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -294,15 +304,9 @@ TEST_F(ExchangeWindowTest, SignCodesInATextOpenAsTheSignsAndGoOutAsThem) {
                       "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\n"
                       "%%c10 %%p0.05 45%%d %%uA%%u 5%%%\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n9\n"
                       "21\n0\n0\nENDSEC\n0\nEOF\n");
-  Open(source);
-  const ElementStore& store = window.Session().Db.Store;
-  ASSERT_EQ(store.Count, 12);
-  ASSERT_EQ(store.TypeAt(11), ElementType::kText);
-  EXPECT_EQ(store[11].Attribute.AsText(), "\u00D810 \u00B10.05 45\u00B0 A 5%");
+  EXPECT_EQ(TextOpenedBeforeALine(source), "\u00D810 \u00B10.05 45\u00B0 A 5%");
 
-  const fs::path exported = root / "data" / "Mill Geometry" / "signs.dxf";
-  Export(exported);
-  const std::string text = ReadWhole(exported);
+  const std::string text = ExportedAs(root / "data" / "Mill Geometry" / "signs.dxf");
   EXPECT_NE(text.find("\r\n1\r\n\xD8"
                       "10 \xB1"
                       "0.05 45\xB0 A 5%\r\n"),

@@ -274,12 +274,13 @@ class DxfRun {
   // Takes the refusal of the numbers read since the last call.
   bool TakeBeyondLimit() { return std::exchange(beyond_limit_, false); }
   // The bytes of a text as UTF-8: the file's code page (Windows-1252, as the drawing files are,
-  // when it names none), unless the bytes are well-formed UTF-8 and the file declares UTF-8 or
-  // its page is Windows-1252, whose texts beyond ASCII almost never are well-formed UTF-8.
+  // when it names none), unless the bytes are well-formed UTF-8 and the file declares UTF-8, or
+  // its page is Windows-1252 and the bytes are likelier UTF-8 than Windows-1252.
   std::string InUtf8(std::string_view bytes) const {
-    if ((utf8_ || marked_utf8_ || code_page_->IsWindows1252()) && platform::IsValidUtf8(bytes))
-      return std::string(bytes);
-    return code_page_->ToUtf8(bytes);
+    const bool utf8 = utf8_ || marked_utf8_
+                          ? platform::IsValidUtf8(bytes)
+                          : code_page_->IsWindows1252() && UndeclaredBytesAreUtf8(bytes);
+    return utf8 ? std::string(bytes) : code_page_->ToUtf8(bytes);
   }
   // A layer name with its "\U+" forms read; a text also with its caret forms, read once the bytes
   // are UTF-8 (the second byte of a double-byte character may be a caret), and its codes for

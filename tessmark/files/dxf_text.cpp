@@ -1,5 +1,6 @@
 #include "tessmark/files/dxf_text.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -118,6 +119,18 @@ std::string DxfTextCharacters(std::string_view text) {
     out += text[i++];
   }
   return out;
+}
+
+bool UndeclaredBytesAreUtf8(std::string_view bytes) {
+  if (!platform::IsValidUtf8(bytes)) return false;
+  // Lead bytes of two-byte characters from U+0500 on: in Windows-1252 the letters "Ô" to "ß"
+  // and the signs "×" and "Ø", which a fraction, a sign or a quote may follow.
+  constexpr unsigned char kFirstDoubtfulLead = 0xD4;
+  constexpr unsigned char kFirstThreeByteLead = 0xE0;
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= kFirstDoubtfulLead && byte < kFirstThreeByteLead;
+  });
 }
 
 }  // namespace marvane::tessmark

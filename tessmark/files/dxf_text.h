@@ -21,4 +21,11 @@ namespace marvane::tessmark {
 // no character stays as written.
 std::string DxfTextCharacters(std::string_view text);
 
+// Whether bytes of a file that does not say how its texts are written (its code page would be
+// Windows-1252) are UTF-8: well-formed UTF-8, as Windows-1252 text beyond ASCII almost never is,
+// and no two-byte character from U+0500 to U+07FF, which is what "Ø½" (a diameter of a half)
+// or "2×½" in Windows-1252 would read as. Texts in the scripts of that range are then
+// read as Windows-1252, as they would be without this rule.
+bool UndeclaredBytesAreUtf8(std::string_view bytes);
+
 }  // namespace marvane::tessmark

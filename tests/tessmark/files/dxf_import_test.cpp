@@ -190,11 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "elements: 3\n"},
         // Scripts write UTF-8 without saying so, or name it as the code page: a text that is
         // well-formed UTF-8 reads as UTF-8 where the page would be Windows-1252, whose texts
-        // beyond ASCII almost never are; one that is not still reads as Windows-1252.
+        // beyond ASCII almost never are; one that is not, or that is likelier Windows-1252 (a
+        // diameter or times sign before a fraction), still reads as Windows-1252.
         FixtureCase{"text_utf8_undeclared.dxf", false, true, false,
                     "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"Ma\u00DF \u00D810 \u4E2D\u6587\"\n"
-                    "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"Gr\u00F6\u00DFe \u00B10,1\"\n",
-                    "elements: 2\n"},
+                    "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"Gr\u00F6\u00DFe \u00B10,1\"\n"
+                    "TEXT L0 C6 G0 1 8 10 2.5 0 0 \"\u00D8\u00BD\" 2\u00D7\u00BD\"\n",
+                    "elements: 3\n"},
         FixtureCase{"text_utf8_code_page.dxf", false, true, false,
                     "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u00D810 \u00B10,1\"\n", "elements: 1\n"},
         // A file an editor saved with the UTF-8 mark: the mark is no group code, and the texts

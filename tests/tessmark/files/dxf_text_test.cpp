@@ -48,5 +48,35 @@ TEST(DxfText, CodesBecomeTheCharactersTheyStandFor) {
   }
 }
 
+struct BytesCase {
+  const char* bytes;
+  bool utf8;
+};
+
+// Bytes a file gives without saying how they are written: well-formed UTF-8 is taken as UTF-8,
+// except where a pair of Windows-1252 characters that machining texts hold (a diameter, times or
+// sharp s sign followed by a fraction or a quote) happens to be well-formed UTF-8 too.
+TEST(DxfText, UndeclaredBytesAreUtf8WhenNoWindows1252TextIsLikelier) {
+  const BytesCase cases[] = {
+      {"plain", true},
+      {"Ma\xC3\x9F \xC3\x98"
+       "10 \xC2\xB1"
+       "0,1",
+       true},
+      {"\xD0\x9F\xD1\x80\xD0\xB8", true},
+      {"\xCE\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80", true},
+      {"\xD8\xBD\" DRILL", false},
+      {"2\xD7\xBD", false},
+      {"Ma\xDF\x93", false},
+      {"Gr\xF6\xDF"
+       "e",
+       false},
+      {"\xC3", false},
+  };
+  for (const BytesCase& c : cases) {
+    EXPECT_EQ(UndeclaredBytesAreUtf8(c.bytes), c.utf8) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -261,14 +261,15 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileWithTheUtf8MarkReadsItsGeometryAndT
 }
 
 // A file a script wrote in UTF-8 without naming its code page opens through File > Open with its
-// text as written, and a text in Windows-1252 bytes beside it reads as Windows-1252.
+// text as written, and texts in Windows-1252 bytes beside it read as Windows-1252.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFileInUndeclaredUtf8ReadsItsTextsAsWritten) {
   Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "text_utf8_undeclared.dxf");
   EXPECT_FALSE(exchange.LastReport().Failed()) << exchange.LastReport().Error;
   const ElementStore& store = window.Session().Db.Store;
-  ASSERT_EQ(store.Count, 12);
+  ASSERT_EQ(store.Count, 13);
   EXPECT_EQ(store[11].Attribute.AsText(), "Ma\u00DF \u00D810 \u4E2D\u6587");
   EXPECT_EQ(store[12].Attribute.AsText(), "Gr\u00F6\u00DFe \u00B10,1");
+  EXPECT_EQ(store[13].Attribute.AsText(), "\u00D8\u00BD\" 2\u00D7\u00BD");
 }
 
 // A text another program wrote with a caret, a tab and a line end in the caret form is drawn with

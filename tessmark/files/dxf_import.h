@@ -30,7 +30,8 @@
 // text that is not well-formed UTF-8 is still read in the code page). Where the page is
 // Windows-1252, a text that is well-formed UTF-8 is read as UTF-8 too: programs that write UTF-8
 // without saying so, or name it as the page, are common, and Windows-1252 text beyond ASCII is
-// almost never well-formed UTF-8. A character written as "\U+"
+// almost never well-formed UTF-8 (dxf_text.h names the pairs that can be, which stay
+// Windows-1252). A character written as "\U+"
 // and four hex digits is read as that character; in a text,
 // "^ " is a caret and "^" followed by "@" to "_" a control character, and the codes other programs
 // write for characters ("%%c" for a diameter sign, "\M+" forms, ...) become those characters

@@ -46,6 +46,14 @@ void SnapToStart(ChainContext& context) {
   }
 }
 
+// An arc whose angles, to three decimals, are a whole turn apart.
+bool IsFullCircle(const ElementStore& store, std::int32_t index) {
+  if (index < ElementStore::kFirstDrawingIndex || index > store.Count) return false;
+  if (store.TypeAt(index) != ElementType::kArc) return false;
+  const auto& d = store[index].D;
+  return std::round(std::fabs(d[6] - d[5]) * 1000.0) == 360000.0;
+}
+
 void WriteRecord(ChainContext& context, const std::string& line) {
   if (!context.File.IsOpen()) return;
   context.File.WriteLine(line);
@@ -258,9 +266,11 @@ class Follow {
   // The first element meets the chain end at either of its ends, but the chain is closed only
   // where it started: at the first element's far end the chain has doubled back on itself (a
   // loop hung on the first element, a hair drawn out and back), and a reader taking that chain
-  // as closed would cut a contour that is not there.
+  // as closed would cut a contour that is not there. Back at the start the chain closes in the
+  // first scan that finds it there: after one element taken for a loop of two, at once for a
+  // full circle. Going on instead would take a lead line leaving the start into the chain.
   bool ClosesOnFirst(std::int32_t j) const {
-    if (j != closing_ || scan_count_ <= 2) return false;
+    if (j != closing_ || scan_count_ < (first_is_circle_ ? 1 : 2)) return false;
     const double t = context_.Settings.ChainingTolerance;
     const ChainState& state = context_.State;
     return std::fabs(c_.X - state.ChainStartX) < t && std::fabs(c_.Y - state.ChainStartY) < t;
@@ -299,6 +309,8 @@ class Follow {
   ChainContext& context_;
   int flag_;
   std::int32_t closing_ = -1;
+  // The chain's first element is a full circle: the chain end is at its start from the outset.
+  bool first_is_circle_ = false;
   std::int32_t target_ = -1;
   ChainPoint c_;
   // Where the element taken last started.
@@ -452,6 +464,9 @@ void Follow::Scan() {
   ++scan_count_;
   const bool whole_drawing = scan_start_ == ElementStore::kFirstDrawingIndex;
   const std::int32_t count = context_.Db.Store.Count;
+  // A scan that starts after the first element still closes the chain back at its start, before
+  // an element further on leads it away from there.
+  if (closing_ >= 0 && scan_start_ > closing_ && TestElement(closing_)) return;
   if (index_) {
     index_->Near(c_.X, c_.Y, scan_start_, near_);
     for (const std::int32_t j : near_) {
@@ -571,7 +586,7 @@ void Follow::Take() {
   const auto& d = db.Current.D;
   if (match_.Way == Direction::kReversed) {
     if (db.Current.Type == ElementType::kArc) {
-      const bool full_circle = std::round(std::fabs(d[6] - d[5]) * 1000.0) == 360000.0;
+      const bool full_circle = IsFullCircle(db.Store, j);
       if (!full_circle || state.ArcRadius < 0) {
         state.ArcRadius = -d[4];
         state.ArcStart = d[6];
@@ -642,6 +657,7 @@ void Follow::Run() {
   if (state.ChainSign == 0) state.ChainSign = 1;
   command.PickWaitEvent = 0;
   closing_ = state.ResumeChain ? state.StartElement : -1;
+  first_is_circle_ = closing_ >= 0 && IsFullCircle(context_.Db.Store, closing_);
   state.ResumeChain = false;
   command.ChainStarted = false;
   target_ = context_.Pick.FoundElement;

@@ -306,6 +306,78 @@ TEST(ChainFollowTest, AChainClosesOnlyWhereItStarted) {
   }
 }
 
+// A lead line leaving the start of a closed loop is not part of the loop's chain: the chain closes
+// as soon as it is back at its start, whatever the selection toggle and the search, and wherever
+// the lead line lies in the store. A loop of two elements is back there after one element taken,
+// a full circle at once.
+TEST(ChainFollowTest, ALoopWithALeadLineAtItsStartClosesWithoutIt) {
+  struct Case {
+    const char* what;
+    void (*draw)(ChainFixture&);
+    std::int32_t picked;
+    bool reversed;
+    std::int32_t lead;  // the lead line
+    const char* last_record;
+  };
+  const Case cases[] = {
+      {"a line and a half circle",
+       [](ChainFixture& f) {
+         f.Line(0, 0, 10, 0);
+         f.Arc(5, 0, 5, 0, 180);
+         f.Line(0, 0, -5, -5);
+       },
+       11, false, 13, "2,0.0,0.0,5.0,0.0,0.0,5.0,0.0,180.0,3,0\r\n"},
+      {"two half circles, the lead line stored first",
+       [](ChainFixture& f) {
+         f.Line(5, 0, 15, 0);
+         f.Arc(0, 0, 5, 0, 180);
+         f.Arc(0, 0, 5, 180, 360);
+       },
+       12, false, 11, "2,5.0,0.0,0.0,0.0,0.0,5.0,180.0,360.0,3,0\r\n"},
+      {"a square, the lead line stored last",
+       [](ChainFixture& f) {
+         f.Line(0, 0, 10, 0);
+         f.Line(10, 0, 10, 10);
+         f.Line(10, 10, 0, 10);
+         f.Line(0, 10, 0, 0);
+         f.Line(0, 0, -5, -5);
+       },
+       11, false, 15, "1,0.0,0.0,0.0,3,0\r\n"},
+      {"a circle",
+       [](ChainFixture& f) {
+         f.Arc(0, 0, 5, 0, 360);
+         f.Line(5, 0, 15, 0);
+       },
+       11, false, 12, "2,5.0,0.0,0.0,0.0,0.0,5.0,0.0,360.0,3,0\r\n"},
+      {"a circle picked against its run",
+       [](ChainFixture& f) {
+         f.Arc(0, 0, 5, 0, 360);
+         f.Line(5, 0, 15, 0);
+       },
+       11, true, 12, "2,5.0,0.0,0.0,0.0,0.0,-5.0,360.0,0.0,3,0\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool branch_mode : {false, true}) {
+      for (const auto search : {ChainFollowSearch::kPlainScan, ChainFollowSearch::kIndexed}) {
+        ChainFixture f;
+        f.chain.State.BranchMode = branch_mode;
+        f.chain.Search = search;
+        c.draw(f);
+        f.ChainContour(c.picked, c.reversed);
+        const std::string at = std::string(c.what) + (branch_mode ? ", branch mode" : "") +
+                               (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+        const std::string file = f.ChainFile(1);
+        const std::string last = c.last_record;
+        ASSERT_GE(file.size(), last.size()) << at;
+        EXPECT_EQ(file.substr(file.size() - last.size()), last) << at << "\n" << file;
+        EXPECT_EQ(f.command_state.PromptText, "") << at;
+        EXPECT_EQ(f.db.Store[c.lead].Group, 0) << at;
+        EXPECT_TRUE(f.picks.BranchLists.empty()) << at;
+      }
+    }
+  }
+}
+
 // Every closed loop closes on its start, whichever element it is picked on and whichever way,
 // also when the first element runs against the way it is stored.
 TEST(ChainFollowTest, AClosedLoopClosesOnItsStartFromEveryPick) {

@@ -269,12 +269,24 @@ class Follow {
   // as closed would cut a contour that is not there. Back at the start the chain closes in the
   // first scan that finds it there: after one element taken for a loop of two, at once for a
   // full circle. Going on instead would take a lead line leaving the start into the chain.
-  bool ClosesOnFirst(std::int32_t j) const {
+  bool ClosesOnFirst(std::int32_t j) {
     if (j != closing_ || scan_count_ < (first_is_circle_ ? 1 : 2)) return false;
+    return first_is_circle_ || BackAtStart(c_);
+  }
+  // The chain, ending at `end`, is back at its start: it has been away from there, ends within the
+  // tolerance of it, and no free element short enough to lie within the tolerance leads on from
+  // `end` towards the start (the lines of a curve exported finer than the tolerance).
+  // The element being taken, when the end is its far end, is not one that leads on.
+  bool BackAtStart(const ChainPoint& end, std::int32_t taking = -1);
+  bool NearStart(const ChainPoint& at) const {
     const double t = context_.Settings.ChainingTolerance;
     const ChainState& state = context_.State;
-    return std::fabs(c_.X - state.ChainStartX) < t && std::fabs(c_.Y - state.ChainStartY) < t;
+    return std::fabs(at.X - state.ChainStartX) < t && std::fabs(at.Y - state.ChainStartY) < t;
   }
+  // A free element other than j meets the chain end with one end and lies with its other end
+  // nearer (x, y) than the chain end is: (x, y) is reached through that element, not from the
+  // chain end directly. Only elements shorter than twice the tolerance can do so.
+  bool LeadsOnTowards(std::int32_t j, double x, double y);
   // An end within the tolerance of the chain end that lies nearer the start of the element taken
   // last belongs to that start: the element taken last is shorter than the tolerance (a chamfer
   // of a few microns), and an element there joins it behind, where the chain came from. Taking it
@@ -332,7 +344,58 @@ class Follow {
   std::vector<Match> retraces_;
   std::unique_ptr<ChainEndIndex> index_;
   std::vector<std::int32_t> near_;
+  std::vector<std::int32_t> leads_near_;
+  // The chain end has been farther than the tolerance from the chain's start.
+  bool left_start_ = false;
 };
+
+bool Follow::BackAtStart(const ChainPoint& end, std::int32_t taking) {
+  if (closing_ < 0 || !left_start_ || !NearStart(end)) return false;
+  const ChainState& state = context_.State;
+  const ChainPoint saved = c_;
+  c_ = end;
+  const bool leads_on = LeadsOnTowards(taking, state.ChainStartX, state.ChainStartY);
+  c_ = saved;
+  return !leads_on;
+}
+
+bool Follow::LeadsOnTowards(std::int32_t j, double x, double y) {
+  const double reach_x = x - c_.X, reach_y = y - c_.Y;
+  const double reach = reach_x * reach_x + reach_y * reach_y;
+  if (reach == 0) return false;
+  const double t = context_.Settings.ChainingTolerance;
+  const std::int32_t count = context_.Db.Store.Count;
+  const auto leads = [&](std::int32_t k) {
+    if (k == j || k == closing_) return false;
+    const std::optional<std::int16_t> word = WordOf(k);
+    if (!word || *word != 0) return false;
+    const ElementEnds e = EndsOf(context_.Db.Store, k);
+    const auto squared = [](double ax, double ay, double bx, double by) {
+      return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+    };
+    const double s_to_c = squared(e.SX, e.SY, c_.X, c_.Y);
+    const double e_to_c = squared(e.EX, e.EY, c_.X, c_.Y);
+    // The end nearer the chain end is the one that meets it; the other leads on.
+    const bool from_start = s_to_c <= e_to_c;
+    const double mx = from_start ? e.SX : e.EX, my = from_start ? e.SY : e.EY;
+    const double mz = from_start ? e.SZ : e.EZ;
+    const double fx = from_start ? e.EX : e.SX, fy = from_start ? e.EY : e.SY;
+    return Meets(mx, my, mz) && squared(fx, fy, x, y) < reach;
+  };
+  if (index_) {
+    index_->Near(c_.X, c_.Y, ElementStore::kFirstDrawingIndex, leads_near_);
+    for (const std::int32_t k : leads_near_) {
+      if (k <= count && leads(k)) return true;
+    }
+    return false;
+  }
+  for (std::int32_t k = ElementStore::kFirstDrawingIndex; k <= count; ++k) {
+    const ElementEnds e = EndsOf(context_.Db.Store, k);
+    if (!(std::fabs(e.EX - c_.X) < t || std::fabs(e.SX - c_.X) < t)) continue;
+    if (leads(k)) return true;
+  }
+  return false;
+}
 
 std::optional<std::int16_t> Follow::WordOf(std::int32_t j) const {
   if (!FollowLooksAt(context_.Db, j)) return std::nullopt;
@@ -407,7 +470,9 @@ bool Follow::TestElement(std::int32_t j) {
   ChainState& state = context_.State;
   const bool branch_mode = state.BranchMode;
 
-  auto candidate = [&](Direction way, double mark_x, double mark_y) {
+  auto candidate = [&](Direction way, double meet_x, double meet_y, double mark_x, double mark_y) {
+    // Reached through a shorter element that meets the chain end nearer: not a branch here.
+    if (LeadsOnTowards(j, meet_x, meet_y)) return false;
     if (context_.Db.Store[j].Colour == ColourIndex::kFixedCyan) {
       context_.View->DrawMarker(mark_x, mark_y, ColourIndex::kFixedCyan);
     }
@@ -432,15 +497,23 @@ bool Follow::TestElement(std::int32_t j) {
     return false;
   };
 
+  // An element shorter than the tolerance meets the chain end with both ends; it joins at the
+  // nearer one. A full circle's ends are one point: it keeps the sense of the arcs before it.
+  const auto distance = [this](double x, double y) {
+    return (x - c_.X) * (x - c_.X) + (y - c_.Y) * (y - c_.Y);
+  };
+  const bool start_nearer = distance(ends.SX, ends.SY) < distance(ends.EX, ends.EY);
   if (Meets(ends.EX, ends.EY, ends.EZ)) {
     if (ClosesOnFirst(j)) {
       scan_closed_ = true;
       return true;
     }
-    if (*word == 0 && !JoinsBehind(ends.EX, ends.EY)) {
+    const bool joins_forward =
+        start_nearer && Meets(ends.SX, ends.SY, ends.SZ) && !IsFullCircle(context_.Db.Store, j);
+    if (*word == 0 && !joins_forward && !JoinsBehind(ends.EX, ends.EY)) {
       // The end test marks the element, so that the start test does not count it twice.
       *word = ChainWord(context_);
-      if (candidate(Direction::kReversed, ends.SX, ends.SY)) return true;
+      if (candidate(Direction::kReversed, ends.EX, ends.EY, ends.SX, ends.SY)) return true;
     }
   }
   if (Meets(ends.SX, ends.SY, ends.SZ)) {
@@ -449,7 +522,7 @@ bool Follow::TestElement(std::int32_t j) {
       return true;
     }
     if (*word != 0 || JoinsBehind(ends.SX, ends.SY)) return false;
-    if (candidate(Direction::kForward, ends.EX, ends.EY)) return true;
+    if (candidate(Direction::kForward, ends.SX, ends.SY, ends.EX, ends.EY)) return true;
   }
   return false;
 }
@@ -566,11 +639,8 @@ void Follow::ChooseBranch() {
 // follow closes the chain. It ends on the start exactly, so that the chain file is as closed as
 // the follow says: a reader that finds its ends apart would cut it as an open chain.
 void Follow::EndOnChainStart() {
-  if (closing_ < 0) return;
   ChainState& state = context_.State;
-  const double t = context_.Settings.ChainingTolerance;
-  if (std::fabs(state.RecordEnd.X - state.ChainStartX) < t &&
-      std::fabs(state.RecordEnd.Y - state.ChainStartY) < t) {
+  if (BackAtStart(state.RecordEnd, match_.Element)) {
     state.RecordEnd.X = state.ChainStartX;
     state.RecordEnd.Y = state.ChainStartY;
   }
@@ -624,6 +694,7 @@ void Follow::Take() {
     c_ = {ends.EX, ends.EY, ends.EZ};
   }
   last_taken_ = j;
+  if (!NearStart(c_)) left_start_ = true;
   const std::int16_t word = ChainWord(context_);
   db.Current.Group = word;
   db.SaveElem(j);
@@ -663,6 +734,7 @@ void Follow::Run() {
   target_ = context_.Pick.FoundElement;
   c_ = state.StartEnd;
   from_ = {state.ChainStartX, state.ChainStartY, c_.Z};
+  left_start_ = !NearStart(c_);
   context_.ShowPrompt(context_.Text(ChainTexts::kHitEscToAbort));
   rx_ = context_.Pick.Pen.X;
   ry_ = context_.Pick.Pen.Y;

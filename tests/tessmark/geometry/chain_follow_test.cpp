@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -373,6 +375,65 @@ TEST(ChainFollowTest, ALoopWithALeadLineAtItsStartClosesWithoutIt) {
         EXPECT_EQ(f.command_state.PromptText, "") << at;
         EXPECT_EQ(f.db.Store[c.lead].Group, 0) << at;
         EXPECT_TRUE(f.picks.BranchLists.empty()) << at;
+      }
+    }
+  }
+}
+
+// A curve exported as a polyline of lines shorter than the chaining tolerance: each line meets the
+// chain end at both of its ends, and so do the next few lines. The chain still runs through the
+// lines one after the other in the direction picked, each once, and closes only where it started,
+// whatever the selection toggle, the search and the order of the lines in the store.
+TEST(ChainFollowTest, APolylineOfLinesShorterThanTheToleranceChainsLineByLine) {
+  constexpr int kLines = 40;
+  constexpr double kStep = 0.0004;
+  for (const bool closed : {true, false}) {
+    std::vector<ChainPoint> points;
+    const double radius = kLines * kStep / (2 * std::numbers::pi);
+    for (int i = 0; i <= kLines; ++i) {
+      const double a = 2 * std::numbers::pi * i / kLines;
+      points.push_back(closed ? ChainPoint{radius * std::cos(a), radius * std::sin(a), 0}
+                              : ChainPoint{i * kStep, 0, 0});
+    }
+    if (closed) points[kLines] = points[0];
+    for (const bool reversed : {false, true}) {
+      // The chain file the lines make when chained from the first line the way picked.
+      // An open polyline picked reversed is picked on its last line.
+      const int picked = reversed && !closed ? kLines - 1 : 0;
+      std::string expected;
+      for (int i = 0; i <= kLines; ++i) {
+        const int at = !reversed ? i : closed ? (kLines + 1 - i) % kLines : kLines - i;
+        const ChainPoint& p = points[static_cast<std::size_t>(at)];
+        expected += ChainPointRecord(i == 0 ? ChainRecordKind::kStart : ChainRecordKind::kLine, p.X,
+                                     p.Y, 0, 3, 0) +
+                    "\r\n";
+      }
+      for (const bool shuffled : {false, true}) {
+        for (const bool branch_mode : {false, true}) {
+          for (const auto search : {ChainFollowSearch::kPlainScan, ChainFollowSearch::kIndexed}) {
+            ChainFixture f;
+            f.chain.State.BranchMode = branch_mode;
+            f.chain.Search = search;
+            std::vector<int> order(kLines);
+            for (int i = 0; i < kLines; ++i) order[static_cast<std::size_t>(i)] = i;
+            if (shuffled) std::shuffle(order.begin(), order.end(), std::mt19937(7));
+            std::int32_t first = -1;
+            for (const int i : order) {
+              const ChainPoint& a = points[static_cast<std::size_t>(i)];
+              const ChainPoint& b = points[static_cast<std::size_t>(i + 1)];
+              const std::int32_t added = f.Line(a.X, a.Y, b.X, b.Y);
+              if (i == picked) first = added;
+            }
+            f.ChainContour(first, reversed);
+            const std::string at =
+                std::string(closed ? "closed" : "open") + (reversed ? ", picked reversed" : "") +
+                (shuffled ? ", shuffled" : "") + (branch_mode ? ", branch mode" : "") +
+                (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+            EXPECT_EQ(f.ChainFile(1), expected) << at;
+            EXPECT_TRUE(f.picks.BranchLists.empty()) << at;
+            EXPECT_EQ(f.command_state.PromptText, closed ? "" : "Chain is not Closed!") << at;
+          }
+        }
       }
     }
   }

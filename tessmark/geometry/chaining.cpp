@@ -413,6 +413,11 @@ bool Follow::Covers(std::int32_t j, double far_x, double far_y, std::int32_t k, 
   if (k < ElementStore::kFirstDrawingIndex || k > store.Count || k == j) return false;
   const double t = context_.Settings.ChainingTolerance;
   if (!(std::fabs(far_x - x) < t && std::fabs(far_y - y) < t)) return false;
+  // A copy ends where the other ends, not nearer the chain end: of two lines shorter than the
+  // tolerance one after the other, the second is no copy of the first.
+  const double to_end = (far_x - x) * (far_x - x) + (far_y - y) * (far_y - y);
+  const double to_chain = (far_x - c_.X) * (far_x - c_.X) + (far_y - c_.Y) * (far_y - c_.Y);
+  if (!(to_end < to_chain)) return false;
   const std::int16_t type = store.TypeAt(j);
   if (type != store.TypeAt(k)) return false;
   if (type != ElementType::kArc) return true;
@@ -734,7 +739,8 @@ void Follow::Run() {
   target_ = context_.Pick.FoundElement;
   c_ = state.StartEnd;
   from_ = {state.ChainStartX, state.ChainStartY, c_.Z};
-  left_start_ = !NearStart(c_);
+  // A full circle has been all the way round by the time it ends on its start.
+  left_start_ = first_is_circle_ || !NearStart(c_);
   context_.ShowPrompt(context_.Text(ChainTexts::kHitEscToAbort));
   rx_ = context_.Pick.Pen.X;
   ry_ = context_.Pick.Pen.Y;
@@ -787,7 +793,9 @@ void Follow::Run() {
       const bool took = take_now_ || candidates_ >= 1;
       if (took) Take();
       if (state.GroupChaining && std::round((rx_ - c_.X) * 1000.0) == 0 &&
-          std::round((ry_ - c_.Y) * 1000.0) == 0) {
+          std::round((ry_ - c_.Y) * 1000.0) == 0 && left_start_ && !LeadsOnTowards(-1, rx_, ry_)) {
+        // A group's chain closes where it started, once it has been away from there; a loop of
+        // lines finer than the tolerance comes that near its start at its first lines as well.
         closed_ = true;
       }
       if (closed_ || (took && match_.Element == target_) ||

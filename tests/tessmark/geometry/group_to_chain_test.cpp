@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_export.h"
@@ -160,6 +162,45 @@ TEST(GroupToChainTest, SettingBranchModeDuringTheQuestionStartsAgainWithoutQuest
   EXPECT_EQ(f.picks.GroupQuestions.size(), 1u);
   for (std::int32_t i = 11; i <= 16; ++i) EXPECT_GT(f.db.Store[i].Group, 0) << i;
   EXPECT_EQ(f.command_state.GroupCount, 0);
+}
+
+// A round hole exported as 40 lines, each shorter than the chaining tolerance: the chain is back
+// within the tolerance of its start after every one of the first and last few lines. The group
+// still becomes one closed chain of all 40 lines in order, asked for once, whatever the selection
+// toggle.
+TEST(GroupToChainTest, ALoopOfLinesShorterThanTheToleranceBecomesOneChain) {
+  constexpr int kLines = 40;
+  constexpr double kStep = 0.0004;
+  const double radius = kLines * kStep / (2 * std::numbers::pi);
+  std::vector<ChainPoint> points;
+  for (int i = 0; i < kLines; ++i) {
+    const double a = 2 * std::numbers::pi * i / kLines;
+    points.push_back({10 + radius * std::cos(a), 10 + radius * std::sin(a), 0});
+  }
+  points.push_back(points.front());
+  std::string expected;
+  for (int i = 0; i <= kLines; ++i) {
+    const ChainPoint& p = points[static_cast<std::size_t>(i)];
+    expected += ChainPointRecord(i == 0 ? ChainRecordKind::kStart : ChainRecordKind::kLine, p.X,
+                                 p.Y, 0, 3, 0) +
+                "\r\n";
+  }
+  for (const bool branch_mode : {false, true}) {
+    ChainFixture f;
+    f.chain.State.BranchMode = branch_mode;
+    for (int i = 0; i < kLines; ++i) {
+      const ChainPoint& a = points[static_cast<std::size_t>(i)];
+      const ChainPoint& b = points[static_cast<std::size_t>(i + 1)];
+      f.Line(a.X, a.Y, b.X, b.Y);
+    }
+    GroupAll(f);
+    f.picks.Element(11, points[0].X, points[0].Y);
+    GroupToChain(f.chain);
+    const char* at = branch_mode ? "branch mode" : "asked";
+    EXPECT_EQ(f.ChainFile(1), expected) << at;
+    EXPECT_EQ(f.picks.GroupQuestions.size(), branch_mode ? 0u : 1u) << at;
+    for (std::int32_t i = 11; i < 11 + kLines; ++i) EXPECT_EQ(f.db.Store[i].Group, 1) << at << i;
+  }
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tessmark/geometry/window_selection.h"
 #include "tessmark/commands/delete_commands.h"
-#include "tessmark/shell/main_menus.h"
 #include "tessmark/drawing/text_table.h"
+#include "tessmark/geometry/window_selection.h"
+#include "tessmark/shell/main_menus.h"
 #include "tests/tessmark/geometry/chain_test_support.h"
 #include "tests/tessmark/render/render_fixture.h"
 
@@ -705,6 +705,44 @@ TEST_F(ChainClickTest, ChainCommandStartsAChainAtTheClickedCorner) {
   EXPECT_NE(db.Store[first].Group, 0) << "the clicked element starts the chain";
   EXPECT_EQ(state.ChainCount, 1);
   EXPECT_TRUE(state.ChainFileOpen);
+}
+
+// A Ctrl+Alt click on a side starts the chain at the click on the side's longer piece; the Chain
+// button then follows the outline round to the click.
+TEST_F(ChainClickTest, CtrlAltClickStartsTheChainAtTheClickOnTheLongerPiece) {
+  struct Case {
+    double x, y;  // the click, on a side of a rectangle 40 by 30
+    const char* expected;
+  };
+  const Case cases[] = {
+      {10, 0,
+       "9,10.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n1,40.0,30.0,0.0,6,0\r\n"
+       "1,0.0,30.0,0.0,6,0\r\n1,0.0,0.0,0.0,6,0\r\n1,10.0,0.0,0.0,6,0\r\n"},
+      {30, 0,
+       "9,30.0,0.0,0.0,6,0\r\n1,0.0,0.0,0.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
+       "1,40.0,30.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n1,30.0,0.0,0.0,6,0\r\n"},
+  };
+  // As the drawing window wires it.
+  chains.Hooks.AdjustChainStart = [this]() { commands.AdjustChainStart(); };
+  for (const Case& c : cases) {
+    db.InitialiseStore();
+    db.AddLine(0, 0, 0, 40, 0, 0);
+    db.AddLine(40, 0, 0, 40, 30, 0);
+    db.AddLine(40, 30, 0, 0, 30, 0);
+    db.AddLine(0, 30, 0, 0, 0, 0);
+    dispatch.Dispatch("cmdChain");
+    commands.KeyDown({KeyCode::kCtrl, KeyShift::kCtrl});
+    commands.KeyDown({KeyCode::kAlt, KeyShift::kCtrl | KeyShift::kAlt});
+    ClickAt(c.x, c.y);
+    commands.KeyUp({KeyCode::kAlt, 0});
+    dispatch.Dispatch("cmdChain");
+    EXPECT_EQ(testing::ReadBytes(ChainTempFilePath(chains.TempFolder, chains.State.CurrentSlot)),
+              c.expected)
+        << c.x;
+    EXPECT_EQ(state.PromptText, "") << c.x;
+    EXPECT_EQ(db.Store.Count, 15) << "one side broken in two";
+    ReleaseChain(chains, chains.State.CurrentSlot);
+  }
 }
 
 }  // namespace

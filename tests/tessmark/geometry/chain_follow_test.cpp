@@ -17,6 +17,12 @@ using testing::ChainFixture;
 using testing::Golden;
 using Kind = ChainPickAnswer::Kind;
 
+// How a follow ran, for the messages of the tests that run it every way.
+std::string FollowModes(bool branch_mode, ChainFollowSearch search) {
+  return std::string(branch_mode ? ", branch mode" : "") +
+         (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+}
+
 TEST(ChainFollowTest, LineAndHalfCircleClosesSilently) {
   ChainFixture f;
   const auto line = f.Line(0, 0, 10, 0);
@@ -146,8 +152,7 @@ TEST(ChainFollowTest, AChainStartedOnAnElementShorterThanTheToleranceRunsAsPicke
           f.ChainContour(chamfer, picked_reversed);
           const std::string at = std::string(picked_reversed ? "picked reversed" : "picked along") +
                                  (sides_reversed ? ", sides reversed" : "") +
-                                 (branch_mode ? ", branch mode" : "") +
-                                 (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+                                 FollowModes(branch_mode, search);
           EXPECT_EQ(f.ChainFile(1), picked_reversed ? clockwise : anticlockwise) << at;
           EXPECT_TRUE(f.picks.BranchLists.empty()) << at;
           EXPECT_EQ(f.command_state.PromptText, "") << at;
@@ -219,8 +224,7 @@ TEST(ChainFollowTest, ElementsDrawnTwiceChainAsTheFigureDrawnOnce) {
           }
         }
         twice.ChainContour(first);
-        const std::string at = std::string(c.Name) + (branch_mode ? ", branch mode" : "") +
-                               (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+        const std::string at = std::string(c.Name) + FollowModes(branch_mode, search);
         EXPECT_EQ(twice.ChainFile(1), once.ChainFile(1)) << at;
         EXPECT_EQ(twice.command_state.PromptText, "") << at;
         EXPECT_TRUE(twice.picks.BranchLists.empty()) << at;
@@ -366,8 +370,7 @@ TEST(ChainFollowTest, ALoopWithALeadLineAtItsStartClosesWithoutIt) {
         f.chain.Search = search;
         c.draw(f);
         f.ChainContour(c.picked, c.reversed);
-        const std::string at = std::string(c.what) + (branch_mode ? ", branch mode" : "") +
-                               (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+        const std::string at = std::string(c.what) + FollowModes(branch_mode, search);
         const std::string file = f.ChainFile(1);
         const std::string last = c.last_record;
         ASSERT_GE(file.size(), last.size()) << at;
@@ -427,8 +430,7 @@ TEST(ChainFollowTest, APolylineOfLinesShorterThanTheToleranceChainsLineByLine) {
             f.ChainContour(first, reversed);
             const std::string at =
                 std::string(closed ? "closed" : "open") + (reversed ? ", picked reversed" : "") +
-                (shuffled ? ", shuffled" : "") + (branch_mode ? ", branch mode" : "") +
-                (search == ChainFollowSearch::kIndexed ? ", indexed" : "");
+                (shuffled ? ", shuffled" : "") + FollowModes(branch_mode, search);
             EXPECT_EQ(f.ChainFile(1), expected) << at;
             EXPECT_TRUE(f.picks.BranchLists.empty()) << at;
             EXPECT_EQ(f.command_state.PromptText, closed ? "" : "Chain is not Closed!") << at;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QMouseEvent>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tests/tessmark/ui/support/drawing_window_driver.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -28,8 +28,8 @@ std::filesystem::path ScratchFolder() {
   return folder;
 }
 
-// The main window wired for chaining, its main view two pixels to the drawing unit with the
-// drawing origin at pixel (300, 300), and the chain temp files in a scratch folder.
+// The main window wired for chaining, its main view the driven view of the window tests, and the
+// chain temp files in a scratch folder.
 struct ChainWindow {
   ChainWindow()
       : session(window.Session()),
@@ -44,28 +44,11 @@ struct ChainWindow {
     window.resize(900, 700);
     window.show();
     QApplication::processEvents();
-    ViewState& view = session.View;
-    view.ViewScale[kMainView] = 2.0f;
-    view.ViewOriginX[kMainView] = 300;
-    view.ViewOriginY[kMainView] = 300;
-    view.PickAperture[kMainView] = 4.0f;
+    testing::SetDrivenView(window);
   }
   ~ChainWindow() { std::filesystem::remove_all(temp); }
 
-  // A left click in the drawing window at a drawing point.
-  void Click(double x, double y) {
-    DrawingView* draw = window.DrawWindow();
-    const QPoint at(300 + static_cast<int>(2 * x), 300 - static_cast<int>(2 * y));
-    for (QEvent::Type type :
-         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-      const Qt::MouseButtons held =
-          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-      QMouseEvent event(type, QPointF(at), draw->mapToGlobal(QPointF(at)), button, held,
-                        Qt::NoModifier);
-      QApplication::sendEvent(draw, &event);
-    }
-  }
+  void Click(double x, double y) { testing::ClickDrawing(window, x, y); }
 
   frmMain window;
   TessmarkSession& session;

@@ -441,6 +441,60 @@ TEST(ChainFollowTest, APolylineOfLinesShorterThanTheToleranceChainsLineByLine) {
   }
 }
 
+// A rectangle whose corners are rounded by arcs of a radius below the chaining tolerance, as
+// drawings from elsewhere round every corner: both ends of each corner arc meet the side before
+// it, and so does the side after it. The chain takes every side and every corner arc once, in
+// order, asks nothing and closes, whatever the store order, the toggle and the search.
+TEST(ChainFollowTest, CornersRoundedFinerThanTheToleranceChainWithTheirArcs) {
+  struct Element {
+    bool Arc;
+    double A, B, C, D, E;  // a line x1, y1, x2, y2; an arc cx, cy, r, start, end
+  };
+  for (const double r : {0.0003, 0.0008}) {
+    const std::vector<Element> outline = {
+        {false, r, 0, 40 - r, 0, 0},   {true, 40 - r, r, r, 270, 360},
+        {false, 40, r, 40, 30 - r, 0}, {true, 40 - r, 30 - r, r, 0, 90},
+        {false, 40 - r, 30, r, 30, 0}, {true, r, 30 - r, r, 90, 180},
+        {false, 0, 30 - r, 0, r, 0},   {true, r, r, r, 180, 270}};
+    // Stored out of order, some sides against the outline's direction; the bottom side first.
+    const std::size_t order[] = {0, 5, 2, 7, 4, 1, 6, 3};
+    for (const bool reversed : {false, true}) {
+      for (const bool branch_mode : {false, true}) {
+        for (const auto search : {ChainFollowSearch::kPlainScan, ChainFollowSearch::kIndexed}) {
+          ChainFixture f;
+          f.chain.State.BranchMode = branch_mode;
+          f.chain.Search = search;
+          for (const std::size_t i : order) {
+            const Element& e = outline[i];
+            if (e.Arc) {
+              f.Arc(e.A, e.B, e.C, e.D, e.E);
+            } else if (i % 4 == 2) {
+              f.Line(e.C, e.D, e.A, e.B);
+            } else {
+              f.Line(e.A, e.B, e.C, e.D);
+            }
+          }
+          f.ChainContour(ElementStore::kFirstDrawingIndex, reversed);
+          const std::string at = "radius " + std::to_string(r) +
+                                 (reversed ? ", picked reversed" : "") +
+                                 FollowModes(branch_mode, search);
+          const std::string file = f.ChainFile(1);
+          EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9) << at << "\n" << file;
+          for (std::int32_t e = 11; e <= 18; ++e) EXPECT_EQ(f.db.Store[e].Group, 1) << at << e;
+          EXPECT_TRUE(f.picks.BranchLists.empty()) << at;
+          EXPECT_EQ(f.command_state.PromptText, "") << at;
+          // Round the outline the way it was picked: the record after the bottom side is its
+          // corner arc at (40, 0), or the one at (0, 0) when picked the other way.
+          const std::string second = file.substr(file.find('\n') + 1);
+          const std::string third = second.substr(second.find('\n') + 1);
+          EXPECT_EQ(third.substr(0, 2), "2,") << at << "\n" << file;
+          EXPECT_EQ(std::stod(third.substr(2)) > 20, !reversed) << at << "\n" << file;
+        }
+      }
+    }
+  }
+}
+
 // Every closed loop closes on its start, whichever element it is picked on and whichever way,
 // also when the first element runs against the way it is stored.
 TEST(ChainFollowTest, AClosedLoopClosesOnItsStartFromEveryPick) {

@@ -378,6 +378,12 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
   } else {
     if (start <= end) start += (std::floor((end - start) / 360.0) + 1.0) * 360.0;
   }
+  // An arc of many turns (a file may say 0 to 9e8 degrees) would walk millions of chords over the
+  // same circle: beyond two turns it keeps its start and end and runs one turn plus the rest.
+  if (std::abs(end - start) > 720.0) {
+    const double rest = 360.0 + std::fmod(std::abs(end - start), 360.0);
+    end = end > start ? start + rest : start - rest;
+  }
   double a0 = start * std::numbers::pi / 180.0;
   double a1 = end * std::numbers::pi / 180.0;
   const BackplotState& plot = ctx_.backplot;

@@ -401,6 +401,30 @@ TEST_F(DrawArcTest, AClockwiseArcFrom0To90SweepsThe270DegreesRoundTheLeft) {
   EXPECT_NEAR(static_cast<double>(lines.size()), 46 * 0.75, 1.0);
 }
 
+TEST_F(DrawArcTest, AnArcOfManyTurnsDrawsAtMostTwoTurnsAndStillEndsAtItsEndAngle) {
+  // A drawing file may hold any angles within the coordinate limit: an arc from 0 to 9e8 degrees
+  // runs two and a half million turns, which walked chord by chord never ends.
+  const struct {
+    double start, end, r;
+    int end_x, end_y;  // the pixel of the end angle on the circle of radius 100 round (400, 300)
+  } cases[] = {{0, 9e8, 100, 500, 300},
+               {0, 9e8 + 90, 100, 400, 200},
+               {0, -9e8, -100, 500, 300},
+               {90, -9e8 - 90, -100, 400, 400},
+               {-9e8, 9e8, 100, 500, 300}};
+  for (const auto& c : cases) {
+    surface.ClearOps();
+    ColourValue colour = 0;
+    primitives.DrawArc(0, 0, 0, c.start, c.end, c.r, colour);
+    const auto lines = VisibleLines(surface);
+    ASSERT_FALSE(lines.empty()) << c.start << " " << c.end;
+    EXPECT_GE(lines.size(), 46u) << c.start << " " << c.end;  // at least the whole circle
+    EXPECT_LE(lines.size(), 2 * 46u) << c.start << " " << c.end;
+    EXPECT_EQ(lines.back().x2, c.end_x) << c.start << " " << c.end;
+    EXPECT_EQ(lines.back().y2, c.end_y) << c.start << " " << c.end;
+  }
+}
+
 TEST_F(DrawArcTest, YSignMinusOneMirrorsAnArcAboutTheXAxis) {
   ColourValue colour = 0;
   primitives.DrawArc(10, 20, 0, 0, 90, 50, colour);

@@ -856,10 +856,11 @@ PlotEnd Backplotter::PlotParsed(const ParsedToolpath& parsed, const std::string&
       host_.ShowSummary(BackplotSummary(run.position_line, state_, stats_), run.invisible);
       if (!Settings.NotPostOut) host_.WriteToolFileUsed(path);
     }
-    // Lines passed over are the last word on the prompt line, so that the user sees the file was
-    // not read as written.
+    // Lines passed over, or a file cut short, are the last word on the prompt line, so that the
+    // user sees the file was not read as written.
     const std::string passed_over = NotCodeLinesText(parsed);
     if (!passed_over.empty()) host_.Prompt(passed_over);
+    if (parsed.EndedUnexpectedly && state_.ImportMode) host_.Prompt(std::string(kEndOfFileText));
     if (!state_.ImportMode) state_.ToolpathShown = true;
   }
   state_.BackplotFast = false;

@@ -521,6 +521,21 @@ TEST_F(Backplot, UnexpectedEndPromptsAndStillReturnsHome) {
   EXPECT_TRUE(host_.Drawn.back().Dotted);
 }
 
+TEST_F(Backplot, AnImportCutShortEndsWithTheUnexpectedEndAsTheLastWord) {
+  // The file's name on the prompt line would otherwise hide that the drawing holds only part of
+  // the file.
+  const std::string text =
+      FileText({{10, OperationLine(1, 1, 0, 0, 10)}, {11, "0 6 10 0 0 6"}, {1, "0 3 4 10 0"}}) +
+      "1\r\n";
+  state_.ImportMode = true;
+  parsed_ = ParseToolpathText(text);
+  ASSERT_EQ(plot_.PlotParsed(parsed_, "cut.pst"), PlotEnd::kCompleted);
+  ASSERT_EQ(host_.Elements.size(), 1u);
+  ASSERT_FALSE(host_.Prompts.empty());
+  EXPECT_EQ(host_.Prompts.back(), "End of File reached unexpectedly");
+  EXPECT_EQ(host_.Beeps, 1);
+}
+
 TEST_F(Backplot, ExcludedOperationIsNotDrawnAndReported) {
   const Records ops = {
       {15, "one"},

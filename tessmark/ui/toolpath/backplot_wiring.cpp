@@ -175,22 +175,44 @@ class BackplotWiring::WindowHost : public BackplotHost {
   QElapsedTimer since_;
 };
 
-// Import mode: the moves become elements of the drawing.
+// Import mode: the moves become elements of the drawing. A move the drawing cannot hold (one on
+// the spot, one beyond the coordinate limit, an arc of no radius or beyond the largest radius, any
+// move once the store is full) is counted rather than reported one by one: a file from elsewhere
+// may hold thousands of them, each of which would otherwise ask the user for an OK.
 class BackplotWiring::ImportHost : public BackplotHost {
  public:
-  explicit ImportHost(BackplotWiring& owner) : owner_(owner) {}
+  explicit ImportHost(BackplotWiring& owner)
+      : owner_(owner),
+        kept_silent_(Db().Flags.ZeroLengthSilent),
+        kept_zero_count_(Db().Flags.ZeroLengthCount) {
+    Db().Flags.ZeroLengthSilent = 3;
+    Db().Flags.ZeroLengthCount = 0;
+  }
+  ~ImportHost() override {
+    Db().Flags.ZeroLengthSilent = kept_silent_;
+    Db().Flags.ZeroLengthCount = kept_zero_count_;
+  }
+  ImportHost(const ImportHost&) = delete;
+  ImportHost& operator=(const ImportHost&) = delete;
+
   void AddLine(double x1, double y1, double z1, double x2, double y2, double z2,
                int colour) override {
     LayerTable& layers = Db().Layers;
     const std::int16_t kept = layers.CurrentColour;
     if (colour != 0) layers.CurrentColour = static_cast<std::int16_t>(colour);
-    Db().AddLine(x1, y1, z1, x2, y2, z2);
+    Add([&]() { Db().AddLine(x1, y1, z1, x2, y2, z2); });
     layers.CurrentColour = kept;
   }
   void AddArc(double cx, double cy, double z, double radius, double start, double end) override {
-    Db().AddArc(cx, cy, z, radius, start, end);
+    if (radius == 0 || !(std::fabs(radius) <= Db().Options.MaximumRad)) {
+      ++refused_;
+      return;
+    }
+    Add([&]() { Db().AddArc(cx, cy, z, radius, start, end); });
   }
-  void AddPoint(double x, double y, double z) override { Db().AddPoint(x, y, z); }
+  void AddPoint(double x, double y, double z) override {
+    Add([&]() { Db().AddPoint(x, y, z); });
+  }
   bool EndImportAtArc() override {
     return QMessageBox::question(&owner_.window_, "Display Error",
                                  QString::fromStdString(std::string(kArcNotInPlaneText)),
@@ -211,9 +233,43 @@ class BackplotWiring::ImportHost : public BackplotHost {
   }
   void ErrorBeep() override { QApplication::beep(); }
 
+  // What the import passed over, for the prompt line; empty when it took every move.
+  std::string PassedOverText() const {
+    std::string text;
+    if (const std::int32_t zero = Db().Flags.ZeroLengthCount; zero > 0)
+      text = std::to_string(zero) + Db().Text(StoreTextNumbers::kZeroLengthLinesIgnored);
+    if (refused_ > 0) {
+      if (!text.empty()) text += "; ";
+      text += std::to_string(refused_) + (refused_ == 1 ? " move" : " moves") +
+              " beyond what the drawing holds passed over";
+    }
+    return text;
+  }
+
  private:
-  DrawingDatabase& Db() { return owner_.window_.Session().Db; }
+  DrawingDatabase& Db() const { return owner_.window_.Session().Db; }
+  // Runs one add; a move the store did not take and did not count as zero-length is refused.
+  // Once the store is full nothing more is tried, so that its message comes once.
+  template <typename AddOne>
+  void Add(AddOne add_one) {
+    DrawingDatabase& db = Db();
+    if (full_) {
+      ++refused_;
+      return;
+    }
+    const std::int32_t count = db.Store.Count;
+    const std::int32_t zero = db.Flags.ZeroLengthCount;
+    add_one();
+    if (db.Store.Count != count || db.Flags.ZeroLengthCount != zero) return;
+    ++refused_;
+    full_ = count >= ElementStore::kMaximumIndex;
+  }
+
   BackplotWiring& owner_;
+  std::int16_t kept_silent_;
+  std::int32_t kept_zero_count_;
+  int refused_ = 0;
+  bool full_ = false;
 };
 
 void BackplotWiring::ToolpathLoader::ImportDrawing(const std::string& path) {
@@ -246,6 +302,13 @@ PlotEnd BackplotWiring::Import(std::string path) {
   const PlotEnd end = importer.PlotToolPath(path);
   importing_ = false;
   if (!alive_) return end;
+  // What was passed over is the last word, before any warning the plot left, in place of the
+  // file's name.
+  if (std::string passed = host.PassedOverText(); !passed.empty()) {
+    const std::string& last = s.Command.PromptText;
+    if (!last.empty() && last != LoadedFileText(path)) passed += "; " + last;
+    host.Prompt(passed);
+  }
   st.ImportMode = false;
   st.ToolpathShown = shown;
   s.Db.Layers.CurrentLayer = layer;

@@ -183,6 +183,55 @@ TEST_F(BackplotWindow, OpeningAToolpathFileImportsItsMovesAsElements) {
   EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
 }
 
+// A file from elsewhere with moves the drawing cannot hold: twenty moves on the spot, moves out
+// beyond the coordinate limit and back, an arc far larger than the largest radius and one of no
+// radius. The import asks nothing of the user for each of them, keeps every other move, and the
+// prompt line says how many it passed over.
+TEST_F(BackplotWindow, MovesTheDrawingCannotHoldAreCountedOnThePromptNotBoxedOneByOne) {
+  std::string moves;
+  for (int i = 0; i < 20; ++i) moves += "1\r\n41 10 0 -1 100\r\n";
+  std::ofstream(file_, std::ios::binary | std::ios::trunc)
+      << "15\r\nOutline\r\n11\r\n0 6 10 0 0 6\r\n"
+         "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50\r\n"
+         "0\r\n0 0 0 5 0\r\n"
+         "1\r\n41 10 0 -1 100\r\n"
+      << moves
+      << "1\r\n41 2e9 0 -1 100\r\n"
+         "1\r\n41 20 0 -1 100\r\n"
+         "1\r\n41 30 0 -1 100\r\n"
+         "2\r\n41 0 40 0 35 300000 -1 100\r\n"
+         "2\r\n41 0 50 0 50 0 -1 100\r\n"
+         "1\r\n41 60 0 -1 100\r\n"
+         "12\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50 5.165\r\n";
+  std::vector<std::string> boxes;
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&]() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      boxes.push_back(modal->windowTitle().toStdString());
+      modal->close();
+    }
+  });
+  answer.start();
+  DrawingDatabase& db = window_.Session().Db;
+  const auto before = db.Store.Count;
+  window_.Loader().ImportDrawing(file_.string());
+  answer.stop();
+  EXPECT_TRUE(boxes.empty()) << boxes.size() << " boxes, the first " << boxes.front();
+  // The rapid's point, the lines 0 to 10, 20 to 30 and 50 to 60.
+  ASSERT_EQ(db.Store.Count - before, 4);
+  const double starts[] = {0, 0, 20, 50};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(db.LoadElem(before + 1 + i));
+    EXPECT_EQ(db.Current.Type, i == 0 ? ElementType::kPoint : ElementType::kLine) << i;
+    EXPECT_EQ(db.Current.D[1], starts[i]) << i;
+  }
+  EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
+            "20 Zero Length Line(s) Ignored; 4 moves beyond what the drawing holds passed over");
+  // The store's own warning of a zero-length line is back for the commands after the import.
+  EXPECT_EQ(db.Flags.ZeroLengthSilent, 0);
+}
+
 // The records a machining dialog wrote, two operations with a tool change between them: plotted
 // to their end with no step asked for and no summary, and left on show. A step asked for is
 // answered with Escape, so that the fault fails the test instead of holding it up.

@@ -141,6 +141,31 @@ TEST_F(DrawingFileWiringTest, ACommandLineDrawingIsShownAsSavedAndSavedBackUncha
   EXPECT_TRUE(second.run.dialogs.asked.empty());
 }
 
+// Another program wrote the bracket's circle as running from 0 to 900000000 degrees: the drawing
+// opens and shows the same circle, without walking two and a half million turns of it.
+TEST_F(DrawingFileWiringTest, ACircleWrittenAsManyTurnsOpensAndShowsTheCircle) {
+  const Saved saved = SaveBracket();
+  std::string text = ReadWhole(drawing);
+  const std::size_t arc = text.find("ARC");
+  ASSERT_NE(arc, std::string::npos);
+  const std::size_t end_angle = text.find(",  360,", arc);
+  ASSERT_NE(end_angle, std::string::npos) << text.substr(arc, 80);
+  text.replace(end_angle, 7, ",  900000000,");
+  WriteWhole(drawing, text);
+
+  ProgramRun run(folder, drawing.string());
+  ASSERT_TRUE(run.run.opened);
+  run.window.RedrawDrawing();
+  const QImage shown = run.window.DrawWindow()->grab().toImage();
+  ASSERT_EQ(shown.size(), saved.Shown.size());
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x)
+      differing += shown.pixel(x, y) != saved.Shown.pixel(x, y);
+  }
+  EXPECT_LE(differing, 16);
+}
+
 TEST_F(DrawingFileWiringTest, ADrawingWithoutItsViewIsFittedToTheWindow) {
   const Saved saved = SaveBracket();
   // Another program's drawing carries no view of its own.

@@ -343,13 +343,16 @@ void TransformElements(TransformContext& context, int mode) {
     if (type >= 0 && GroupWordOf(type, db.Store[i].Group) != 0) visit.push_back(i);
   }
   std::vector<std::int32_t> next;
+  bool full = false;
   for (std::int32_t k = 1; k <= p.Repetitions; ++k) {
     Step t;
     t.S = 1 + k * (s - 1);
     t.Ox = k * p.OffsetX;
     t.Oy = k * p.OffsetY;
     t.Oz = k * p.OffsetZ;
-    t.A = k * p.RotationAngle;
+    // Whole turns change nothing; left in, a huge angle would turn points and angles apart and
+    // step angles back into range for ever.
+    t.A = std::fmod(k * p.RotationAngle, 360.0);
     t.Axis = p.ScaleAxis;
     t.Centre = db.RotationCentre;
     const std::int32_t last = range_end;
@@ -377,6 +380,13 @@ void TransformElements(TransformContext& context, int mode) {
       if (element.Type == ElementType::kArc && element.D[4] == 0) {
         next.push_back(i);
         continue;
+      }
+      // A copy takes the original's place and the original goes behind the last element: with
+      // no room there the copy would become a move. The store says it is full and stops here.
+      if (copy && db.Store.Count >= ElementStore::kMaximumIndex && !db.Options.DevelopmentMode) {
+        db.NextElementIndex();
+        full = true;
+        break;
       }
       if (!copy && context.View != nullptr) {
         context.View->EraseElement(original);
@@ -409,6 +419,7 @@ void TransformElements(TransformContext& context, int mode) {
           context.View->DrawElement(db.Current, GroupColourOf(db.Current));
       }
     }
+    if (full) break;
     // Left-out elements stay before the appended originals: the store's order again.
     std::sort(next.begin(), next.end());
     visit.swap(next);

@@ -305,6 +305,46 @@ TEST(TransformTest, ARotatedRadiusDimensionGetsItsLeaderDirectionAgain) {
   EXPECT_EQ(d[4], 5);
 }
 
+TEST(TransformTest, AnAngleDimensionTurnedByAHugeAngleKeepsItsAnglesWithinATurn) {
+  // The angle comes from the user's entry: stepping 360 at a time from 1e20 never ends. 1e20
+  // degrees are 280 past whole turns.
+  const struct {
+    double angle;
+    double start;  // the first angle afterwards, in 0..360
+  } cases[] = {{1e20, 290}, {-1e20, 90}, {7200 + 30, 40}};
+  for (const auto& c : cases) {
+    TransformFixture f;
+    f.db.Current = CurrentElement{};
+    f.db.Current.Type = ElementType::kDimension;
+    f.db.Current.D = {0, 0, 0, 10, 80, 5, kAngularDimensionMark, 0, 0};
+    f.db.Current.Group = -1;
+    ASSERT_TRUE(f.db.NextElementIndex());
+    ASSERT_TRUE(f.db.SaveElem(f.db.Store.Count));
+    const auto dimension = f.db.Store.Count;
+    f.command_state.CopyMode = false;
+    f.transform.Params.RotationAngle = c.angle;
+    TransformElements(f.transform, 0);
+    const auto& d = f.db.Store[dimension].D;
+    EXPECT_NEAR(d[3], c.start, 1e-6) << c.angle;
+    EXPECT_NEAR(d[4] - d[3], 70, 1e-6) << c.angle;
+  }
+}
+
+TEST(TransformTest, ACopyIntoAFullStoreLeavesTheOriginalWhereItWas) {
+  TransformFixture f;
+  const auto line = f.Grouped(f.Line(1, 0, 2, 0), -4);
+  // The rest of the store holds points.
+  while (f.db.Store.Count < ElementStore::kMaximumIndex) f.Point(5, 5);
+  f.command_state.CopyMode = true;
+  f.transform.Params.OffsetX = 10;
+  TransformElements(f.transform, 0);
+  EXPECT_EQ(f.db.Store.Count, ElementStore::kMaximumIndex);
+  EXPECT_EQ(f.db.Store.TypeAt(line), ElementType::kLine);
+  EXPECT_EQ(f.db.Store[line].D[1], 1);
+  EXPECT_EQ(f.db.Store[line].D[4], 2);
+  EXPECT_FALSE(f.shell_messages.Boxes.empty());
+}
+
 TEST(TransformTest, AFirstFormDimensionThatCannotBeLaidOutMovesToLayer9) {
   TransformFixture f;
   f.db.Layers.SetLayerColour(9, 4);

@@ -197,6 +197,25 @@ TEST(EditingWindowTest, RotateAGroupByATypedAngleWithThreeCopies) {
   EXPECT_TRUE(p.Session().Command.CopyMode);
 }
 
+// 1e20 degrees lie 280 past whole turns: the arc turns as by 280, its points and its angles
+// alike, instead of its angles collapsing into a whole circle.
+TEST(EditingWindowTest, AnArcTurnedByAHugeTypedAngleTurnsByWhatLiesPastWholeTurns) {
+  std::vector<std::array<double, 7>> turned;
+  for (const char* angle : {"1e20", "280"}) {
+    EditingProgram p(std::string("rotate-huge-") + angle);
+    ASSERT_TRUE(p.run.opened);
+    p.Db().AddArc(10, 0, 0, 5, 0, 90);
+    const auto arc = p.Grouped(p.Db().Store.Count);
+    p.Db().RotationCentre = {0, 0};
+    p.Session().Command.CopyMode = false;
+    p.Xform([angle](frmXform& xform) { xform.RotationAngle->setText(angle); });
+    turned.push_back(p.Db().Store[arc].D);
+  }
+  ASSERT_EQ(turned.size(), 2u);
+  for (std::size_t k = 1; k <= 6; ++k) EXPECT_NEAR(turned[0][k], turned[1][k], 1e-6) << k;
+  EXPECT_NEAR(turned[1][6] - turned[1][5], 90, 1e-6);
+}
+
 TEST(EditingWindowTest, MoveWithRepetitionsIsRefusedAndChangesNothing) {
   EditingProgram p("move-reps");
   ASSERT_TRUE(p.run.opened);

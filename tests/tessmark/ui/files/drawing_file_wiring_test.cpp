@@ -48,6 +48,15 @@ std::vector<ElementDump> Elements(const DrawingDatabase& db) {
   return elements;
 }
 
+// The pixels where two pictures of the same size differ.
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return differing;
+}
+
 // One run of the whole program on the test's data folder, with the command line given.
 struct ProgramRun {
   ProgramRun(const testing::DataFolder& folder, const std::string& command_line)
@@ -115,11 +124,7 @@ TEST_F(DrawingFileWiringTest, ACommandLineDrawingIsShownAsSavedAndSavedBackUncha
   second.window.RedrawDrawing();
   const QImage shown = second.window.DrawWindow()->grab().toImage();
   ASSERT_EQ(shown.size(), saved.Shown.size());
-  int differing = 0;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x)
-      differing += shown.pixel(x, y) != saved.Shown.pixel(x, y);
-  }
+  const int differing = DifferingPixels(shown, saved.Shown);
   // The file keeps the scale to six places, which may move a few arc pixels by one.
   EXPECT_LE(differing, 16);
   if (const char* snapshots = std::getenv("MARVANE_SNAPSHOT_FOLDER"); snapshots != nullptr) {
@@ -158,11 +163,7 @@ TEST_F(DrawingFileWiringTest, ACircleWrittenAsManyTurnsOpensAndShowsTheCircle) {
   run.window.RedrawDrawing();
   const QImage shown = run.window.DrawWindow()->grab().toImage();
   ASSERT_EQ(shown.size(), saved.Shown.size());
-  int differing = 0;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x)
-      differing += shown.pixel(x, y) != saved.Shown.pixel(x, y);
-  }
+  const int differing = DifferingPixels(shown, saved.Shown);
   EXPECT_LE(differing, 16);
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -257,7 +258,12 @@ void EditingWiring::XformOk() {
   p.ScaleAxis = scale.Axis;
   p.RotationAngle = Evaluate(dialog.RotationAngle);
   const double repetitions = std::round(Evaluate(dialog.Repetitions));
-  p.Repetitions = repetitions <= 0 ? 1 : static_cast<std::int32_t>(repetitions);
+  // More repetitions than the store has places cannot all be kept, and a count beyond a whole
+  // number's range (or none at all) must not be converted: the store says when it is full.
+  p.Repetitions = !(repetitions >= 1)
+                      ? 1
+                      : static_cast<std::int32_t>(std::min(
+                            repetitions, static_cast<double>(ElementStore::kMaximumIndex)));
   s.View.Extents = DrawingExtents{};
   if (!s.Command.CopyMode && p.Repetitions >= 2) {
     QMessageBox::information(&dialog, ToQString(Text(TransformTexts::kError)),

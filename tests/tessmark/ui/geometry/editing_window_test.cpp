@@ -216,6 +216,29 @@ TEST(EditingWindowTest, AnArcTurnedByAHugeTypedAngleTurnsByWhatLiesPastWholeTurn
   EXPECT_NEAR(turned[1][6] - turned[1][5], 90, 1e-6);
 }
 
+// Copies asked for beyond any count the store can hold: it fills with copies, says it is full,
+// and the original stays in the drawing.
+TEST(EditingWindowTest, CopiesBeyondTheStoreFillItAndKeepTheOriginal) {
+  EditingProgram p("copies-beyond");
+  ASSERT_TRUE(p.run.opened);
+  p.Grouped(p.Line(10, 0, 20, 0));
+  while (p.Db().Store.Count < ElementStore::kMaximumIndex - 2) p.Db().AddPoint(0, 50, 0);
+  p.Session().Command.CopyMode = true;
+  const std::vector<std::string> seen = p.Xform(
+      [](frmXform& xform) {
+        xform.XOffset->setText("5");
+        xform.Repetitions->setText("1e308");
+      },
+      1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("Maximum Geometry Items Exceeded"), std::string::npos) << seen[1];
+  EXPECT_EQ(p.Db().Store.Count, ElementStore::kMaximumIndex);
+  std::vector<double> starts;
+  for (auto i : p.Live(ElementType::kLine)) starts.push_back(p.Db().Store[i].D[1]);
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (std::vector<double>{10, 15, 20}));
+}
+
 TEST(EditingWindowTest, MoveWithRepetitionsIsRefusedAndChangesNothing) {
   EditingProgram p("move-reps");
   ASSERT_TRUE(p.run.opened);

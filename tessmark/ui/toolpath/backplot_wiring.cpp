@@ -208,7 +208,16 @@ class BackplotWiring::ImportHost : public BackplotHost {
       ++refused_;
       return;
     }
-    Add([&]() { Db().AddArc(cx, cy, z, radius, start, end); });
+    // An arc keeps the depth of its move, as a line does: the store keeps an arc's Z only for a
+    // reader, which brings its own colour and layer, here the tool's.
+    DrawingDatabase& db = Db();
+    db.Current.Colour = db.Layers.CurrentColour;
+    db.Current.Layer = db.Layers.CurrentLayer;
+    db.Current.Attribute = 0.0;
+    const bool kept = db.Flags.ImportInProgress;
+    db.Flags.ImportInProgress = true;
+    Add([&]() { db.AddArc(cx, cy, z, radius, start, end); });
+    db.Flags.ImportInProgress = kept;
   }
   void AddPoint(double x, double y, double z) override {
     Add([&]() { Db().AddPoint(x, y, z); });

@@ -172,6 +172,10 @@ TEST_F(BackplotWindow, OpeningAToolpathFileImportsItsMovesAsElements) {
     }
     lines += db.Current.Type == ElementType::kLine;
     arcs += db.Current.Type == ElementType::kArc;
+    // The arc is cut at the depth of its move, as the lines beside it are.
+    if (db.Current.Type == ElementType::kArc) {
+      EXPECT_EQ(db.Current.D[3], -1);
+    }
     points += db.Current.Type == ElementType::kPoint;
   }
   EXPECT_EQ(lines, 4);

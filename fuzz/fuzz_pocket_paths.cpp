@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to Tessmark's readers of Hollowmill's files: the options line read back,
 // and a clearing path converted into records (forwards and reversed, with and without expanded
 // pecking, with a boundary to test links against). Whatever the bytes, nothing may crash or hang,
-// and a converted operation always ends with its end record.
+// and a converted operation always ends with its end record, while paths without a single move
+// give no operation at all and say so.
 
 #include <unistd.h>
 
@@ -66,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(records.Open(Folder() / "Marvane V5.ln$"));
   PocketRecordWriter writer(records);
   const PocketConversionResult result = ConvertPocketPaths(in, writer, {});
-  Require(result.Completed);
+  if (!result.Completed) {
+    Require(result.Error.find("holds no path to machine") != std::string::npos);
+    return 0;
+  }
   std::string written;
   Require(!marvane::platform::ReadWholeFile(Folder() / "Marvane V5.ln$", written));
   // The last record is the operation's end: its code line, then its data line.

@@ -114,7 +114,14 @@ constexpr std::int32_t kPolyfaceMesh = 64;
 constexpr std::int32_t kWorldVertices = k3d | kPolygonMesh | kPolyfaceMesh;
 // Polylines that are not a 2-D outline of sides and bulges.
 constexpr std::int32_t kUnsupported = kSplineFit | kWorldVertices;
+// Polylines whose drawing leaves something of them out: a spline-fit one its curve between the
+// fitted vertices, a mesh its faces. A 3-D polyline is drawn whole.
+constexpr std::int32_t kDrawnInPart = kSplineFit | kPolygonMesh | kPolyfaceMesh;
 }  // namespace polyline_flags
+
+// The bit of a SPLINE's group 70 that closes it; the others (periodic, rational, planar, linear)
+// say nothing of whether it is closed.
+constexpr std::int16_t kClosedSpline = 1;
 
 // The bits of a VERTEX's group 70.
 namespace vertex_flags {
@@ -416,7 +423,8 @@ class DxfRun {
   std::vector<Vertex> fit_points_;
 
   // Blocks.
-  // By their names as the file writes them: names that differ in any character are other blocks.
+  // By their names in ASCII upper case: a name is the same in either case, while names that
+  // differ in any other character (punctuation, letters beyond ASCII) are other blocks.
   std::map<std::string, BlockDefinition, std::less<>> blocks_;
   bool nested_asked_ = false;
   bool nested_allowed_ = false;
@@ -1025,7 +1033,7 @@ void DxfRun::AddSplinePoints() {
       e.Type = ElementType::kSplinePoint;
       e.D[4] = static_cast<double>(count);
       e.D[5] = static_cast<double>(index);
-      if (spline_flags_ == 1) {
+      if ((spline_flags_ & kClosedSpline) != 0) {
         e.Text = "CLOSED";
         e.D[6] = 3;
       } else {
@@ -1120,7 +1128,7 @@ void DxfRun::BeginPolyline(std::int32_t flags, const std::array<std::int32_t, 4>
   mesh_m_ = counts[0];
   mesh_n_ = counts[1];
   if (intelligent_ && !polyline_bulged_) {
-    ++report_.UnsupportedPolylines;
+    if ((flags & polyline_flags::kDrawnInPart) != 0) ++report_.UnsupportedPolylines;
     polyline_group_ =
         static_cast<std::int16_t>(ctx_.chains != nullptr ? -ctx_.chains->NewChainSlot() : 0);
   }
@@ -1469,7 +1477,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   } else if (base_refused) {
     ++report_.BeyondLimit;
   } else {
-    blocks_.insert_or_assign(std::move(name), std::move(block));
+    blocks_.insert_or_assign(platform::AsciiUpperCopy(name), std::move(block));
   }
   return SkipEntity(scope, next);
 }
@@ -1554,7 +1562,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     ++report_.BeyondLimit;
     return true;
   }
-  const auto found = blocks_.find(name);
+  const auto found = blocks_.find(platform::AsciiUpperCopy(name));
   if (found == blocks_.end()) {
     ++report_.UndefinedBlockInserts;
     return true;

@@ -4,13 +4,15 @@
 // of blocks placed by INSERT become elements; everything else is counted by kind in the report.
 // A POLYLINE is drawn by what its vertices are: a 2-D one (curve-fit or not) by its sides and
 // bulges, a spline-fit one through its fitted vertices without its frame, a 3-D one by its
-// sides, a mesh by its edges; all but the 2-D ones are counted as unsupported.
+// sides, a mesh by its edges; the spline-fit ones and the meshes, whose curve or faces are not
+// drawn, are counted as unsupported.
 //
 // The file is read in one pass, a piece at a time, as group code / value pairs: no copy of it is
 // held, so memory does not grow with its size. A scanner looks at each entity name and hands the
 // entities it knows to a group reader, which turns their pairs into elements through
 // PlaceImportedElement. Every 37 names the progress bar moves, the message loop gets a turn and
-// Escape (the abort flag) is seen. A block definition keeps the pairs of the entities it converts,
+// Escape (the abort flag) is seen. A block name is the same name in either ASCII case. A block
+// definition keeps the pairs of the entities it converts,
 // their codes and numbers read once, and every INSERT that names it replays them, with its own
 // point, scales, rotation, extrusion, layer and colour (its layer is that of the block's entities
 // on layer 0), once for each place of its grid of columns and rows; an INSERT inside a block (when

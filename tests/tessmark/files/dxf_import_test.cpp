@@ -147,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G-1 2.5 2 0 0 0 0\nLINE L0 C6 G-1 5 2.5 0 2.5 2 0\n"
                     "LINE L0 C6 G-1 7.5 2 0 5 2.5 0\nLINE L0 C6 G-1 10 0 0 7.5 2 0\n",
                     "elements: 4\nunsupported polylines: 1\n"},
+        // A 3-D polyline is drawn whole, every side at its vertices' heights and the closing side
+        // too: nothing of it is left out, so nothing is reported.
+        FixtureCase{"polyline_3d_closed.dxf", true, false, false,
+                    "LINE L0 C6 G-1 10 0 1 0 0 0\nLINE L0 C6 G-1 10 10 2 10 0 1\n"
+                    "LINE L0 C6 G-1 0 0 0 10 10 2\n",
+                    "elements: 3\n"},
         // A polyface mesh draws its faces' visible edges between its positions: the face records
         // are no positions, and the edge the two faces share is hidden.
         FixtureCase{"polyface_mesh.dxf", true, false, false,
@@ -236,6 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "SPLINEPOINT L0 C6 G-1 5 2 0 5 4 25 \"BSPLIN\" S3\n"
                     "SPLINEPOINT L0 C6 G-1 6 0 0 5 5 25 \"BSPLIN\" S3\n",
                     "elements: 5\n"},
+        // The closed bit makes a closed spline whatever other bits (planar, periodic) it carries.
+        FixtureCase{"spline_closed_flags.dxf", true, false, true,
+                    "SPLINEPOINT L0 C6 G-1 0 0 0 4 1 3 \"CLOSED\" S0\n"
+                    "SPLINEPOINT L0 C6 G-1 4 0 0 4 2 3 \"CLOSED\" S0\n"
+                    "SPLINEPOINT L0 C6 G-1 4 4 0 4 3 3 \"CLOSED\" S0\n"
+                    "SPLINEPOINT L0 C6 G-1 0 4 0 4 4 3 \"CLOSED\" S0\n",
+                    "elements: 4\n"},
         // Control points written without their Z are points all the same; a spline written by its
         // fit points alone keeps them as points and is reported.
         FixtureCase{"spline_points_2d.dxf", true, false, true,
@@ -306,6 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G0 10 0 0 11 0 0\nLINE L0 C6 G0 20 0 0 20 1 0\n"
                     "LINE L0 C6 G0 30 0 0 32 0 0\nLINE L0 C6 G0 40 0 0 40 2 0\n",
                     "elements: 4\n"},
+        // Block names are the same name in either case: INSERT "door" and "Door" place "DOOR".
+        FixtureCase{"block_name_case.dxf", true, false, false,
+                    "LINE L0 C6 G0 10 0 0 11 0 0\nLINE L0 C6 G0 20 0 0 21 0 0\n", "elements: 2\n"},
         FixtureCase{"undefined_block.dxf", true, false, false, "",
                     "inserts of undefined blocks: 1\n"},
         FixtureCase{"not_numbers.dxf", true, false, false,

@@ -340,8 +340,13 @@ class DxfRun {
   // A mesh's edges, drawn once its vertices are all read.
   void DrawPolygonMesh(const EntityValues& values);
   void DrawPolyfaceMesh(const EntityValues& values);
+  // A side of a polyline: its bulge arc, or its chord where it has no bulge or its arc cannot be
+  // built, so that an outline keeps no gap.
   void AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
                   const EntityValues& values);
+  // Adds the arc of a bulge; false, with nothing added, when it cannot be built.
+  bool AddBulgeArc(const Vertex& from, const Vertex& to, double bulge, double z,
+                   const EntityValues& values);
   // A bulge arc that cannot be built: its construction error (the first one of an import), and
   // the import goes on.
   void RefuseBulgeArc(ConstructionState state);
@@ -1137,7 +1142,7 @@ void DxfRun::BeginPolyline(std::int32_t flags, const std::array<std::int32_t, 4>
 void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
                         const EntityValues& v) {
   if (from.Refused || to.Refused) return;
-  if (bulge == 0) {
+  if (bulge == 0 || !AddBulgeArc(from, to, bulge, z, v)) {
     StartElement(ElementType::kLine, v);
     CurrentElement& e = db_.Current;
     e.D[1] = to.X;
@@ -1147,8 +1152,11 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
     e.D[5] = from.Y;
     e.D[6] = from.Z;
     Place(polyline_plane_);
-    return;
   }
+}
+
+bool DxfRun::AddBulgeArc(const Vertex& from, const Vertex& to, double bulge, double z,
+                         const EntityValues& v) {
   // Built in the segment's own frame, scaled to a chord of length 1 from P1 = (0, 0) to
   // P3 = (1, 0), so that the result depends on the segment's shape alone and not on how far from
   // the origin it lies. The arc's middle point M lies off the chord's midpoint by the sagitta
@@ -1164,18 +1172,18 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
   const double det = my;  // of the two normals (mx, my) and (1, 0)
   if (det == 0) {
     RefuseBulgeArc(ConstructionErrorCode::kPointsMakeLine);
-    return;
+    return false;
   }
   const double centre_x = 0.5;
   const double centre_y = ((mx * mx + my * my) / 2 - mx * centre_x) / my;
   const double radius = chord * std::hypot(centre_x, centre_y);
   if (!std::isfinite(radius)) {
     RefuseBulgeArc(ConstructionErrorCode::kPointsMakeLine);
-    return;
+    return false;
   }
   if (radius > options_.MaximumRad) {
     RefuseBulgeArc(ConstructionErrorCode::kRadiusTooLarge);
-    return;
+    return false;
   }
   // From the centre to P1 and to P3, in drawing units.
   const double to_start_x = -chord * (centre_x * ux + centre_y * vx);
@@ -1193,6 +1201,7 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
   if (bulge < 0) std::swap(e.D[5], e.D[6]);
   db_.NormaliseArc();
   Place(polyline_plane_);
+  return true;
 }
 
 void DxfRun::RefuseBulgeArc(ConstructionState state) {

@@ -67,7 +67,7 @@ struct DxfImportOptions {
   bool IgnoreSplines = false;  // "IgnoreDXFSplines"
   bool CreateSplines = false;  // "CreateSplines": control points become spline points
   std::int32_t ScaleDimensions = 0;  // "ScaleDimensions": texts keep the file's height
-  double MaximumRad = 100000;        // "MaximumRad": largest radius of a bulge arc
+  double MaximumRad = 100000;  // "MaximumRad": largest radius of a bulge arc; beyond, its chord
 };
 
 class DxfImporter {

@@ -49,7 +49,8 @@ std::vector<std::string> ImportReport::DxfLines() const {
                     " insert(s) of blocks that add little or nothing to the drawing skipped");
   }
   if (BulgeArcsNotBuilt > 0)
-    lines.push_back(Count(BulgeArcsNotBuilt) + " polyline arc(s) could not be built");
+    lines.push_back(Count(BulgeArcsNotBuilt) +
+                    " polyline arc(s) could not be built and were drawn straight");
   if (DegenerateEllipses > 0)
     lines.push_back(Count(DegenerateEllipses) + " ellipse(s) with an axis of no length left out");
   if (BadNumbers > 0)

@@ -37,6 +37,8 @@ struct ImportReport {
   // Inserts not placed: their block's last placing stored nothing, or less than the entities of
   // its own that stored nothing, after much such work.
   std::int32_t BarrenInsertsSkipped = 0;
+  // Polyline arcs that could not be built (radius above "MaximumRad", too flat to find a centre),
+  // drawn as their chords.
   std::int32_t BulgeArcsNotBuilt = 0;
   // Left out because intelligent import ("DXFPolyline") is off.
   std::int32_t BulgesDrawnStraight = 0;

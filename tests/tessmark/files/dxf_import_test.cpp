@@ -121,12 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"bulge_half_circle.dxf", true, false, false, "ARC L0 C6 G0 1 0 0 1 180 360\n",
                     "elements: 1\n"},
         // Bulge arcs far from the origin are built as near it; one whose radius exceeds
-        // "MaximumRad" is left out (with its box) and the rest of the polyline is read.
+        // "MaximumRad" is drawn as its chord (with its box), so the outline keeps no gap, and the
+        // rest of the polyline is read.
         FixtureCase{"bulges_far_and_flat.dxf", true, false, false,
                     "ARC L0 C6 G0 10000000.5 5000000 0 0.5 180 360\n"
                     "ARC L0 C6 G0 1048576.063 -3 0 0.0625 0 180\n"
-                    "LINE L0 C6 G0 100 10 0 100 0 0\n",
-                    "elements: 3\nbulge arcs not built: 1\n"},
+                    "LINE L0 C6 G0 100 0 0 0 0 0\nLINE L0 C6 G0 100 10 0 100 0 0\n",
+                    "elements: 4\nbulge arcs not built: 1\n"},
         // The bit that runs the line type on around the vertices changes no geometry: the bulges
         // stay arcs, in the mirrored plane at the header's elevation.
         FixtureCase{"polyline_linetype_bit.dxf", true, false, false,
@@ -618,11 +619,13 @@ TEST_F(DxfImportWindowTest, ArraysNestedDeepEndWithTheirMessages) {
 
 TEST_F(DxfImportWindowTest, ABulgeArcThatCannotBeBuiltShowsItsConstructionErrorAndReadingGoesOn) {
   const ImportReport report = Import(Fixture("bulges_far_and_flat.dxf"));
-  EXPECT_EQ(report.ElementsAdded, 3);
-  EXPECT_EQ(side.messages.boxes,
-            (std::vector<std::string>{
-                "Geometry Error: Radius Greater than Maximum Rad",
-                "DXF file MUST be exploded before import: 1 polyline arc(s) could not be built"}));
+  EXPECT_EQ(report.ElementsAdded, 4);
+  EXPECT_EQ(
+      side.messages.boxes,
+      (std::vector<std::string>{
+          "Geometry Error: Radius Greater than Maximum Rad",
+          "DXF file MUST be exploded before import: 1 polyline arc(s) could not be built and were "
+          "drawn straight"}));
 }
 
 // A file of many arcs too flat to build shows the construction error once, not a box for each,
@@ -636,10 +639,21 @@ TEST_F(DxfImportWindowTest, ManyBulgeArcsThatCannotBeBuiltShowTheirErrorOnce) {
   WriteText(temp / "flat.dxf", text);
   const ImportReport report = Import((temp / "flat.dxf").string());
   EXPECT_EQ(report.BulgeArcsNotBuilt, 40);
-  EXPECT_EQ(side.messages.boxes,
-            (std::vector<std::string>{
-                "Geometry Error: Radius Greater than Maximum Rad",
-                "DXF file MUST be exploded before import: 40 polyline arc(s) could not be built"}));
+  // Each side is there as its chord: the outline runs unbroken from 0 to 4000 along X.
+  EXPECT_EQ(report.ElementsAdded, 40);
+  double length = 0;
+  for (int i = side.db.Store.Count - report.ElementsAdded + 1; i <= side.db.Store.Count; ++i) {
+    ASSERT_EQ(side.db.Store.TypeAt(i), ElementType::kLine) << i;
+    const auto& d = side.db.Store[i].D;
+    length += std::hypot(d[4] - d[1], d[5] - d[2]);
+  }
+  EXPECT_DOUBLE_EQ(length, 4000);
+  EXPECT_EQ(
+      side.messages.boxes,
+      (std::vector<std::string>{
+          "Geometry Error: Radius Greater than Maximum Rad",
+          "DXF file MUST be exploded before import: 40 polyline arc(s) could not be built and "
+          "were drawn straight"}));
 }
 
 TEST_F(DxfImportWindowTest, NewLayerNamesGoToTheLayerTable) {

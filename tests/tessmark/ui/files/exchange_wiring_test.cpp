@@ -232,6 +232,60 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesEachBlockByItsOwnName) {
   }
 }
 
+// A block that the INSERTs name in another case opens through File > Open placed at each of
+// them.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesABlockNamedInAnotherCase) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "block_name_case.dxf");
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 12);
+  const std::array<std::array<double, 4>, 2> lines = {{{10, 0, 11, 0}, {20, 0, 21, 0}}};
+  for (int i = 0; i < 2; ++i) {
+    const auto& line = lines[static_cast<std::size_t>(i)];
+    EXPECT_EQ(store.TypeAt(11 + i), ElementType::kLine) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[1], line[0]) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[2], line[1]) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[4], line[2]) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[5], line[3]) << i;
+  }
+}
+
+// A closed polyline whose bottom side bulges by 0.0001 (an arc of radius 125000, beyond the
+// largest one built) opens through File > Open with that side as its chord: the outline keeps
+// all four sides, and the construction error and the closing message say so.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileDrawsAPolylineArcTooFlatToBuildAsItsChord) {
+  const fs::path source = root / "data" / "flat_side.dxf";
+  testing::WriteWhole(source,
+                      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+                      "10\n0\n20\n0\n42\n0.0001\n10\n100\n20\n0\n10\n100\n20\n10\n"
+                      "10\n0\n20\n10\n0\nENDSEC\n0\nEOF\n");
+  WindowAnswerer answers;
+  AnswerFileDialogWith(answers, source);
+  answers.Then([](QWidget* window) { window->close(); });
+  answers.Then([](QWidget* window) { window->close(); });
+  window.MenuAction("mnuFOpen")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+  ASSERT_EQ(answers.Seen.size(), 3u);
+  EXPECT_NE(answers.Seen[1].find("Radius Greater than Maximum Rad"), std::string::npos)
+      << answers.Seen[1];
+  EXPECT_NE(answers.Seen[2].find("1 polyline arc(s) could not be built and were drawn straight"),
+            std::string::npos)
+      << answers.Seen[2];
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 14);
+  const std::array<std::array<double, 4>, 4> lines = {
+      {{100, 0, 0, 0}, {100, 10, 100, 0}, {0, 10, 100, 10}, {0, 0, 0, 10}}};
+  for (int i = 0; i < 4; ++i) {
+    const auto& line = lines[static_cast<std::size_t>(i)];
+    EXPECT_EQ(store.TypeAt(11 + i), ElementType::kLine) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[1], line[0]) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[2], line[1]) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[4], line[2]) << i;
+    EXPECT_DOUBLE_EQ(store[11 + i].D[5], line[3]) << i;
+  }
+}
+
 // A block's line on layer "0" opens through File > Open on the layer of each INSERT that places
 // it, which the Layers table names; its line on a layer of its own stays there.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePutsABlocksLayerZeroOnItsInsertsLayer) {

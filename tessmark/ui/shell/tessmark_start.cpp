@@ -43,6 +43,7 @@
 #include "tessmark/ui/shell/frm_title.h"
 #include "tessmark/ui/shell/outside_wiring.h"
 #include "tessmark/ui/shell/shell_dialogs_wiring.h"
+#include "tessmark/ui/shell/tessmark_application.h"
 #include "tessmark/ui/toolpath/arrange_wiring.h"
 #include "tessmark/ui/toolpath/backplot_wiring.h"
 #include "tessmark/ui/toolpath/hand_rough_wiring.h"
@@ -260,8 +261,8 @@ LoadedStartup TessmarkProgram::Load() {
     }
     if (run_without_pick) run_without_pick(code);
   };
-  file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
-                                                &toolpath_files_->State(), registry_);
+  file_menu_ = std::make_unique<FileMenuWiring>(
+      window, *drawing_files_, *exchange_, backplot_.get(), &toolpath_files_->State(), registry_);
   outside_->ReadingFile = [this]() { return file_menu_ && file_menu_->Commands().Reading(); };
   window.HoldingCommands = outside_->ReadingFile;
   print_ = std::make_unique<PrintWiring>(window, backplot_.get(), registry_);
@@ -299,7 +300,7 @@ bool TessmarkProgram::Open() {
   return true;
 }
 
-int RunTessmark(QApplication& app) {
+int RunTessmark(TessmarkApplication& app) {
   // One instance at a time: a second one ends at once without a word.
   const auto instance_lock = platform::TakeInstanceLock("Tessmark");
   if (!instance_lock) return 0;
@@ -333,6 +334,8 @@ int RunTessmark(QApplication& app) {
     return 1;
   }
   TessmarkProgram& program = *assembled;
+  const RescueScope rescue(app,
+                           [&program](const std::string& fault) { RescueDrawing(program, fault); });
   frmMain& window = program.Window();
   if (!loaded.language_message.empty()) {
     std::fprintf(stderr, "Tessmark: %s\n", loaded.language_message.c_str());

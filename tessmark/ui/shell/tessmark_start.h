@@ -2,7 +2,6 @@
 // The start of the main program: the single-instance lock, the title window, the helper check,
 // the load step and the main window shown and waiting for commands.
 
-#include <QApplication>
 #include <memory>
 #include <string>
 
@@ -35,6 +34,7 @@ class ArrangeWiring;
 class ShellDialogsWiring;
 class FileMenuWiring;
 class PrintWiring;
+class TessmarkApplication;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -112,6 +112,6 @@ class TessmarkProgram {
 };
 
 // Runs the start-up and the message loop; the exit code of the program.
-int RunTessmark(QApplication& app);
+int RunTessmark(TessmarkApplication& app);
 
 }  // namespace marvane::tessmark::ui

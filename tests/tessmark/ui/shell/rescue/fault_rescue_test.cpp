@@ -194,6 +194,14 @@ TEST_F(FaultRescueTest, AFaultWhileTheBoxShowsBringsNoSecondBoxNorCopy) {
   BoxWatcher boxes;
   boxes.on_box = [&boxes, drawing]() {
     if (boxes.texts.size() != 1) return;
+    // The watcher's own timer does not fire again inside this call: a second box is answered
+    // here, so that it fails the test instead of holding it up.
+    QTimer::singleShot(100, [&boxes]() {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes.texts.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
     QEvent again(kFailingEvent);
     QCoreApplication::sendEvent(drawing, &again);
   };

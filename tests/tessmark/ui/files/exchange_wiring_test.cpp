@@ -33,6 +33,20 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadWhole;
 
+// The store's elements from its first place on are lines, each from (x1, y1) to (x2, y2) as given.
+template <std::size_t n>
+void ExpectLinesFromFirstPlace(const ElementStore& store,
+                               const std::array<std::array<double, 4>, n>& lines) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const int at = 11 + static_cast<int>(i);
+    EXPECT_EQ(store.TypeAt(at), ElementType::kLine) << i;
+    EXPECT_DOUBLE_EQ(store[at].D[1], lines[i][0]) << i;
+    EXPECT_DOUBLE_EQ(store[at].D[2], lines[i][1]) << i;
+    EXPECT_DOUBLE_EQ(store[at].D[4], lines[i][2]) << i;
+    EXPECT_DOUBLE_EQ(store[at].D[5], lines[i][3]) << i;
+  }
+}
+
 class ExchangeWindowTest : public ::testing::Test {
  protected:
   ExchangeWindowTest()
@@ -239,14 +253,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesABlockNamedInAnotherCase) {
   const ElementStore& store = window.Session().Db.Store;
   ASSERT_EQ(store.Count, 12);
   const std::array<std::array<double, 4>, 2> lines = {{{10, 0, 11, 0}, {20, 0, 21, 0}}};
-  for (int i = 0; i < 2; ++i) {
-    const auto& line = lines[static_cast<std::size_t>(i)];
-    EXPECT_EQ(store.TypeAt(11 + i), ElementType::kLine) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[1], line[0]) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[2], line[1]) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[4], line[2]) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[5], line[3]) << i;
-  }
+  ExpectLinesFromFirstPlace(store, lines);
 }
 
 // A closed polyline whose bottom side bulges by 0.0001 (an arc of radius 125000, beyond the
@@ -276,14 +283,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileDrawsAPolylineArcTooFlatToBuildAsIt
   ASSERT_EQ(store.Count, 14);
   const std::array<std::array<double, 4>, 4> lines = {
       {{100, 0, 0, 0}, {100, 10, 100, 0}, {0, 10, 100, 10}, {0, 0, 0, 10}}};
-  for (int i = 0; i < 4; ++i) {
-    const auto& line = lines[static_cast<std::size_t>(i)];
-    EXPECT_EQ(store.TypeAt(11 + i), ElementType::kLine) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[1], line[0]) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[2], line[1]) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[4], line[2]) << i;
-    EXPECT_DOUBLE_EQ(store[11 + i].D[5], line[3]) << i;
-  }
+  ExpectLinesFromFirstPlace(store, lines);
 }
 
 // A block's line on layer "0" opens through File > Open on the layer of each INSERT that places

@@ -65,6 +65,9 @@ void CommandShell::CancelCommand() {
   guards_.AbortFlag = true;
   Call(Hooks.FocusDrawingWindow);
   Call(Hooks.YieldOnce);
+  // A redraw the turn ran (the window laid out again once the progress bar went) starts by
+  // clearing the flag; the read or run the Escape was meant for must still see it.
+  guards_.AbortFlag = true;
 }
 
 void CommandShell::ToggleMoveCopy() {

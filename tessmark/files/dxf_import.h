@@ -12,15 +12,14 @@
 // entities it knows to a group reader, which turns their pairs into elements through
 // PlaceImportedElement. Every 37 names the progress bar moves, the message loop gets a turn and
 // Escape (the abort flag) is seen. A block name is the same name in either ASCII case. A block
-// definition keeps the pairs of the entities it converts,
-// their codes and numbers read once, and every INSERT that names it replays them, with its own
-// point, scales, rotation, extrusion, layer and colour (its layer is that of the block's entities
-// on layer 0), once for each place of its grid of columns and rows; an INSERT inside a block (when
-// the user allows nested blocks) is placed with every placing of the block that holds it, and a
-// block that places itself is refused. The work of that is bounded by what the placings add: past
-// an allowance of work that stored nothing, the placings of a block whose last placing stored
-// nothing, or less than the entities of its own that stored none, are skipped and counted in the
-// report.
+// definition keeps the pairs of the entities it converts, their codes and numbers read once, and
+// every INSERT that names it replays them, with its own point, scales, rotation, extrusion, layer
+// and colour (its layer is that of the block's entities on layer 0), once for each place of its
+// grid of columns and rows; an INSERT inside a block (when the user allows nested blocks) is
+// placed with every placing of the block that holds it, and a block that places itself is
+// refused. The work of that is bounded by what the placings add: past an allowance of work that
+// stored nothing, the placings of a block whose last placing stored nothing, or less than the
+// entities of its own that stored none, are skipped and counted in the report.
 //
 // Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them
@@ -33,11 +32,10 @@
 // Windows-1252, a text that is well-formed UTF-8 is read as UTF-8 too: programs that write UTF-8
 // without saying so, or name it as the page, are common, and Windows-1252 text beyond ASCII is
 // almost never well-formed UTF-8 (dxf_text.h names the pairs that can be, which stay
-// Windows-1252). A character written as "\U+"
-// and four hex digits is read as that character; in a text,
-// "^ " is a caret and "^" followed by "@" to "_" a control character, and the codes other programs
-// write for characters ("%%c" for a diameter sign, "\M+" forms, ...) become those characters
-// (dxf_text.h).
+// Windows-1252). A character written as "\U+" and four hex digits is read as that character; in
+// a text, "^ " is a caret and "^" followed by "@" to "_" a control character, and the codes other
+// programs write for characters ("%%c" for a diameter sign, "\M+" forms, ...) become those
+// characters (dxf_text.h).
 //
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
 // the pairs after it. The end of the file between entities ends the drawing, with or without its

@@ -11,13 +11,6 @@ namespace marvane::tessmark {
 
 namespace {
 
-std::optional<int> HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
-}
-
 std::optional<int> DecimalDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   return std::nullopt;
@@ -53,10 +46,10 @@ std::optional<std::string> DoubleByteCharacter(std::string_view text, std::size_
   if (!page || *page < 1 || *page > static_cast<int>(kPages.size())) return std::nullopt;
   std::string bytes;
   for (std::size_t k = 0; k < 2; ++k) {
-    const std::optional<int> high = HexDigit(text[at + 4 + 2 * k]);
-    const std::optional<int> low = HexDigit(text[at + 5 + 2 * k]);
-    if (!high || !low) return std::nullopt;
-    bytes += static_cast<char>(*high * 16 + *low);
+    const int high = platform::HexDigitValue(text[at + 4 + 2 * k]);
+    const int low = platform::HexDigitValue(text[at + 5 + 2 * k]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
   }
   if (static_cast<unsigned char>(bytes[0]) < 0x80) return std::nullopt;
   const platform::CodePageDecoder decoder(kPages[static_cast<std::size_t>(*page - 1)]);

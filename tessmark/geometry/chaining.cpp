@@ -46,6 +46,11 @@ void SnapToStart(ChainContext& context) {
   }
 }
 
+// The square of the distance between two points.
+double SquaredApart(double ax, double ay, double bx, double by) {
+  return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+}
+
 // An arc whose angles, to three decimals, are a whole turn apart.
 bool IsFullCircle(const ElementStore& store, std::int32_t index) {
   if (index < ElementStore::kFirstDrawingIndex || index > store.Count) return false;
@@ -259,9 +264,11 @@ class Follow {
 
   // The group word an element counts with, or nothing when the follow passes it over.
   std::optional<std::int16_t> WordOf(std::int32_t j) const;
-  bool Meets(double x, double y, double z) const {
+  bool Meets(double x, double y, double z) const { return MeetsAt(c_, x, y, z); }
+  // The same for a chain ending at `at`.
+  bool MeetsAt(const ChainPoint& at, double x, double y, double z) const {
     const double t = context_.Settings.ChainingTolerance;
-    return std::fabs(x - c_.X) < t && std::fabs(y - c_.Y) < t && std::fabs(z - c_.Z) < t;
+    return std::fabs(x - at.X) < t && std::fabs(y - at.Y) < t && std::fabs(z - at.Z) < t;
   }
   // The first element meets the chain end at either of its ends, but the chain is closed only
   // where it started: at the first element's far end the chain has doubled back on itself (a
@@ -283,10 +290,10 @@ class Follow {
     const ChainState& state = context_.State;
     return std::fabs(at.X - state.ChainStartX) < t && std::fabs(at.Y - state.ChainStartY) < t;
   }
-  // A free element other than j meets the chain end with one end and lies with its other end
-  // nearer (x, y) than the chain end is: (x, y) is reached through that element, not from the
-  // chain end directly. Only elements shorter than twice the tolerance can do so.
-  bool LeadsOnTowards(std::int32_t j, double x, double y);
+  // A free element other than j meets the chain end `from` with one end and lies with its other
+  // end nearer (x, y) than `from` is: (x, y) is reached through that element, not from the chain
+  // end directly. Only elements shorter than twice the tolerance can do so.
+  bool LeadsOnTowards(std::int32_t j, const ChainPoint& from, double x, double y);
   // An end within the tolerance of the chain end that lies nearer the start of the element taken
   // last belongs to that start: the element taken last is shorter than the tolerance (a chamfer
   // of a few microns), and an element there joins it behind, where the chain came from. Taking it
@@ -352,16 +359,11 @@ class Follow {
 bool Follow::BackAtStart(const ChainPoint& end, std::int32_t taking) {
   if (closing_ < 0 || !left_start_ || !NearStart(end)) return false;
   const ChainState& state = context_.State;
-  const ChainPoint saved = c_;
-  c_ = end;
-  const bool leads_on = LeadsOnTowards(taking, state.ChainStartX, state.ChainStartY);
-  c_ = saved;
-  return !leads_on;
+  return !LeadsOnTowards(taking, end, state.ChainStartX, state.ChainStartY);
 }
 
-bool Follow::LeadsOnTowards(std::int32_t j, double x, double y) {
-  const double reach_x = x - c_.X, reach_y = y - c_.Y;
-  const double reach = reach_x * reach_x + reach_y * reach_y;
+bool Follow::LeadsOnTowards(std::int32_t j, const ChainPoint& from, double x, double y) {
+  const double reach = SquaredApart(x, y, from.X, from.Y);
   if (reach == 0) return false;
   const double t = context_.Settings.ChainingTolerance;
   const std::int32_t count = context_.Db.Store.Count;
@@ -370,20 +372,17 @@ bool Follow::LeadsOnTowards(std::int32_t j, double x, double y) {
     const std::optional<std::int16_t> word = WordOf(k);
     if (!word || *word != 0) return false;
     const ElementEnds e = EndsOf(context_.Db.Store, k);
-    const auto squared = [](double ax, double ay, double bx, double by) {
-      return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
-    };
-    const double s_to_c = squared(e.SX, e.SY, c_.X, c_.Y);
-    const double e_to_c = squared(e.EX, e.EY, c_.X, c_.Y);
+    const double s_to_c = SquaredApart(e.SX, e.SY, from.X, from.Y);
+    const double e_to_c = SquaredApart(e.EX, e.EY, from.X, from.Y);
     // The end nearer the chain end is the one that meets it; the other leads on.
     const bool from_start = s_to_c <= e_to_c;
     const double mx = from_start ? e.SX : e.EX, my = from_start ? e.SY : e.EY;
     const double mz = from_start ? e.SZ : e.EZ;
     const double fx = from_start ? e.EX : e.SX, fy = from_start ? e.EY : e.SY;
-    return Meets(mx, my, mz) && squared(fx, fy, x, y) < reach;
+    return MeetsAt(from, mx, my, mz) && SquaredApart(fx, fy, x, y) < reach;
   };
   if (index_) {
-    index_->Near(c_.X, c_.Y, ElementStore::kFirstDrawingIndex, leads_near_);
+    index_->Near(from.X, from.Y, ElementStore::kFirstDrawingIndex, leads_near_);
     for (const std::int32_t k : leads_near_) {
       if (k <= count && leads(k)) return true;
     }
@@ -391,7 +390,7 @@ bool Follow::LeadsOnTowards(std::int32_t j, double x, double y) {
   }
   for (std::int32_t k = ElementStore::kFirstDrawingIndex; k <= count; ++k) {
     const ElementEnds e = EndsOf(context_.Db.Store, k);
-    if (!(std::fabs(e.EX - c_.X) < t || std::fabs(e.SX - c_.X) < t)) continue;
+    if (!(std::fabs(e.EX - from.X) < t || std::fabs(e.SX - from.X) < t)) continue;
     if (leads(k)) return true;
   }
   return false;
@@ -415,9 +414,7 @@ bool Follow::Covers(std::int32_t j, double far_x, double far_y, std::int32_t k, 
   if (!(std::fabs(far_x - x) < t && std::fabs(far_y - y) < t)) return false;
   // A copy ends where the other ends, not nearer the chain end: of two lines shorter than the
   // tolerance one after the other, the second is no copy of the first.
-  const double to_end = (far_x - x) * (far_x - x) + (far_y - y) * (far_y - y);
-  const double to_chain = (far_x - c_.X) * (far_x - c_.X) + (far_y - c_.Y) * (far_y - c_.Y);
-  if (!(to_end < to_chain)) return false;
+  if (!(SquaredApart(far_x, far_y, x, y) < SquaredApart(far_x, far_y, c_.X, c_.Y))) return false;
   const std::int16_t type = store.TypeAt(j);
   if (type != store.TypeAt(k)) return false;
   if (type != ElementType::kArc) return true;
@@ -477,7 +474,7 @@ bool Follow::TestElement(std::int32_t j) {
 
   auto candidate = [&](Direction way, double meet_x, double meet_y, double mark_x, double mark_y) {
     // Reached through a shorter element that meets the chain end nearer: not a branch here.
-    if (LeadsOnTowards(j, meet_x, meet_y)) return false;
+    if (LeadsOnTowards(j, c_, meet_x, meet_y)) return false;
     if (context_.Db.Store[j].Colour == ColourIndex::kFixedCyan) {
       context_.View->DrawMarker(mark_x, mark_y, ColourIndex::kFixedCyan);
     }
@@ -504,10 +501,8 @@ bool Follow::TestElement(std::int32_t j) {
 
   // An element shorter than the tolerance meets the chain end with both ends; it joins at the
   // nearer one. A full circle's ends are one point: it keeps the sense of the arcs before it.
-  const auto distance = [this](double x, double y) {
-    return (x - c_.X) * (x - c_.X) + (y - c_.Y) * (y - c_.Y);
-  };
-  const bool start_nearer = distance(ends.SX, ends.SY) < distance(ends.EX, ends.EY);
+  const bool start_nearer =
+      SquaredApart(ends.SX, ends.SY, c_.X, c_.Y) < SquaredApart(ends.EX, ends.EY, c_.X, c_.Y);
   if (Meets(ends.EX, ends.EY, ends.EZ)) {
     if (ClosesOnFirst(j)) {
       scan_closed_ = true;
@@ -793,7 +788,8 @@ void Follow::Run() {
       const bool took = take_now_ || candidates_ >= 1;
       if (took) Take();
       if (state.GroupChaining && std::round((rx_ - c_.X) * 1000.0) == 0 &&
-          std::round((ry_ - c_.Y) * 1000.0) == 0 && left_start_ && !LeadsOnTowards(-1, rx_, ry_)) {
+          std::round((ry_ - c_.Y) * 1000.0) == 0 && left_start_ &&
+          !LeadsOnTowards(-1, c_, rx_, ry_)) {
         // A group's chain closes where it started, once it has been away from there; a loop of
         // lines finer than the tolerance comes that near its start at its first lines as well.
         closed_ = true;

@@ -203,10 +203,10 @@ std::string ToolListText(const ToolLibrary& library, std::string_view material,
     text += field(ToolSpin::kDiameter, record.Diameter);
     if (record.Comment) text += " -  (" + std::string(platform::TrimSpaces(*record.Comment)) + ")";
     if (record.ToolInUse) {
-      // A hand-edited type far out of range names no type rather than overflowing the int.
-      const double type = platform::Val(*record.ToolInUse);
-      text +=
-          " - " + std::string(ToolTypeName(type >= 1 && type < 10 ? static_cast<int>(type) : 0));
+      // A hand-edited type too large for a whole number names no type rather than overflowing.
+      const std::optional<std::int32_t> type =
+          platform::CLng(std::trunc(platform::Val(*record.ToolInUse)));
+      text += " - " + std::string(ToolTypeName(type.value_or(0)));
     }
   }
   return text;

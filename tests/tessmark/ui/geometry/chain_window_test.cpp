@@ -3,7 +3,9 @@
 // lands in the session's temp folder even though no drawing was opened or saved first.
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,13 @@ struct ChainWindow {
   ~ChainWindow() { std::filesystem::remove_all(temp); }
 
   void Click(double x, double y) { testing::ClickDrawing(window, x, y); }
+  // Clicks the Chain button above the side panel.
+  void PressChain() {
+    auto* chain = window.findChild<QAbstractButton*>("cmdChain");
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(chain->isVisible() && chain->isEnabled());
+    QTest::mouseClick(chain, Qt::LeftButton);
+  }
 
   frmMain window;
   TessmarkSession& session;
@@ -69,7 +78,7 @@ TEST(ChainWindowTest, PickingOneElementChainsTheContourIntoTheTempFolder) {
   session.Db.AddLine(90, 70, 0, 50, 70, 0);
   session.Db.AddArc(50, 60, 0, 10, 90, 270);
 
-  w.window.Dispatch().Dispatch("cmdChain");
+  w.PressChain();
   EXPECT_EQ(session.Command.PromptText, "Pick Start of Chain");
   w.Click(52, 50);  // on the first line, near its start
 
@@ -78,7 +87,7 @@ TEST(ChainWindowTest, PickingOneElementChainsTheContourIntoTheTempFolder) {
   EXPECT_TRUE(session.Command.ChainStarted);
 
   // The Chain button follows the started chain round to its start.
-  w.window.Dispatch().Dispatch("cmdChain");
+  w.PressChain();
   for (std::int32_t e = first; e < first + 4; ++e) {
     EXPECT_NE(session.Db.Store[e].Group, 0) << "element " << e << " joined the chain";
   }
@@ -138,10 +147,10 @@ TEST(ChainWindowTest, TheChainButtonClosesImportedLoopsOnTheirStart) {
     TessmarkSession& session = w.session;
     w.drawing_files.Chains().Picks = &questions;
     c.draw(session.Db);
-    w.window.Dispatch().Dispatch("cmdChain");
+    w.PressChain();
     w.Click(c.pick_x, c.pick_y);
     ASSERT_EQ(session.Command.Pick.PickedElement, ElementStore::kFirstDrawingIndex) << c.what;
-    w.window.Dispatch().Dispatch("cmdChain");
+    w.PressChain();
 
     EXPECT_EQ(questions.Asked, 0) << c.what;
     EXPECT_NE(session.Command.PromptText, "Chain is not Closed!") << c.what;

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/shell/startup.h"
@@ -78,15 +80,22 @@ class ExchangeWindowTest : public ::testing::Test {
   }
 
   // File > Open with the file typed into the dialog's name box, as a user types it.
-  void Open(const fs::path& source) {
+  // File > Open of the file, closing the `boxes` message boxes the reading shows; the texts of
+  // the windows seen, the file dialog first.
+  std::vector<std::string> Open(const fs::path& source, int boxes = 0) {
     WindowAnswerer answers;
     AnswerFileDialogWith(answers, source);
+    for (int k = 0; k < boxes; ++k) answers.Then([](QWidget* box) { box->close(); });
     QAction* open = window.MenuAction("mnuFOpen");
-    ASSERT_NE(open, nullptr);
+    if (open == nullptr) {
+      ADD_FAILURE() << "no File > Open";
+      return {};
+    }
     open->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(answers.Done());
     EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+    return answers.Seen;
   }
 
   // File > Open of the file, drawn in the driven view.
@@ -265,20 +274,12 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileDrawsAPolylineArcTooFlatToBuildAsIt
                       "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
                       "10\n0\n20\n0\n42\n0.0001\n10\n100\n20\n0\n10\n100\n20\n10\n"
                       "10\n0\n20\n10\n0\nENDSEC\n0\nEOF\n");
-  WindowAnswerer answers;
-  AnswerFileDialogWith(answers, source);
-  answers.Then([](QWidget* window) { window->close(); });
-  answers.Then([](QWidget* window) { window->close(); });
-  window.MenuAction("mnuFOpen")->trigger();
-  QApplication::processEvents();
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
-  ASSERT_EQ(answers.Seen.size(), 3u);
-  EXPECT_NE(answers.Seen[1].find("Radius Greater than Maximum Rad"), std::string::npos)
-      << answers.Seen[1];
-  EXPECT_NE(answers.Seen[2].find("1 polyline arc(s) could not be built and were drawn straight"),
+  const std::vector<std::string> seen = Open(source, 2);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[1].find("Radius Greater than Maximum Rad"), std::string::npos) << seen[1];
+  EXPECT_NE(seen[2].find("1 polyline arc(s) could not be built and were drawn straight"),
             std::string::npos)
-      << answers.Seen[2];
+      << seen[2];
   const ElementStore& store = window.Session().Db.Store;
   ASSERT_EQ(store.Count, 14);
   const std::array<std::array<double, 4>, 4> lines = {
@@ -405,17 +406,10 @@ TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {
 // only, and the closing message says what was left out.
 TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileLeavesOutCurvesOfSurfaceParameterSpace) {
   const fs::path source = fs::path(MARVANE_TEST_DATA) / "iges" / "parameter_space_curves.igs";
-  WindowAnswerer answers;
-  AnswerFileDialogWith(answers, source);
-  answers.Then([](QWidget* window) { window->close(); });
-  window.MenuAction("mnuFOpen")->trigger();
-  QApplication::processEvents();
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
-  ASSERT_EQ(answers.Seen.size(), 2u);
-  EXPECT_NE(answers.Seen[1].find("3 curve(s) of a surface's parameter space left out"),
-            std::string::npos)
-      << answers.Seen[1];
+  const std::vector<std::string> seen = Open(source, 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("3 curve(s) of a surface's parameter space left out"), std::string::npos)
+      << seen[1];
   const ElementStore& store = window.Session().Db.Store;
   ASSERT_EQ(store.Count, 11);
   EXPECT_EQ(store.TypeAt(11), ElementType::kLine);
@@ -435,17 +429,10 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileSkipsPlacingsOfABlockThatAddsLittle
   testing::WriteWhole(source, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n" + block +
                                   "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n"
                                   "2\nB\n70\n300\n71\n300\n44\n2\n45\n2\n0\nENDSEC\n0\nEOF\n");
-  WindowAnswerer answers;
-  AnswerFileDialogWith(answers, source);
-  answers.Then([](QWidget* window) { window->close(); });
-  answers.Then([](QWidget* window) { window->close(); });
-  window.MenuAction("mnuFOpen")->trigger();
-  QApplication::processEvents();
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
-  ASSERT_EQ(answers.Seen.size(), 3u);
-  EXPECT_EQ(answers.Seen[1], "Import Information: 104804 Zero Length Line(s) Ignored");
-  EXPECT_EQ(answers.Seen[2],
+  const std::vector<std::string> seen = Open(source, 2);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1], "Import Information: 104804 Zero Length Line(s) Ignored");
+  EXPECT_EQ(seen[2],
             "DXF file MUST be exploded before import: 63799 insert(s) of blocks that add little or "
             "nothing to the drawing skipped");
   const ElementStore& store = window.Session().Db.Store;

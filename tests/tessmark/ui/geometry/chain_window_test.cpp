@@ -53,7 +53,7 @@ struct ChainWindow {
   void Click(double x, double y) { testing::ClickDrawing(window, x, y); }
   // Clicks the Chain button above the side panel.
   void PressChain() {
-    auto* chain = window.findChild<QAbstractButton*>("cmdChain");
+    QAbstractButton* chain = window.Button("cmdChain");
     ASSERT_NE(chain, nullptr);
     ASSERT_TRUE(chain->isVisible() && chain->isEnabled());
     QTest::mouseClick(chain, Qt::LeftButton);

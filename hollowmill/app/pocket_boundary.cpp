@@ -152,6 +152,10 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   PocketBoundaryCurves curves;
   DxfFilePtr file = DxfOpenBytes(bytes);
   if (!file) return curves;
+  // What the sheet of paper space holds, kept apart until the model shows whether it has any.
+  PocketBoundaryCurves sheet;
+  // A curve of the model on any layer: whether the sheet is left out.
+  bool model_drawn = false;
   // One pass over the entities serves both layers: a boundary of a full drawing is large, and
   // each entity is parsed once whichever list it joins.
   const DxfFilter boundary = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
@@ -183,43 +187,53 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       const DxfEntity& entity = *read.entity;
       // Counting the lines up to an entity takes a pass over the file: only a message does it.
       const auto where = [&] { return Where(bytes, file->IsBinary(), position); };
+      const bool on_sheet = DxfEntityInt(entity, 67) != 0;
+      PocketBoundaryCurves& found = on_sheet ? sheet : curves;
       if (entity.type == kDxfInsert) {
         // Once one block is refused so is the file: the rest are not worth placing.
-        if (!curves.unplaced.empty()) continue;
+        if (!found.unplaced.empty()) continue;
         const std::string why = placer.Place(entity, [&](DxfPlacedEntity&& placed) {
           const auto passes = [&](const DxfFilter& filter) {
             return DxfFilterMatchPlaced(placed.type, placed.layer, placed.colour, &filter);
           };
-          std::vector<DxfCurve>* list = passes(boundary) ? &curves.boundary
-                                        : passes(clamps) ? &curves.clamps
+          std::vector<DxfCurve>* list = passes(boundary) ? &found.boundary
+                                        : passes(clamps) ? &found.clamps
                                                          : nullptr;
+          if (!on_sheet && placed.curve) model_drawn = true;
           if (list == nullptr) return;
           if (placed.curve) {
             list->push_back(std::move(*placed.curve));
-          } else if (curves.tilted.empty()) {
-            curves.tilted = "The " + std::string(DxfTypeName(placed.type)) + " the INSERT at " +
-                            where() + " places" + kTiltedOutline;
+          } else if (found.tilted.empty()) {
+            found.tilted = "The " + std::string(DxfTypeName(placed.type)) + " the INSERT at " +
+                           where() + " places" + kTiltedOutline;
           }
         });
         if (!why.empty()) {
-          curves.unplaced = "The INSERT at " + where() + " " + why +
-                            ": the pocket would lack the curves of that block.";
+          found.unplaced = "The INSERT at " + where() + " " + why +
+                           ": the pocket would lack the curves of that block.";
         }
         continue;
       }
-      std::vector<DxfCurve>* list = DxfFilterMatch(entity, &boundary) ? &curves.boundary
-                                    : DxfFilterMatch(entity, &clamps) ? &curves.clamps
+      std::vector<DxfCurve>* list = DxfFilterMatch(entity, &boundary) ? &found.boundary
+                                    : DxfFilterMatch(entity, &clamps) ? &found.clamps
                                                                       : nullptr;
+      if (!on_sheet && (entity.type & kDxfCurveTypes) != 0) model_drawn = true;
       if (list == nullptr) continue;
       if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) {
         list->push_back(std::move(*curve));
-      } else if (curves.tilted.empty() && !DxfEntityLiesFlat(entity)) {
-        curves.tilted = "The " + name + " at " + where() + kTiltedOutline;
+      } else if (found.tilted.empty() && !DxfEntityLiesFlat(entity)) {
+        found.tilted = "The " + name + " at " + where() + kTiltedOutline;
       }
     }
   }
   DxfClose(std::move(file));
-  return curves;
+  if (model_drawn || !curves.unplaced.empty()) {
+    curves.sheet_curves_left_out = sheet.boundary.size() + sheet.clamps.size();
+    return curves;
+  }
+  // A file drawn only on its sheet is read whole.
+  sheet.unread = std::move(curves.unread);
+  return sheet;
 }
 
 std::string BoundaryTextProblem(std::string_view bytes) {

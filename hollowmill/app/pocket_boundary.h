@@ -8,6 +8,7 @@
 // number would poison every offset. Such a file, like one with no curve on layer "0", is refused
 // with a message for the user that says what is wrong and where.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ struct PocketBoundaryCurves {
   // The first INSERT whose block could not be placed whole and why, for the user; empty when
   // every block was.
   std::string unplaced;
+  // Curves of the sheet in paper space (group 67 set) left out because the model has some.
+  std::size_t sheet_curves_left_out = 0;
 };
 
 // The curves of every entity type on the two layers, in any colour, read as far as the file goes
@@ -46,7 +49,10 @@ struct PocketBoundaryCurves {
 // an entity that cannot be read (a POLYLINE whose vertices are followed by another entity before
 // their SEQEND, a binary value of no known width) or an end marker other than ENDSEC ends the
 // reading, and the rest of the file is named in `unread`. A file without an ENTITIES section gives
-// no curves.
+// no curves. Entities of a drawing's sheet in paper space (its frame, title block, views) are
+// left out, with their INSERTs' blocks, when the model space has any curve on any layer: a
+// frame on layer "0" would otherwise be taken for the pocket's wall. A file drawn only on its
+// sheet is read whole.
 PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes);
 
 // What makes the file's text unfit to machine, for the user; empty when nothing does. An ASCII

@@ -77,7 +77,8 @@ struct EntityValues {
   std::array<std::int32_t, 4> Indices{};
   std::string Text;  // kept whole: the line it came from is gone once the next pair is read
   bool HasText = false;
-  bool Refused = false;  // a number of the entity lies beyond the coordinate limit
+  bool Refused = false;     // a number of the entity lies beyond the coordinate limit
+  bool PaperSpace = false;  // group 67: drawn on the sheet, not in the model
 };
 
 struct Vertex {
@@ -98,7 +99,8 @@ struct BlockDefinition {
   std::int32_t Solids = 0;
   // Its last placing stored no element, or fewer than its own entities that stored none.
   bool Idle = false;
-  bool Placing = false;  // a placing of it is being read
+  bool Placing = false;     // a placing of it is being read
+  bool PaperSpace = false;  // a sheet's contents, not the model's
 };
 
 // The bits of a POLYLINE's group 70 that say what its vertices are.
@@ -129,6 +131,18 @@ constexpr std::int32_t kFrameControlPoint = 16;  // of a spline-fit polyline's f
 constexpr std::int32_t kPolyfacePosition = 64;   // with kFaceRecord: a polyface mesh's position
 constexpr std::int32_t kFaceRecord = 128;
 }  // namespace vertex_flags
+
+// "*Paper_Space" in any case, with or without a number after it: the block that holds a sheet's
+// frame, title block and views.
+bool IsPaperSpaceBlock(std::string_view name) {
+  constexpr std::string_view kPrefix = "*PAPER_SPACE";
+  if (name.size() < kPrefix.size() ||
+      platform::AsciiUpperCopy(name.substr(0, kPrefix.size())) != kPrefix) {
+    return false;
+  }
+  const std::string_view number = name.substr(kPrefix.size());
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // Blocks placed inside blocks, at most this deep.
 constexpr int kDeepestNesting = 32;
@@ -311,9 +325,17 @@ class DxfRun {
   void Dispatch(Scope& scope, std::string_view kind, std::string_view& next, bool& have_next);
   // Whether a block definition keeps an entity of this kind in its body.
   bool Converts(std::string_view kind) const;
-  // Passes over the pairs of an entity the reader does not convert.
-  bool SkipEntity(Scope& scope, std::string_view& next);
-  void CountPassedOver(std::string_view kind);
+  // Passes over the pairs of an entity the reader does not convert; `paper`, when given, learns
+  // whether it lies in paper space.
+  bool SkipEntity(Scope& scope, std::string_view& next, bool* paper = nullptr);
+  // Counts an entity passed over, in the report or, for one of the sheet, aside until the end
+  // shows whether the sheet is left out.
+  void CountPassedOver(std::string_view kind, bool paper = false);
+  // Whether the element being placed belongs to the sheet rather than the model.
+  bool InPaperSpace() const { return paper_entity_ || paper_insert_ || paper_block_; }
+  // Once the file is read: the sheet's elements are left out when the model stored any, and
+  // added when it stored none.
+  void SettlePaperSpace();
 
   bool ReadEntity(Scope& scope, EntityKind kind, EntityValues& values, std::string_view& next);
   void ChooseLayer(std::string_view name);
@@ -381,6 +403,13 @@ class DxfRun {
   std::unique_ptr<platform::CodePageDecoder> code_page_ =
       std::make_unique<platform::CodePageDecoder>("");
   bool beyond_limit_ = false;
+  // Paper space: the entity being completed, an INSERT being placed, and (without intelligent
+  // import, which reads block definitions where they stand) a "*Paper_Space" block's definition.
+  bool paper_entity_ = false;
+  bool paper_insert_ = false;
+  bool paper_block_ = false;
+  bool polyline_paper_ = false;
+  std::map<std::string, std::int32_t, std::less<>> paper_passed_over_;
   std::int64_t pairs_read_ = 0;
   std::int32_t error_line_ = 0;
   NumberTally tally_;
@@ -524,6 +553,7 @@ void DxfRun::Run(LineSource& file) {
   Scope scope;
   scope.Source = &file;
   Scan(scope);
+  if (!report_.Failed()) SettlePaperSpace();
   if (file.TooLong()) {
     report_.Error = "Line " + std::to_string(file.LineNumber() + 1) + " is longer than " +
                     std::to_string(LineSource::kLongestLine) + " characters: not a DXF text file";
@@ -541,6 +571,18 @@ void DxfRun::Run(LineSource& file) {
   }
   report_.ErrorLine = report_.Error.empty() ? 0 : error_line_;
   if (report_.StoreFull) report_.Aborted = true;
+}
+
+void DxfRun::SettlePaperSpace() {
+  if (report_.ElementsAdded > 0) {
+    report_.PaperSpaceLeftOut +=
+        static_cast<std::int32_t>(std::min<std::size_t>(placer_.HeldCount(), std::size_t{1} << 30));
+    placer_.DropHeld();
+    return;
+  }
+  for (const auto& [kind, n] : paper_passed_over_) report_.PassedOver[kind] += n;
+  placer_.Hold = false;
+  if (!placer_.StoreHeld()) stop_ = true;
 }
 
 bool DxfRun::Converts(std::string_view kind) const {
@@ -625,6 +667,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     return;
   }
   if (kind == "ENDBLK" && scope.InBlock) return;
+  if (kind == "ENDBLK") paper_block_ = false;
   if (kind == "SECTION" && !scope.InBlock) {
     LineSource& source = *scope.Source;
     Pair pair;
@@ -667,6 +710,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     if (ReadEntity(scope, EntityKind::kVertex, values, next)) {
       have_next = true;
       BeginPolyline(values.Flags, values.Indices);
+      polyline_paper_ = values.PaperSpace;
       // A 3-D polyline and a mesh hold world coordinates; a 2-D one lies in its extrusion's plane
       // at the header's elevation, whatever Z its vertices carry.
       const bool world = (values.Flags & polyline_flags::kWorldVertices) != 0;
@@ -689,8 +733,21 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     if (SkipEntity(scope, next)) have_next = true;
     return;
   }
-  if (!scope.InBlock && intelligent_ && kind == "BLOCK") {
-    if (ReadBlockDefinition(scope, next)) have_next = true;
+  if (!scope.InBlock && kind == "BLOCK") {
+    if (intelligent_) {
+      if (ReadBlockDefinition(scope, next)) have_next = true;
+      return;
+    }
+    // Read where it stands: its entities are the model's or, in a paper-space block, the sheet's.
+    Pair pair;
+    while (ReadPair(scope, pair)) {
+      if (pair.Code == 2) paper_block_ = IsPaperSpaceBlock(platform::TrimSpacesAndTabs(pair.Value));
+      if (pair.Code == 0) {
+        next = Name(pair);
+        have_next = true;
+        return;
+      }
+    }
     return;
   }
   if (kind == "INSERT") {
@@ -701,14 +758,20 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     ++report_.InsertsIgnored;
   }
   const bool counted_section = section_ == "ENTITIES" || section_ == "BLOCKS" || section_.empty();
-  if (!scope.InBlock && counted_section && kind != "BLOCK" && kind != "ENDBLK" &&
-      kind != "ENDSEC" && kind != "INSERT" && !kind.empty()) {
-    CountPassedOver(kind);
+  if (scope.InBlock || !counted_section || kind == "BLOCK" || kind == "ENDBLK" ||
+      kind == "ENDSEC" || kind == "INSERT" || kind.empty()) {
+    if (SkipEntity(scope, next)) have_next = true;
+    return;
   }
-  if (SkipEntity(scope, next)) have_next = true;
+  // Whether it belongs to the sheet is known once its pairs are read, which reuses the line the
+  // name stands in.
+  const std::string name(kind);
+  bool paper = false;
+  if (SkipEntity(scope, next, &paper)) have_next = true;
+  CountPassedOver(name, paper || paper_block_);
 }
 
-void DxfRun::CountPassedOver(std::string_view kind) {
+void DxfRun::CountPassedOver(std::string_view kind, bool paper) {
   // A VIEWPORT shows the drawing on a sheet: leaving it out loses nothing.
   if (kind == "VIEWPORT") return;
   // The names are shown in the report: a name that is not plain printable ASCII is shown as its
@@ -725,23 +788,25 @@ void DxfRun::CountPassedOver(std::string_view kind) {
     if (kind.size() > kLongestName) shown += "...";
     kind = shown;
   }
-  const auto found = report_.PassedOver.find(kind);
-  if (found != report_.PassedOver.end()) {
+  auto& counts = paper ? paper_passed_over_ : report_.PassedOver;
+  const auto found = counts.find(kind);
+  if (found != counts.end()) {
     ++found->second;
-  } else if (report_.PassedOver.size() < kMostNames) {
-    report_.PassedOver.emplace(std::string(kind), 1);
+  } else if (counts.size() < kMostNames) {
+    counts.emplace(std::string(kind), 1);
   } else {
-    ++report_.PassedOver["(other names)"];
+    ++counts["(other names)"];
   }
 }
 
-bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
+bool DxfRun::SkipEntity(Scope& scope, std::string_view& next, bool* paper) {
   Pair pair;
   while (ReadPair(scope, pair)) {
     if (pair.Code == 0) {
       next = Name(pair);
       return true;
     }
+    if (paper != nullptr && pair.Code == 67) *paper = Integer(pair) != 0;
   }
   return false;
 }
@@ -876,6 +941,9 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
       case 62:
         SetColour(pair);
         break;
+      case 67:
+        v.PaperSpace = Integer(pair) != 0;
+        break;
       case 70:
         v.Flags = Integer(pair);
         if (kind == EntityKind::kSpline) spline_flags_ = static_cast<std::int16_t>(v.Flags);
@@ -922,12 +990,15 @@ void DxfRun::StartElement(std::int16_t type, const EntityValues& v) {
 }
 
 void DxfRun::Place(const std::optional<PlacementTransform>& plane) {
+  placer_.Hold = InPaperSpace();
   if (!placer_.PlaceImportedElement(plane ? &*plane : nullptr)) stop_ = true;
 }
 
 void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
   // A spline's points stand whatever else it holds.
   if ((v.Named && kind != EntityKind::kSpline) || stop_) return;
+  // A vertex belongs where its polyline does, whatever its own group 67 says.
+  paper_entity_ = kind == EntityKind::kVertex && in_polyline_ ? polyline_paper_ : v.PaperSpace;
   if (v.Refused && kind != EntityKind::kVertex && kind != EntityKind::kSpline) {
     ++report_.BeyondLimit;
     if (kind != EntityKind::kText) vertex_count_ = 0;
@@ -1260,6 +1331,7 @@ void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues&
 }
 
 void DxfRun::EndPolyline(const EntityValues& v) {
+  paper_entity_ = polyline_paper_;
   if (in_polyline_ && (polyline_flags_ & polyline_flags::kPolygonMesh) != 0) {
     DrawPolygonMesh(v);
   } else if (in_polyline_ && (polyline_flags_ & polyline_flags::kPolyfaceMesh) != 0) {
@@ -1278,6 +1350,7 @@ void DxfRun::EndPolyline(const EntityValues& v) {
   polyline_group_ = 0;
   polyline_plane_.reset();
   polyline_elevation_.reset();
+  polyline_paper_ = false;
   vertex_count_ = 0;
   previous_bulge_ = 0;
 }
@@ -1334,6 +1407,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   EntityValues v;
   std::int32_t flags = 0;
   double elevation = 0;
+  bool paper = false;
   TakeBeyondLimit();
   Pair pair;
   bool ended = false;
@@ -1356,6 +1430,9 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
         break;
       case 70:
         flags = Integer(pair);
+        break;
+      case 67:
+        paper = Integer(pair) != 0;
         break;
       case 38:
         elevation = Number(pair);
@@ -1393,6 +1470,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   }
   // Only the closed bit means anything to the outline; the others are drawing hints.
   BeginPolyline(flags & 1);
+  polyline_paper_ = paper_entity_ = paper;
   polyline_plane_ = v.OwnPlane();
   for (Vertex vertex : lw_vertices_) {
     if (stop_) break;
@@ -1417,6 +1495,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
       case 2:
         name.assign(platform::TrimSpacesAndTabs(pair.Value));
         named = !name.empty();
+        block.PaperSpace = IsPaperSpaceBlock(name);
         break;
       case 10:
         block.BaseX = Number(pair);
@@ -1472,7 +1551,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
       ++report_.Solids;
       ++block.Solids;
     } else if (!kind.empty()) {
-      CountPassedOver(kind);
+      CountPassedOver(kind, block.PaperSpace);
     }
     if (!SkipEntity(scope, next_kind)) break;
     kind.assign(next_kind);
@@ -1496,6 +1575,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   double x = 0, y = 0, z = 0, sx = 1, sy = 1, sz = 1, rotation = 0;
   std::int32_t columns = 1, rows = 1;
   double column_spacing = 0, row_spacing = 0;
+  bool paper = false;
   EntityValues plane;
   TakeBeyondLimit();
   Pair pair;
@@ -1550,6 +1630,9 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
       case 45:
         row_spacing = Number(pair);
         break;
+      case 67:
+        paper = Integer(pair) != 0;
+        break;
       case 210:
         plane.NormalX = Number(pair);
         break;
@@ -1593,6 +1676,8 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   const double s = std::sin(rotation * std::numbers::pi / 180);
   const PlacementTransform insert_plane = plane.Plane();
   const std::int16_t insert_layer = layer_;
+  const bool kept_paper = paper_insert_;
+  paper_insert_ = kept_paper || paper || block.PaperSpace;
   for (std::int64_t k = 0; k < std::int64_t{columns} * rows && !stop_; ++k) {
     if (block.Idle && idle_block_entities_ > kIdleAllowance) {
       report_.BarrenInsertsSkipped += static_cast<std::int32_t>(
@@ -1606,6 +1691,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
                                    rotation, block.BaseX, block.BaseY, block.BaseZ, insert_plane);
     ReadBlock(block, placing, insert_layer);
   }
+  paper_insert_ = kept_paper;
   return true;
 }
 

@@ -90,7 +90,33 @@ bool ImportedElementPlacer::StoreCurrent() {
     ++report_.BeyondLimit;
     return true;
   }
+  if (Hold) {
+    if (held_.size() < static_cast<std::size_t>(ElementStore::kMaximumIndex)) {
+      held_.push_back(e);
+    } else {
+      ++held_beyond_;
+    }
+    return true;
+  }
+  return Commit();
+}
 
+bool ImportedElementPlacer::StoreHeld() {
+  DrawingDatabase& db = ctx_.db;
+  const bool beyond = held_beyond_ > 0;
+  std::vector<CurrentElement> held = std::exchange(held_, {});
+  held_beyond_ = 0;
+  for (CurrentElement& element : held) {
+    db.Current = std::move(element);
+    if (!Commit()) return false;
+  }
+  if (beyond) report_.StoreFull = true;
+  return !beyond;
+}
+
+bool ImportedElementPlacer::Commit() {
+  DrawingDatabase& db = ctx_.db;
+  CurrentElement& e = db.Current;
   if (!db.NextElementIndex()) {
     report_.StoreFull = true;
     return false;

@@ -4,9 +4,11 @@
 // block being placed and from there by the INSERTs being expanded into the drawing, flattened
 // when asked, stored, counted and drawn.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/geometry/placement_transform.h"
 #include "tessmark/files/drawing_file_context.h"
@@ -42,6 +44,17 @@ class ImportedElementPlacer {
   // full: nothing more was stored, the report says so and the importer must stop.
   bool PlaceImportedElement(const PlacementTransform* own = nullptr);
 
+  // While set, elements are kept aside, placed and checked, instead of stored: the importer
+  // decides once the whole file is read whether they join the drawing.
+  bool Hold = false;
+  std::size_t HeldCount() const { return held_.size() + held_beyond_; }
+  // Stores the elements kept aside, in the order they came; false when the store filled up.
+  bool StoreHeld();
+  void DropHeld() {
+    held_.clear();
+    held_beyond_ = 0;
+  }
+
  private:
   bool PlaceEllipticArc(const PlacementTransform& m);
   // The current element as it now stands: flattened when asked, checked against the coordinate
@@ -50,8 +63,14 @@ class ImportedElementPlacer {
 
   DrawingFileContext& ctx_;
   ImportReport& report_;
+  // Adds the current element to the drawing: index, store, count and draw.
+  bool Commit();
+
   PlacementTransform insert_;
   bool insert_moves_ = false;
+  std::vector<CurrentElement> held_;
+  // Held elements beyond what the store could ever take: storing them would fill it.
+  std::size_t held_beyond_ = 0;
 };
 
 // An exchange file opened for its importer; a name without an extension gets `extension`

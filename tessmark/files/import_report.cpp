@@ -51,6 +51,10 @@ std::vector<std::string> ImportReport::DxfLines() const {
   if (BulgeArcsNotBuilt > 0)
     lines.push_back(Count(BulgeArcsNotBuilt) +
                     " polyline arc(s) could not be built and were drawn straight");
+  if (PaperSpaceLeftOut > 0) {
+    lines.push_back(Count(PaperSpaceLeftOut) +
+                    " element(s) of the paper-space sheet (frame, title block) left out");
+  }
   if (DegenerateEllipses > 0)
     lines.push_back(Count(DegenerateEllipses) + " ellipse(s) with an axis of no length left out");
   if (BadNumbers > 0)

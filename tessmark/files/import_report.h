@@ -43,6 +43,9 @@ struct ImportReport {
   // Left out because intelligent import ("DXFPolyline") is off.
   std::int32_t BulgesDrawnStraight = 0;
   std::int32_t InsertsIgnored = 0;
+  // Elements of the paper-space sheet (its frame, title block, notes) left out because the file
+  // draws something in model space.
+  std::int32_t PaperSpaceLeftOut = 0;
   // ELLIPSEs left out because an axis has no length.
   std::int32_t DegenerateEllipses = 0;
   // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).

@@ -165,6 +165,34 @@ TEST(PocketBoundaryTest, WholeBoundaryIsTaken) {
   EXPECT_EQ(LoadBoundaryBytes(lf).problem, "");
 }
 
+struct SheetCase {
+  const char* file;
+  std::size_t boundary;
+  std::size_t left_out;
+  Box2D first;  // the box of the first boundary curve
+};
+
+// A drawing program's file lays its sheet (frame, title block, viewport, on layer "0" too) in
+// paper space over the part drawn in model space: the pocket follows the part alone. A file drawn
+// only on its sheet still gives the sheet's curves.
+TEST(PocketBoundaryTest, TheSheetIsLeftOutWhereTheModelHasCurves) {
+  TolerancesScope scope(1e-5);
+  const SheetCase cases[] = {
+      {"paper_space_sheet.dxf", 2, 1, Box2D{0, 0, 100, 50}},
+      {"paper_space_only.dxf", 1, 0, Box2D{10, 10, 287, 200}},
+  };
+  for (const SheetCase& c : cases) {
+    std::string bytes;
+    ASSERT_FALSE(platform::ReadWholeFile(fs::path(MARVANE_TEST_DATA) / "dxf" / c.file, bytes));
+    const PocketBoundaryLoad load = LoadBoundaryBytes(bytes);
+    EXPECT_EQ(load.problem, "") << c.file;
+    ASSERT_EQ(load.curves.boundary.size(), c.boundary) << c.file;
+    EXPECT_EQ(load.curves.boundary[0].box, c.first) << c.file;
+    EXPECT_TRUE(load.curves.clamps.empty()) << c.file;
+    EXPECT_EQ(load.curves.sheet_curves_left_out, c.left_out) << c.file;
+  }
+}
+
 TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
   const std::string whole = PocketWithIsland();
   const std::size_t island = whole.find("  0\r\nCIRCLE");

@@ -352,7 +352,30 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"truncated.dxf", true, false, false, "",
                     "error: End of File reached unexpectedly (line 821)\n"},
         FixtureCase{"binary_marker.dxf", true, false, false, "",
-                    "error: Only ASCII DXF files supported\n"}));
+                    "error: Only ASCII DXF files supported\n"},
+        // A sheet in paper space (frame, title line, text, a title block's INSERT, a hatch and
+        // a viewport) over a plate drawn in model space: the plate alone comes in, and the
+        // report counts the sheet's elements left out. Without intelligent import the block
+        // definitions are drawn where they stand, a "*Paper_Space" one as part of the sheet.
+        FixtureCase{"paper_space_sheet.dxf", true, true, false,
+                    "LINE L0 C6 G0 100 0 0 0 0 0\nLINE L0 C6 G0 100 50 0 100 0 0\n"
+                    "LINE L0 C6 G0 0 50 0 100 50 0\nLINE L0 C6 G0 0 0 0 0 50 0\n"
+                    "ARC L0 C6 G0 50 25 0 5 0 360\n",
+                    "elements: 5\npaper-space elements left out: 7\npassed over HATCH: 1\n"},
+        FixtureCase{"paper_space_sheet.dxf", false, false, false,
+                    "LINE L0 C6 G0 0 20 0 180 20 0\nLINE L0 C6 G0 100 0 0 0 0 0\n"
+                    "LINE L0 C6 G0 100 50 0 100 0 0\nLINE L0 C6 G0 0 50 0 100 50 0\n"
+                    "LINE L0 C6 G0 0 0 0 0 50 0\nARC L0 C6 G0 50 25 0 5 0 360\n",
+                    "elements: 6\ninserts ignored: 1\npaper-space elements left out: 6\n"
+                    "passed over HATCH: 1\n"},
+        // A file drawn only on its sheet comes in whole, its hatch reported as before.
+        FixtureCase{
+            "paper_space_only.dxf", true, true, false,
+            "LINE L0 C6 G0 287 10 0 10 10 0\nLINE L0 C6 G0 287 200 0 287 10 0\n"
+            "LINE L0 C6 G0 10 200 0 287 200 0\nLINE L0 C6 G0 10 10 0 10 200 0\n"
+            "LINE L0 C6 G0 107 10 0 107 50 0\nTEXT L0 C6 G0 110 15 10 5 0 0 \"BRACKET 1:1\"\n"
+            "LINE L0 C6 G0 107 30 0 287 30 0\n",
+            "elements: 7\npassed over HATCH: 1\n"}));
 
 // The importer as the window drives it: a database with elements already in it, a shell that
 // answers questions and can press Escape, message boxes recorded.

@@ -2436,5 +2436,20 @@ TEST_F(HollowmillProgramTest, MissingOptionsEndsWithCode1) {
   EXPECT_EQ(Read(kStatusFileName), "99");
 }
 
+// A drawing program's file whose sheet (a frame on layer "0", a title block, a viewport) lies in
+// paper space over a 100 x 50 plate with a hole of radius 5: the dialog clears the plate, every
+// cut inside it and clear of its walls and hole, not the frame.
+TEST_F(PocketDialogTest, TheSheetOverThePartIsNoPocketWall) {
+  std::string sheet;
+  ASSERT_FALSE(platform::ReadWholeFile(
+      fs::path(MARVANE_TEST_DATA) / "dxf" / "paper_space_sheet.dxf", sheet));
+  const auto wall = [](Point2D p) {
+    const double d = std::min({p.x, p.y, 100 - p.x, 50 - p.y});
+    return std::min(d, PointDistance(p, {50, 25}) - 5);
+  };
+  const std::string records = CutKeepingTheToolRadius(sheet, "spiralRadio", wall);
+  EXPECT_LT(NearestApproach(records, {20, 25}), 3.0);
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill::ui

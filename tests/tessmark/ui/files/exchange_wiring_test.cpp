@@ -287,6 +287,24 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileDrawsAPolylineArcTooFlatToBuildAsIt
   ExpectLinesFromFirstPlace(store, lines);
 }
 
+// A part drawn in model space under a sheet in paper space (frame, title block, viewport) opens
+// through File > Open as the part alone, and the closing box counts the sheet's elements left out.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesTheSheetOverThePartOut) {
+  const std::vector<std::string> seen =
+      Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "paper_space_sheet.dxf", 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("7 element(s) of the paper-space sheet (frame, title block) left out"),
+            std::string::npos)
+      << seen[1];
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 15);
+  const std::array<std::array<double, 4>, 4> lines = {
+      {{100, 0, 0, 0}, {100, 50, 100, 0}, {0, 50, 100, 50}, {0, 0, 0, 50}}};
+  ExpectLinesFromFirstPlace(store, lines);
+  EXPECT_EQ(store.TypeAt(15), ElementType::kArc);
+  EXPECT_EQ(store[15].D[4], 5.0);
+}
+
 // A block's line on layer "0" opens through File > Open on the layer of each INSERT that places
 // it, which the Layers table names; its line on a layer of its own stays there.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePutsABlocksLayerZeroOnItsInsertsLayer) {

@@ -17,6 +17,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
+#include "tessmark/files/dxf_mtext.h"
 #include "tessmark/files/dxf_text.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_messages.h"
@@ -79,6 +80,10 @@ struct EntityValues {
   bool HasText = false;
   bool Refused = false;     // a number of the entity lies beyond the coordinate limit
   bool PaperSpace = false;  // group 67: drawn on the sheet, not in the model
+  // An MTEXT: its paragraph (groups 3 then 1), group 40's height, group 42's paragraph width,
+  // its line spacing and attachment point, and the direction of its X axis (11, 21) where given.
+  MTextLayout Paragraph;
+  double DirectionX = 0, DirectionY = 0;
 };
 
 struct Vertex {
@@ -149,9 +154,9 @@ constexpr int kDeepestNesting = 32;
 
 // The group codes the entity readers act on; a block keeps only these pairs of its entities.
 bool ReadInBlock(std::int32_t code) {
-  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11,  20,  21, 30, 31,
-                                            38, 40, 41, 42, 43, 44,  45,  50, 51, 62,
-                                            70, 71, 72, 73, 74, 210, 220, 230};
+  static constexpr std::int32_t kCodes[] = {1,  2,  3,  6,  8,  10, 11,  20,  21, 30,
+                                            31, 38, 40, 41, 42, 43, 44,  45,  50, 51,
+                                            62, 70, 71, 72, 73, 74, 210, 220, 230};
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
@@ -162,7 +167,7 @@ std::string_view Name(const Pair& pair) {
 
 // Values the entity readers take as text rather than numbers.
 bool ReadAsText(std::int32_t code) {
-  return code == 0 || code == 1 || code == 2 || code == 6 || code == 8;
+  return code == 0 || code == 1 || code == 2 || code == 3 || code == 6 || code == 8;
 }
 
 void KeepPair(BlockDefinition& block, std::int32_t code, std::string_view value) {
@@ -204,7 +209,7 @@ struct Scope {
   std::int64_t Entities = 0;  // names read in a block, its ENDBLK included
 };
 
-enum class EntityKind { kPoint, kLine, kArc, kEllipse, kText, kVertex, kSpline };
+enum class EntityKind { kPoint, kLine, kArc, kEllipse, kText, kMText, kVertex, kSpline };
 
 double RoundPlaces(double value, int places) {
   return platform::RoundHalfAwayFromZero(value, places);
@@ -342,6 +347,12 @@ class DxfRun {
   void SetColour(const Pair& pair);
 
   void CompleteEntity(EntityKind kind, EntityValues& values);
+  // An MTEXT's groups of its paragraph and layout; false for the other codes.
+  bool ReadMTextPair(const Pair& pair, EntityValues& values);
+  // An MTEXT as texts, one for each line of its paragraph.
+  void PlaceMText(const EntityValues& values);
+  // The height a text read from the file takes in the drawing, from its group 40.
+  void TakeTextHeight(double height);
   void PlaceEllipse(const EntityValues& values);
   void StartElement(std::int16_t type, const EntityValues& values);
   void Place(const std::optional<PlacementTransform>& plane = std::nullopt);
@@ -591,7 +602,7 @@ bool DxfRun::Converts(std::string_view kind) const {
       kind == "LWPOLYLINE") {
     return true;
   }
-  if (kind == "TEXT") return options_.Texts;
+  if (kind == "TEXT" || kind == "MTEXT") return options_.Texts;
   if (kind == "SPLINE") return !options_.IgnoreSplines;
   // A nested INSERT is kept, to be placed inside every placing of its block, once allowed.
   if (kind == "INSERT") return nested_allowed_;
@@ -695,6 +706,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   if (kind == "ELLIPSE") return entity(EntityKind::kEllipse);
   if (kind == "VERTEX") return entity(EntityKind::kVertex);
   if (kind == "TEXT" && options_.Texts) return entity(EntityKind::kText);
+  if (kind == "MTEXT" && options_.Texts) return entity(EntityKind::kMText);
   if (kind == "SPLINE" && !options_.IgnoreSplines) {
     if (!create_splines_) ++report_.UnsupportedSplines;
     control_pending_ = false;
@@ -872,6 +884,7 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
   while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
     if (kind == EntityKind::kSpline && ReadSplinePoint(pair, v)) continue;
+    if (kind == EntityKind::kMText && ReadMTextPair(pair, v)) continue;
     switch (pair.Code) {
       case 0:
         if (kind == EntityKind::kSpline) AddPendingControlPoint(v);
@@ -881,10 +894,7 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
       case 1:
         v.Text.assign(value);
         v.HasText = true;
-        if (v.HasHeight && v.D[4] > 0) {
-          text_height_ =
-              options_.ScaleDimensions != 0 ? v.D[4] / options_.DimModifier : db_.Style.TextHeight;
-        }
+        if (v.HasHeight && v.D[4] > 0) TakeTextHeight(v.D[4]);
         break;
       case 2:
         v.Named = true;
@@ -978,6 +988,87 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
   return false;
 }
 
+void DxfRun::TakeTextHeight(double height) {
+  text_height_ =
+      options_.ScaleDimensions != 0 ? height / options_.DimModifier : db_.Style.TextHeight;
+}
+
+bool DxfRun::ReadMTextPair(const Pair& pair, EntityValues& v) {
+  switch (pair.Code) {
+    case 1:
+    case 3:
+      // The chunks of a long paragraph (3) come before its last one (1).
+      v.Text.append(pair.Value);
+      v.HasText = true;
+      return true;
+    case 40:
+      v.Paragraph.Height = Number(pair);
+      return true;
+    case 42:
+      v.Paragraph.ParagraphWidth = Number(pair);
+      return true;
+    case 44:
+      v.Paragraph.LineSpacing = Number(pair);
+      return true;
+    case 71:
+      v.Paragraph.Attachment = Integer(pair);
+      return true;
+    case 11:
+      v.DirectionX = Number(pair);
+      return true;
+    case 21:
+      v.DirectionY = Number(pair);
+      return true;
+    case 31:
+    case 41:
+    case 43:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DxfRun::PlaceMText(const EntityValues& v) {
+  if (!v.HasText) return;
+  std::vector<std::string> lines = MTextLines(InUtf8(v.Text));
+  bool any = false;
+  for (std::string& line : lines) {
+    line = DxfTextCharacters(platform::DecodeUnicodeEscapes(platform::DecodeDxfCarets(line)));
+    any = any || !line.empty();
+  }
+  if (!any) return;
+  // The layout is the file's, in drawing units; the texts take the drawing's height rule.
+  MTextLayout layout = v.Paragraph;
+  if (layout.Height > 0) {
+    TakeTextHeight(layout.Height);
+  } else {
+    layout.Height = text_height_;
+  }
+  const std::vector<MTextLinePlace> places = LayOutMText(lines, layout);
+  // The X axis's direction, where given, stands before the rotation (degrees).
+  const bool directed = v.DirectionX != 0 || v.DirectionY != 0;
+  const double angle =
+      directed ? std::atan2(v.DirectionY, v.DirectionX) * kRadiansToDegrees : v.Rotation;
+  const double c = std::cos(angle / kRadiansToDegrees);
+  const double s = std::sin(angle / kRadiansToDegrees);
+  for (std::size_t k = 0; k < lines.size() && !stop_; ++k) {
+    if (lines[k].empty()) continue;
+    StartElement(ElementType::kText, v);
+    CurrentElement& e = db_.Current;
+    e.Group = 0;
+    e.D[1] = v.D[1] + c * places[k].X - s * places[k].Y;
+    e.D[2] = v.D[2] + s * places[k].X + c * places[k].Y;
+    e.D[3] = text_height_;
+    // As a TEXT's: the file's height and the angle beside the drawing's.
+    e.D[4] = layout.Height;
+    e.D[5] = angle;
+    e.D[6] = -angle;
+    e.Text = std::move(lines[k]);
+    // The insertion point and the direction are world coordinates.
+    Place();
+  }
+}
+
 void DxfRun::StartElement(std::int16_t type, const EntityValues& v) {
   CurrentElement& e = db_.Current;
   e = CurrentElement{};
@@ -1001,7 +1092,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
   paper_entity_ = kind == EntityKind::kVertex && in_polyline_ ? polyline_paper_ : v.PaperSpace;
   if (v.Refused && kind != EntityKind::kVertex && kind != EntityKind::kSpline) {
     ++report_.BeyondLimit;
-    if (kind != EntityKind::kText) vertex_count_ = 0;
+    if (kind != EntityKind::kText && kind != EntityKind::kMText) vertex_count_ = 0;
     return;
   }
   switch (kind) {
@@ -1046,6 +1137,9 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       Place(v.OwnPlane());
       break;
     }
+    case EntityKind::kMText:
+      PlaceMText(v);
+      break;
     case EntityKind::kVertex: {
       const double z = in_polyline_ && polyline_elevation_ ? *polyline_elevation_ : v.D[3];
       Vertex vertex{v.D[1], v.D[2], z, v.D[8], v.Refused};
@@ -1056,7 +1150,9 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       AddSplinePoints();
       break;
   }
-  if (kind != EntityKind::kVertex && kind != EntityKind::kText) vertex_count_ = 0;
+  if (kind != EntityKind::kVertex && kind != EntityKind::kText && kind != EntityKind::kMText) {
+    vertex_count_ = 0;
+  }
 }
 
 void DxfRun::PlaceEllipse(const EntityValues& v) {

@@ -32,6 +32,10 @@
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them
 // in X. An arc keeps its end points and turns anticlockwise in the drawing, mirrored or not.
 //
+// An MTEXT's paragraph becomes one text for each of its lines, its formatting codes dropped, each
+// line placed from the attachment point (dxf_mtext.h) and turned by the direction of its X axis
+// (groups 11, 21) or else by its rotation (group 50, in degrees, as drawing programs write it).
+//
 // Texts and layer names are in the code page "$DWGCODEPAGE" names (Windows-1252, as in the
 // drawing files, when it names none or one the system lacks), unless "$ACADVER" names AC1021 or
 // later, whose files hold UTF-8, or the file begins with the UTF-8 mark an editor puts there (a
@@ -65,12 +69,12 @@
 namespace marvane::tessmark {
 
 struct DxfImportOptions {
-  bool Intelligent = false;    // "DXFPolyline": blocks, INSERT, bulges, closing, layer names
-  bool Texts = false;          // "DXFText": TEXT entities are read (and intelligent import on)
-  bool Flat = false;           // "FlatDXF": every Z becomes 0
-  double DimModifier = 0.75;   // "DXFDimModifier": divisor of text heights
-  bool IgnoreSplines = false;  // "IgnoreDXFSplines"
-  bool CreateSplines = false;  // "CreateSplines": control points become spline points
+  bool Intelligent = false;  // "DXFPolyline": blocks, INSERT, bulges, closing, layer names
+  bool Texts = false;  // "DXFText": TEXT and MTEXT entities are read (and intelligent import on)
+  bool Flat = false;   // "FlatDXF": every Z becomes 0
+  double DimModifier = 0.75;         // "DXFDimModifier": divisor of text heights
+  bool IgnoreSplines = false;        // "IgnoreDXFSplines"
+  bool CreateSplines = false;        // "CreateSplines": control points become spline points
   std::int32_t ScaleDimensions = 0;  // "ScaleDimensions": texts keep the file's height
   double MaximumRad = 100000;  // "MaximumRad": largest radius of a bulge arc; beyond, its chord
 };

@@ -33,7 +33,8 @@ bool HasLowerCaseGlyph(std::string_view c) {
   return c == "\xC3\xA5" || c == "\xC3\xA4" || c == "\xC3\xB6";  // å ä ö
 }
 
-std::string RemoveBlanks(std::string_view text) {
+// A glyph name without its spaces; a tab is a character of its own.
+std::string WithoutSpaces(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c != ' ') out += c;
@@ -142,7 +143,7 @@ void DrawingReader::LayOutLine(LoadState& st, std::string_view text, const std::
     place.First = db.Store.Count + 1;
     if (c != " ") {
       // Blanks are taken out of the glyph's name only: the font folder may hold blanks.
-      const std::string name = RemoveBlanks(GlyphName(c));
+      const std::string name = WithoutSpaces(GlyphName(c));
       std::optional<fs::path> glyph;
       if (HasLowerCaseGlyph(c)) glyph = FindFile(font_folder, "L" + name + ".mvn");
       if (!glyph) glyph = FindFile(font_folder, name + ".mvn");

@@ -26,7 +26,7 @@ std::vector<std::string> ImportReport::DxfLines() const {
   if (RefusedNestedInserts > 0) lines.push_back("Block Structure too Complex");
   for (const auto& [kind, n] : PassedOver) {
     std::string line = Count(n) + " " + kind + " not converted";
-    if (kind == "TEXT") line += " (set DXFText to read texts)";
+    if (kind == "TEXT" || kind == "MTEXT") line += " (set DXFText to read texts)";
     if (kind == "SPLINE") line += " (IgnoreDXFSplines is set)";
     lines.push_back(std::move(line));
   }

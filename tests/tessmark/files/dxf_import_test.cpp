@@ -368,6 +368,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G0 0 0 0 0 50 0\nARC L0 C6 G0 50 25 0 5 0 360\n",
                     "elements: 6\ninserts ignored: 1\npaper-space elements left out: 6\n"
                     "passed over HATCH: 1\n"},
+        // Each line of an MTEXT's paragraph is a text without its formatting codes, its baseline
+        // placed from the attachment point (top left, bottom left over three lines, middle centre
+        // with the paragraph's width, top right turned by the X axis's direction before the
+        // rotation), a block's turned with its insert; a paragraph of empty lines adds nothing.
+        FixtureCase{"mtext.dxf", true, true, false,
+                    "TEXT L0 C6 G0 100 45 10 5 0 0 \"ENGRAVE ME\"\n"
+                    "TEXT L0 C6 G0 100 16.66666667 10 5 0 0 \"LINE ONE\"\n"
+                    "TEXT L0 C6 G0 100 8.333333333 10 5 0 0 \"LINE TWO\"\n"
+                    "TEXT L0 C6 G0 100 0 10 5 0 0 \"Three 1/2\"\n"
+                    "TEXT L0 C6 G0 -30 97.5 10 5 0 0 \"ABCDEFGHIJ\"\n"
+                    "TEXT L0 C6 G0 5 200 10 5 90 -90 \"UP\"\n"
+                    "TEXT L0 C6 G0 55 190 10 5 90 -90 \"LEFT\"\n"
+                    "TEXT L0 C6 G0 0 295 10 5 0 0 \"a\\b {c} \u00d810 \u00b0\"\n"
+                    "TEXT L0 C6 G0 12 10 10 2 0 -90 \"TAG\"\n",
+                    "elements: 9\n"},
+        FixtureCase{"mtext.dxf", true, false, false, "", "passed over MTEXT: 8\n"},
         // A file drawn only on its sheet comes in whole, its hatch reported as before.
         FixtureCase{
             "paper_space_only.dxf", true, true, false,
@@ -856,7 +872,8 @@ TEST(DxfImportBlocks, ReplayedBlocksMatchBlocksReadAgainFromTheirText) {
   const std::string spline = Entity("SPLINE",
                                     "70=0 71=3 73=4 10=0 20=0 30=0 10=1 20=2 30=0 "
                                     "10=3 20=3 30=0 10=5 20=0 30=0");
-  const std::string mixed = line + arc + circle + polyline + lwpolyline + text + spline;
+  const std::string mtext = Entity("MTEXT", "8=NOTES 10=2 20=3 40=2 71=5 42=6 50=30 3=AB 1=C\\PDE");
+  const std::string mixed = line + arc + circle + polyline + lwpolyline + text + mtext + spline;
   const std::string zero_lines = Entity("LINE", "10=3 11=3") + Entity("LINE", "10=3 11=3");
   const std::string open_block =
       Pair(0, "SECTION") + Pair(2, "BLOCKS") + Entity("BLOCK", "2=B") + line + arc;

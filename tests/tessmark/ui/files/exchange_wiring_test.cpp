@@ -305,6 +305,30 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesTheSheetOverThePartOut) {
   EXPECT_EQ(store[15].D[4], 5.0);
 }
 
+// Paragraph texts open through File > Open as one text for each of their lines, without their
+// formatting codes, each line's baseline placed from the paragraph's attachment point.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileTurnsEachParagraphLineIntoAText) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "mtext.dxf");
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 19);
+  struct Expected {
+    const char* text;
+    double x, y, angle;
+  };
+  const Expected expected[] = {{"ENGRAVE ME", 100, 45, 0},     {"LINE ONE", 100, 50.0 / 3, 0},
+                               {"LINE TWO", 100, 25.0 / 3, 0}, {"Three 1/2", 100, 0, 0},
+                               {"ABCDEFGHIJ", -30, 97.5, 0},   {"UP", 5, 200, -90},
+                               {"LEFT", 55, 190, -90}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const int at = 11 + static_cast<int>(i);
+    EXPECT_EQ(store.TypeAt(at), ElementType::kText) << i;
+    EXPECT_EQ(store[at].Attribute.AsText(), expected[i].text) << i;
+    EXPECT_NEAR(store[at].D[1], expected[i].x, 1e-9) << i;
+    EXPECT_NEAR(store[at].D[2], expected[i].y, 1e-9) << i;
+    EXPECT_NEAR(store[at].D[6], expected[i].angle, 1e-9) << i;
+  }
+}
+
 // A block's line on layer "0" opens through File > Open on the layer of each INSERT that places
 // it, which the Layers table names; its line on a layer of its own stays there.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePutsABlocksLayerZeroOnItsInsertsLayer) {

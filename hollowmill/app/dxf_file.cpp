@@ -30,9 +30,10 @@ bool NextLine(DxfFile& file, std::string_view& line) {
   const std::size_t rest = file.bytes.size() - file.position;
   std::size_t text_end = rest;
   std::size_t i = 0;
+  const char end = file.line_end;
   for (; i < rest; ++i) {
     const char c = start[i];
-    if (c == '\n') break;
+    if (c == end) break;
     if (c == '\r' && text_end == rest) text_end = i;
   }
   line = std::string_view(start, std::min({text_end, i, kDxfLineLength}));
@@ -43,7 +44,7 @@ bool NextLine(DxfFile& file, std::string_view& line) {
 // Passes over one line of an ASCII file without keeping it.
 bool SkipLine(DxfFile& file) {
   if (file.position >= file.bytes.size()) return false;
-  const std::size_t newline = file.bytes.find('\n', file.position);
+  const std::size_t newline = file.bytes.find(file.line_end, file.position);
   file.position = newline == std::string::npos ? file.bytes.size() : newline + 1;
   return true;
 }
@@ -102,6 +103,12 @@ DxfFilePtr NewHandle(std::uint32_t mode) {
 
 // ---- Handles ----
 
+char DxfLineEnd(std::string_view bytes) {
+  return bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos
+             ? '\r'
+             : '\n';
+}
+
 DxfFilePtr DxfOpenBytes(std::string bytes) {
   DxfFilePtr file = NewHandle(kDxfRead);
   file->bytes = std::move(bytes);
@@ -111,6 +118,7 @@ DxfFilePtr DxfOpenBytes(std::string bytes) {
     file->data_start = kDxfBinarySentinel.size();
   } else {
     file->mode |= kDxfAscii;
+    file->line_end = DxfLineEnd(file->bytes);
   }
   file->position = file->data_start;
   return file;

@@ -2,7 +2,8 @@
 // One open DXF file, ASCII or binary, and the lowest layer of reading it: group codes, group
 // values and the search for markers, sections and blocks. A file read is held in memory whole, so
 // positions are byte offsets and a reader can be handed bytes directly. A file written is built
-// in memory and replaces its target only when it is complete.
+// in memory and replaces its target only when it is complete. An ASCII file's lines end with LF
+// or CR LF, or with CR alone in a file that holds no LF.
 
 #include <array>
 #include <cstddef>
@@ -68,11 +69,18 @@ struct DxfFile {
   std::uint32_t section_state = 0;
   std::string last_layer;  // write: layer of the last entity, for "SEQEND"
   int last_code = 0;       // read: the group code read last (1071 is 32-bit in binary)
+  // read: the character that ends an ASCII file's lines (see DxfLineEnd)
+  char line_end = '\n';
 
   bool IsBinary() const { return (mode & kDxfBinary) != 0; }
 };
 
 using DxfFilePtr = std::unique_ptr<DxfFile>;
+
+// The character that ends the lines of an ASCII DXF text: LF, with or without a CR before it;
+// CR in a text that holds no LF at all, as some older programs write. A CR before an LF is then
+// part of the line's end.
+char DxfLineEnd(std::string_view bytes);
 
 // ---- Handles ----
 

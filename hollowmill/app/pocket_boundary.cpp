@@ -21,11 +21,11 @@ namespace {
 // boundary of a large drawing has millions of lines, so none is kept.
 class TrimmedLines {
  public:
-  explicit TrimmedLines(std::string_view bytes) : bytes_(bytes) {}
+  explicit TrimmedLines(std::string_view bytes) : bytes_(bytes), line_end_(DxfLineEnd(bytes)) {}
 
   bool Next(std::string_view& line) {
     if (start_ >= bytes_.size()) return false;
-    std::size_t end = bytes_.find('\n', start_);
+    std::size_t end = bytes_.find(line_end_, start_);
     if (end == std::string_view::npos) end = bytes_.size();
     line = platform::TrimSpacesTabsAndTrailingReturns(bytes_.substr(start_, end - start_));
     start_ = end + 1;
@@ -34,6 +34,7 @@ class TrimmedLines {
 
  private:
   std::string_view bytes_;
+  char line_end_;
   std::size_t start_ = 0;
 };
 
@@ -112,8 +113,9 @@ std::string BinaryProblem(std::string_view bytes) {
 std::string Where(std::string_view bytes, bool binary, std::size_t position) {
   position = std::min(position, bytes.size());
   return binary ? "byte " + std::to_string(position + 1)
-                : "line " +
-                      std::to_string(std::count(bytes.begin(), bytes.begin() + position, '\n') + 1);
+                : "line " + std::to_string(std::count(bytes.begin(), bytes.begin() + position,
+                                                      DxfLineEnd(bytes)) +
+                                           1);
 }
 
 // Where reading stopped.

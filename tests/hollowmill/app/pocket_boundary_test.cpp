@@ -154,6 +154,12 @@ std::string PocketWithIsland(std::string_view island_x = "50.0") {
   return text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 }
 
+// The text with CR alone ending its lines.
+std::string WithoutLineFeeds(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
+
 TEST(PocketBoundaryTest, WholeBoundaryIsTaken) {
   const PocketBoundaryLoad load = LoadBoundaryBytes(PocketWithIsland());
   EXPECT_EQ(load.problem, "");
@@ -163,6 +169,10 @@ TEST(PocketBoundaryTest, WholeBoundaryIsTaken) {
   EXPECT_EQ(LoadBoundaryBytes(lf).problem, "");
   std::erase(lf, '\r');
   EXPECT_EQ(LoadBoundaryBytes(lf).problem, "");
+  // Lines ended by CR alone, as some older programs write them, read alike.
+  const PocketBoundaryLoad cr_load = LoadBoundaryBytes(WithoutLineFeeds(PocketWithIsland()));
+  EXPECT_EQ(cr_load.problem, "");
+  EXPECT_EQ(cr_load.curves.boundary.size(), 5u);
 }
 
 struct SheetCase {
@@ -240,6 +250,10 @@ TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
       {"polyline ended by a circle", open_polyline,
        "Reading stops at line 53, at the POLYLINE, which cannot be read"},
       {"stray SEQEND", stray_end, "Reading stops at line 53, at the SEQEND, before the end"},
+      // Lines ended by CR alone are counted alike.
+      {"NaN centre, CR lines", WithoutLineFeeds(PocketWithIsland("nan")), "Line 58 holds \"nan\""},
+      {"polyline ended by a circle, CR lines", WithoutLineFeeds(open_polyline),
+       "Reading stops at line 53, at the POLYLINE, which cannot be read"},
       {"binary value of no width", binary_line,
        "Reading stops at byte " + second_line + ", at the LINE, which cannot be read"},
       {"binary group of no width first", binary_start,

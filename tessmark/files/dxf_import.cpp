@@ -767,7 +767,11 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
       if (ReadInsert(scope, next)) have_next = true;
       return;
     }
-    ++report_.InsertsIgnored;
+    // One of the sheet's would be left out with it, read or not.
+    bool paper = false;
+    if (SkipEntity(scope, next, &paper)) have_next = true;
+    if (!paper && !paper_block_) ++report_.InsertsIgnored;
+    return;
   }
   const bool counted_section = section_ == "ENTITIES" || section_ == "BLOCKS" || section_.empty();
   if (scope.InBlock || !counted_section || kind == "BLOCK" || kind == "ENDBLK" ||

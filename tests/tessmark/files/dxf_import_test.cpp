@@ -356,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A sheet in paper space (frame, title line, text, a title block's INSERT, a hatch and
         // a viewport) over a plate drawn in model space: the plate alone comes in, and the
         // report counts the sheet's elements left out. Without intelligent import the block
-        // definitions are drawn where they stand, a "*Paper_Space" one as part of the sheet.
+        // definitions are drawn where they stand, a "*Paper_Space" one as part of the sheet, and
+        // the sheet's INSERT is no insert the option would bring in.
         FixtureCase{"paper_space_sheet.dxf", true, true, false,
                     "LINE L0 C6 G0 100 0 0 0 0 0\nLINE L0 C6 G0 100 50 0 100 0 0\n"
                     "LINE L0 C6 G0 0 50 0 100 50 0\nLINE L0 C6 G0 0 0 0 0 50 0\n"
@@ -366,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G0 0 20 0 180 20 0\nLINE L0 C6 G0 100 0 0 0 0 0\n"
                     "LINE L0 C6 G0 100 50 0 100 0 0\nLINE L0 C6 G0 0 50 0 100 50 0\n"
                     "LINE L0 C6 G0 0 0 0 0 50 0\nARC L0 C6 G0 50 25 0 5 0 360\n",
-                    "elements: 6\ninserts ignored: 1\npaper-space elements left out: 6\n"
+                    "elements: 6\npaper-space elements left out: 6\n"
                     "passed over HATCH: 1\n"},
         // Each line of an MTEXT's paragraph is a text without its formatting codes, its baseline
         // placed from the attachment point (top left, bottom left over three lines, middle centre

@@ -2451,5 +2451,15 @@ TEST_F(PocketDialogTest, TheSheetOverThePartIsNoPocketWall) {
   EXPECT_LT(NearestApproach(records, {20, 25}), 3.0);
 }
 
+// A boundary file whose lines end with CR alone, as some older programs write, is cleared as its
+// CR LF twin is: inside the 100 x 60 plate and clear of its hole.
+TEST_F(PocketDialogTest, ABoundaryWithLinesEndedByCrAloneIsCleared) {
+  std::string boundary = PlateWithHolesAt({{50, 30}});
+  std::erase(boundary, '\n');
+  const auto wall = [](Point2D p) {
+    return std::min({p.x, p.y, 100 - p.x, 60 - p.y, PointDistance(p, {50, 30}) - 5});
+  };
+  CutKeepingTheToolRadius(boundary, "zigzagRadio", wall);
+}
 }  // namespace
 }  // namespace marvane::hollowmill::ui

@@ -339,7 +339,8 @@ class DxfRun {
   // Whether the element being placed belongs to the sheet rather than the model.
   bool InPaperSpace() const { return paper_entity_ || paper_insert_ || paper_block_; }
   // Once the file is read: the sheet's elements are left out when the model stored any, and
-  // added when it stored none.
+  // added when it stored none (elements of block definitions drawn where they stand count for
+  // neither).
   void SettlePaperSpace();
 
   bool ReadEntity(Scope& scope, EntityKind kind, EntityValues& values, std::string_view& next);
@@ -419,6 +420,11 @@ class DxfRun {
   bool paper_entity_ = false;
   bool paper_insert_ = false;
   bool paper_block_ = false;
+  // Without intelligent import: a block definition is being read where it stands. What it draws
+  // is no sign that the model holds anything.
+  bool in_definition_text_ = false;
+  // An element of the model, outside the sheet and block definitions, was stored.
+  bool model_drawn_ = false;
   bool polyline_paper_ = false;
   std::map<std::string, std::int32_t, std::less<>> paper_passed_over_;
   std::int64_t pairs_read_ = 0;
@@ -585,7 +591,7 @@ void DxfRun::Run(LineSource& file) {
 }
 
 void DxfRun::SettlePaperSpace() {
-  if (report_.ElementsAdded > 0) {
+  if (model_drawn_) {
     report_.PaperSpaceLeftOut +=
         static_cast<std::int32_t>(std::min<std::size_t>(placer_.HeldCount(), std::size_t{1} << 30));
     placer_.DropHeld();
@@ -678,7 +684,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     return;
   }
   if (kind == "ENDBLK" && scope.InBlock) return;
-  if (kind == "ENDBLK") paper_block_ = false;
+  if (kind == "ENDBLK") paper_block_ = in_definition_text_ = false;
   if (kind == "SECTION" && !scope.InBlock) {
     LineSource& source = *scope.Source;
     Pair pair;
@@ -751,6 +757,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
       return;
     }
     // Read where it stands: its entities are the model's or, in a paper-space block, the sheet's.
+    in_definition_text_ = true;
     Pair pair;
     while (ReadPair(scope, pair)) {
       if (pair.Code == 2) paper_block_ = IsPaperSpaceBlock(platform::TrimSpacesAndTabs(pair.Value));
@@ -1086,7 +1093,11 @@ void DxfRun::StartElement(std::int16_t type, const EntityValues& v) {
 
 void DxfRun::Place(const std::optional<PlacementTransform>& plane) {
   placer_.Hold = InPaperSpace();
+  const std::int32_t stored_before = report_.ElementsAdded;
   if (!placer_.PlaceImportedElement(plane ? &*plane : nullptr)) stop_ = true;
+  if (!placer_.Hold && !in_definition_text_ && report_.ElementsAdded > stored_before) {
+    model_drawn_ = true;
+  }
 }
 
 void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {

@@ -24,9 +24,10 @@
 // A drawing's sheet (entities with group 67 set, and without intelligent import, which reads
 // block definitions where they stand, the contents of "*Paper_Space" blocks) lies in paper
 // space: its frame, title block and views would land over the part drawn in model space. When
-// the model stores anything, the sheet is left out and the report counts its elements; a file
-// that draws only on its sheet comes in whole. The sheet's elements are kept aside until the end
-// of the file decides, in the order they came.
+// the model (what lies neither on the sheet nor in a block definition) stores anything, the sheet
+// is left out and the report counts its elements; a file that draws nothing in its model comes
+// in whole. The sheet's elements are kept aside until the end of the file decides, in the order
+// they came.
 //
 // Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them

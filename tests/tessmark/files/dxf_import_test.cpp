@@ -392,7 +392,15 @@ INSTANTIATE_TEST_SUITE_P(
             "LINE L0 C6 G0 10 200 0 287 200 0\nLINE L0 C6 G0 10 10 0 10 200 0\n"
             "LINE L0 C6 G0 107 10 0 107 50 0\nTEXT L0 C6 G0 110 15 10 5 0 0 \"BRACKET 1:1\"\n"
             "LINE L0 C6 G0 107 30 0 287 30 0\n",
-            "elements: 7\npassed over HATCH: 1\n"}));
+            "elements: 7\npassed over HATCH: 1\n"},
+        // Without intelligent import too, though its title block's definition is drawn where it
+        // stands (first: the sheet's elements follow once the file is read).
+        FixtureCase{"paper_space_only.dxf", false, false, false,
+                    "LINE L0 C6 G0 0 20 0 180 20 0\nLINE L0 C6 G0 0 0 0 297 0 0\n"
+                    "LINE L0 C6 G0 287 10 0 10 10 0\nLINE L0 C6 G0 287 200 0 287 10 0\n"
+                    "LINE L0 C6 G0 10 200 0 287 200 0\nLINE L0 C6 G0 10 10 0 10 200 0\n"
+                    "LINE L1 C7 G0 107 10 0 107 50 0\n",
+                    "elements: 7\npassed over HATCH: 1\npassed over TEXT: 1\n"}));
 
 // The importer as the window drives it: a database with elements already in it, a shell that
 // answers questions and can press Escape, message boxes recorded.

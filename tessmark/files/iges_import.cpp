@@ -1,14 +1,17 @@
 #include "tessmark/files/iges_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "common/geometry/elliptic_arcs.h"
 #include "platform/number_forms.h"
 #include "platform/text_helpers.h"
 #include "tessmark/files/exchange_text.h"
@@ -36,8 +39,42 @@ struct Matrix {
             V[4] * p.X + V[5] * p.Y + V[6] * p.Z + V[7],
             V[8] * p.X + V[9] * p.Y + V[10] * p.Z + V[11]};
   }
-  // Whether a turn that runs anticlockwise in the XY plane runs clockwise once moved: a mirror.
-  bool TurnsSense() const { return V[0] * V[5] - V[1] * V[4] < 0; }
+  // This matrix followed by `outer`.
+  Matrix Then(const Matrix& outer) const {
+    Matrix m;
+    for (std::size_t row = 0; row < 3; ++row) {
+      const double* o = &outer.V[row * 4];
+      for (std::size_t col = 0; col < 4; ++col) {
+        m.V[row * 4 + col] = o[0] * V[col] + o[1] * V[4 + col] + o[2] * V[8 + col];
+      }
+      m.V[row * 4 + 3] += o[3];
+    }
+    return m;
+  }
+  // The matrix as the placer takes it, for an element in a plane of constant Z whose centre is
+  // (cx, cy): seen from above, with the Z of the centre.
+  PlacementTransform Placement(double cx, double cy) const {
+    PlacementTransform m;
+    m.Xx = V[0], m.Yx = V[1], m.Zx = V[2], m.X0 = V[3];
+    m.Xy = V[4], m.Yy = V[5], m.Zy = V[6], m.Y0 = V[7];
+    m.ZScale = V[10];
+    m.Z0 = V[11] + V[8] * cx + V[9] * cy;
+    return m;
+  }
+};
+
+// What the directory says of an entry: its type and form, and the matrix it names (0: none).
+struct DirectoryEntry {
+  std::int32_t Type = 0;
+  std::int32_t Form = 0;
+  std::int32_t Matrix = 0;
+};
+
+// Where a copy of an entry waits for a matrix whose data comes later in the file.
+struct WaitingEntry {
+  int Type = 0;
+  std::int32_t Directory = 0;
+  std::vector<double> Params;
 };
 
 // A field of a directory record: columns first..first+7 (1-based) as an integer, 0 when blank.
@@ -289,8 +326,17 @@ class IgesRun {
   void Field(std::string_view field, bool is_string);
   double P(std::size_t index) const { return index < params_.size() ? params_[index] : 0; }
   Point3 At(std::size_t index) const { return Transformed({P(index), P(index + 1), P(index + 2)}); }
-  Point3 Transformed(const Point3& p) const { return in_force_ ? matrix_.Apply(p) : p; }
+  Point3 Transformed(const Point3& p) const { return moves_ ? moving_.Apply(p) : p; }
   void CheckReference(std::int32_t directory);
+  // How a drawn entry names its matrices.
+  enum class Named { kNone, kFound, kLater, kBroken };
+  // The matrices the entry names, the first applied first, composed into moving_.
+  Named FollowMatrices(std::int32_t directory);
+  // Chooses the matrix that moves the entry; false when it must wait for a matrix further on.
+  bool ChooseMatrix(std::int32_t directory);
+  // The entries that waited for matrices, once the whole file is read; then the matrices that
+  // moved nothing are counted.
+  void Finish();
   // Some writers leave off the T record: the file is whole when the data of every directory
   // entry, or that of the last one, has been read to its end.
   bool AllDataRead() const {
@@ -301,7 +347,11 @@ class IgesRun {
   void Start(std::int16_t type, std::int16_t layer, std::int16_t colour);
   void AddPoint(const Point3& p, std::int16_t layer, std::int16_t colour);
   void AddLine(const Point3& a, const Point3& b, std::int16_t layer, std::int16_t colour);
-  void AddArc(const Point3& centre, const Point3& start, const Point3& end);
+  void AddArc();
+  // Places the current arc, whose coordinates lie in the plane of the entry (centre (cx, cy)).
+  void PlaceArc(double cx, double cy);
+  void ConicArc(std::int32_t form);
+  void CopiousData(std::int32_t form);
   void Spline();
   bool CircularArc(std::size_t weights, std::size_t points);
   void CurvePoints(std::size_t weights, std::size_t points);
@@ -325,12 +375,24 @@ class IgesRun {
   int type_ = 0;
   Matrix matrix_;
   bool in_force_ = false;
+  // The matrix that moves the entry being drawn.
+  Matrix moving_;
+  bool moves_ = false;
+  // Geometry names its matrices in its directory entry: then those move it, and nothing else.
+  bool named_matrices_ = false;
+  // The directory entry being read (its first record's number), between its two records.
+  std::int32_t directory_number_ = 0;
+  // The type-124 entries read when geometry names its matrices: their matrix, or none when it
+  // lacks its values; and those that moved something.
+  std::unordered_map<std::int32_t, std::optional<Matrix>> matrices_;
+  std::unordered_set<std::int32_t> used_matrices_;
+  std::vector<WaitingEntry> waiting_;
+  bool file_read_ = false;
   std::int32_t matrix_directory_ = 0;
   std::deque<int> form_digits_;
   std::deque<std::int32_t> matrix_directories_;
-  // Directory entry number → the matrix it names (field 7), for the entries that name one; the
-  // highest entry number met.
-  std::unordered_map<std::int32_t, std::int32_t> matrix_of_;
+  // Directory entry number → what the directory says of it; the highest entry number met.
+  std::unordered_map<std::int32_t, DirectoryEntry> directory_;
   // Directory entries of curves in a surface's parameter space (use flag 05).
   std::unordered_set<std::int32_t> parametric_;
   std::int32_t last_directory_ = 0;
@@ -397,18 +459,106 @@ double DirectionDegrees(double dx, double dy) {
   return angle;
 }
 
-void IgesRun::AddArc(const Point3& centre, const Point3& start, const Point3& end) {
+void IgesRun::AddArc() {
+  // Parameter 1 is the Z of the arc's plane, then its centre, start and end point in that plane;
+  // the arc runs anticlockwise there.
+  const double cx = P(2), cy = P(3);
   Start(ElementType::kArc, db_.Layers.DefaultLayer, db_.Layers.DefaultColour);
   auto& d = db_.Current.D;
-  d[1] = centre.X;
-  d[2] = centre.Y;
-  d[3] = centre.Z;
-  d[4] = std::hypot(start.X - centre.X, start.Y - centre.Y);
-  d[5] = DirectionDegrees(start.X - centre.X, start.Y - centre.Y);
-  d[6] = DirectionDegrees(end.X - centre.X, end.Y - centre.Y);
+  d[1] = cx;
+  d[2] = cy;
+  d[3] = P(1);
+  d[4] = std::hypot(P(4) - cx, P(5) - cy);
+  d[5] = DirectionDegrees(P(4) - cx, P(5) - cy);
+  d[6] = DirectionDegrees(P(6) - cx, P(7) - cy);
   if (d[6] < d[5]) d[6] += 360;
   db_.NormaliseArc();
-  Place();
+  PlaceArc(cx, cy);
+}
+
+void IgesRun::PlaceArc(double cx, double cy) {
+  if (!moves_) return Place();
+  // The placer turns the arc's sense where the matrix mirrors it and follows it as an ellipse
+  // where the matrix tilts its plane.
+  const PlacementTransform own = moving_.Placement(cx, cy);
+  if (!placer_.PlaceImportedElement(&own)) stop_ = true;
+}
+
+void IgesRun::ConicArc(std::int32_t form) {
+  // Only the ellipse (form 1) is followed; A x^2 + B xy + C y^2 + D x + E y + F = 0 at Z
+  // parameter 7, from the start point (8, 9) anticlockwise to the end point (10, 11).
+  const double a = P(1), b = P(2), c = P(3), dx = P(4), dy = P(5), f = P(6);
+  const double det = 4 * a * c - b * b;
+  if (form != 1 || !(det > 0) || !std::isfinite(det)) return NotConverted(104);
+  // The centre is where the gradient vanishes; there the equation is q(p - centre) = -level.
+  const double cx = (b * dy - 2 * c * dx) / det, cy = (b * dx - 2 * a * dy) / det;
+  const double level = f + (dx * cx + dy * cy) / 2;
+  // The axes of the quadratic form: u at angle theta, its eigenvalue l1; v a quarter turn on.
+  const double theta = std::atan2(b, a - c) / 2;
+  const double ux = std::cos(theta), uy = std::sin(theta);
+  const double l1 = a * ux * ux + b * ux * uy + c * uy * uy;
+  const double l2 = a * uy * uy - b * ux * uy + c * ux * ux;
+  const double r1 = std::sqrt(-level / l1), r2 = std::sqrt(-level / l2);
+  if (!(r1 > 0 && r2 > 0) || !std::isfinite(r1 * r2)) return NotConverted(104);
+  // The unit circle's arc over the ellipse's parameters, taken there by its axes, as the DXF
+  // ELLIPSE is: the placer follows it in arcs within the drawing's tolerance.
+  PlacementTransform axes;
+  axes.Xx = r1 * ux, axes.Xy = r1 * uy;
+  axes.Yx = -r2 * uy, axes.Yy = r2 * ux;
+  axes.X0 = cx, axes.Y0 = cy;
+  const auto parameter = [&](double x, double y) {
+    const double px = x - cx, py = y - cy;
+    return std::atan2((-uy * px + ux * py) / r2, (ux * px + uy * py) / r1);
+  };
+  const double t0 = parameter(P(8), P(9));
+  double t1 = parameter(P(10), P(11));
+  if (t1 <= t0) t1 += 2 * std::numbers::pi;
+  Start(ElementType::kArc, db_.Layers.DefaultLayer, db_.Layers.DefaultColour);
+  auto& e = db_.Current.D;
+  e[1] = e[2] = 0;
+  e[3] = P(7);
+  e[4] = 1;
+  e[5] = t0 * kRadiansToDegrees;
+  e[6] = geometry::SweepsWholeEllipse(t0, t1) ? e[5] + 360 : t1 * kRadiansToDegrees;
+  db_.NormaliseArc();
+  const PlacementTransform own = moves_ ? axes.Then(moving_.Placement(cx, cy)) : axes;
+  if (!placer_.PlaceImportedElement(&own)) stop_ = true;
+}
+
+void IgesRun::CopiousData(std::int32_t form) {
+  // Parameter 1 tells how the points are written: 1 x,y pairs after a common Z (parameter 3),
+  // 2 x,y,z triples; parameter 2 is their number. Forms 1 and 2 are sets of points; 11 and 12
+  // paths from point to point; 63 a closed curve.
+  const bool points = form == 1 || form == 2;
+  const bool path = form == 11 || form == 12 || form == 63;
+  const double layout = P(1), count = P(2);
+  if ((!points && !path) || (layout != 1 && layout != 2)) return NotConverted(106);
+  const bool pairs = layout == 1;
+  const std::size_t first = pairs ? 4 : 3, step = pairs ? 2 : 3;
+  const std::size_t held = params_.size() > first ? (params_.size() - first) / step : 0;
+  // A count the entry does not hold would draw points that are not there.
+  if (!(count >= (path ? 2 : 1) && count <= static_cast<double>(held))) return NotConverted(106);
+  const auto n = static_cast<std::size_t>(count);
+  const auto point = [&](std::size_t i) {
+    const std::size_t at = first + i * step;
+    return Transformed({P(at), P(at + 1), pairs ? P(3) : P(at + 2)});
+  };
+  const std::int16_t layer = db_.Layers.DefaultLayer, colour = db_.Layers.DefaultColour;
+  if (points) {
+    for (std::size_t i = 0; i < n && !stop_; ++i) AddPoint(point(i), layer, colour);
+    return;
+  }
+  Point3 last = point(0);
+  for (std::size_t i = 1; i < n && !stop_; ++i) {
+    const Point3 next = point(i);
+    AddLine(last, next, layer, colour);
+    last = next;
+  }
+  const Point3 start = point(0);
+  // A closed curve whose last point repeats its first is closed already.
+  if (form == 63 && !stop_ && (last.X != start.X || last.Y != start.Y || last.Z != start.Z)) {
+    AddLine(last, start, layer, colour);
+  }
 }
 
 bool IgesRun::CircularArc(std::size_t weights, std::size_t points) {
@@ -513,9 +663,71 @@ void IgesRun::Spline() {
 
 void IgesRun::CheckReference(std::int32_t directory) {
   if (directory <= 0 || directory > last_directory_) return;
-  const auto found = matrix_of_.find(directory);
-  const std::int32_t matrix = found != matrix_of_.end() ? found->second : 0;
+  const auto found = directory_.find(directory);
+  const std::int32_t matrix = found != directory_.end() ? found->second.Matrix : 0;
   if (matrix != (in_force_ ? matrix_directory_ : 0)) ++report_.OtherMatrixReferences;
+}
+
+IgesRun::Named IgesRun::FollowMatrices(std::int32_t directory) {
+  const auto entry = directory_.find(directory);
+  std::int32_t next = entry != directory_.end() ? entry->second.Matrix : 0;
+  if (next == 0) return Named::kNone;
+  // A chain no longer than the matrices read, so that a loop ends.
+  std::vector<std::int32_t> chain;
+  Matrix total;
+  while (next != 0) {
+    if (std::find(chain.begin(), chain.end(), next) != chain.end()) return Named::kBroken;
+    const auto named = directory_.find(next);
+    if (named == directory_.end() || named->second.Type != 124) return Named::kBroken;
+    const auto matrix = matrices_.find(next);
+    if (matrix == matrices_.end()) return file_read_ ? Named::kBroken : Named::kLater;
+    if (!matrix->second) return Named::kBroken;
+    total = total.Then(*matrix->second);
+    chain.push_back(next);
+    next = named->second.Matrix;
+  }
+  used_matrices_.insert(chain.begin(), chain.end());
+  moving_ = total;
+  return Named::kFound;
+}
+
+bool IgesRun::ChooseMatrix(std::int32_t directory) {
+  moves_ = false;
+  if (!options_.UseTransforms) return true;
+  if (!named_matrices_) {
+    CheckReference(directory);
+    moves_ = in_force_;
+    moving_ = matrix_;
+    return true;
+  }
+  switch (FollowMatrices(directory)) {
+    case Named::kFound:
+      moves_ = true;
+      break;
+    case Named::kLater:
+      return false;
+    case Named::kBroken:
+      ++report_.UnfollowedMatrixReferences;
+      break;
+    case Named::kNone:
+      break;
+  }
+  return true;
+}
+
+void IgesRun::Finish() {
+  file_read_ = true;
+  std::vector<WaitingEntry> waiting = std::move(waiting_);
+  for (WaitingEntry& entry : waiting) {
+    if (stop_) break;
+    type_ = entry.Type;
+    params_ = std::move(entry.Params);
+    Entry(entry.Directory);
+  }
+  params_.clear();
+  for (const auto& [directory, matrix] : matrices_) {
+    if (used_matrices_.count(directory) == 0) NotConverted(124);
+  }
 }
 
 void IgesRun::Entry(std::int32_t directory) {
@@ -523,37 +735,47 @@ void IgesRun::Entry(std::int32_t directory) {
   const std::int16_t colour = db_.Layers.DefaultColour;
   // A solid modeller writes each face's boundary twice: in the model, and in the parameter space
   // of its surface, where the same numbers would draw stray curves near the origin.
-  const bool drawn = type_ == 100 || type_ == 110 || type_ == 116 || type_ == 126;
+  const bool drawn =
+      type_ == 100 || type_ == 104 || type_ == 106 || type_ == 110 || type_ == 116 || type_ == 126;
   if (drawn && parametric_.count(directory) > 0) {
     ++report_.ParameterSpaceCurves;
     return;
   }
+  if (drawn && !ChooseMatrix(directory)) {
+    waiting_.push_back({type_, directory, std::move(params_)});
+    return;
+  }
+  const auto entry = directory_.find(directory);
+  const std::int32_t form = entry != directory_.end() ? entry->second.Form : 0;
   switch (type_) {
     case 116:
-      CheckReference(directory);
       AddPoint(At(1), layer, colour);
       break;
     case 110:
-      CheckReference(directory);
       AddLine(At(1), At(4), layer, colour);
       break;
-    case 100: {
-      CheckReference(directory);
-      const double z = P(1);
-      const Point3 start = Transformed({P(4), P(5), z});
-      const Point3 end = Transformed({P(6), P(7), z});
-      // An arc runs anticlockwise from its start to its end; mirrored, it runs clockwise, which
-      // is the anticlockwise arc from its end to its start.
-      if (in_force_ && matrix_.TurnsSense()) {
-        AddArc(Transformed({P(2), P(3), z}), end, start);
-      } else {
-        AddArc(Transformed({P(2), P(3), z}), start, end);
-      }
+    case 100:
+      AddArc();
       break;
-    }
+    case 104:
+      ConicArc(form);
+      break;
+    case 106:
+      CopiousData(form);
+      break;
     case 124:
       if (!options_.UseTransforms) {
         NotConverted(124);
+        break;
+      }
+      if (named_matrices_) {
+        // Applied to the entries that name it; one that moves nothing is counted at the end.
+        if (params_.size() > 12) {
+          for (std::size_t i = 0; i < 12; ++i) matrix_.V[i] = P(i + 1);
+          matrices_[directory] = matrix_;
+        } else {
+          matrices_[directory] = std::nullopt;
+        }
         break;
       }
       for (std::size_t i = 0; i < 12; ++i) matrix_.V[i] = P(i + 1);
@@ -566,7 +788,6 @@ void IgesRun::Entry(std::int32_t directory) {
       if (!in_force_) NotConverted(124);
       break;
     case 126:
-      CheckReference(directory);
       Spline();
       break;
     default:
@@ -628,9 +849,11 @@ void IgesRun::Run(LineSource& file) {
         }
         if (!directory_second) {
           const std::int32_t number = DirectoryField(text, 73 + 1);
+          const std::int32_t type = DirectoryField(text, 1);
           const std::int32_t matrix = DirectoryField(text, 49);
-          // Most entries name no matrix: only those that do are kept.
-          if (number > 0 && matrix != 0) matrix_of_[number] = matrix;
+          directory_number_ = number;
+          if (number > 0) directory_[number] = {type, 0, matrix};
+          if (matrix != 0 && type != 124) named_matrices_ = true;
           // The use flag (columns 69 and 70 of the status): 05 marks a curve drawn in the
           // parameter space of a surface, whose coordinates are no place in the drawing.
           if (number > 0 && text.compare(68, 2, "05") == 0) parametric_.insert(number);
@@ -639,7 +862,11 @@ void IgesRun::Run(LineSource& file) {
           if (options_.UseTransforms && DirectoryField(text, 1) == 124) {
             matrix_directories_.push_back(number);
           }
-        } else if (options_.UseTransforms && DirectoryField(text, 1) == 124) {
+        } else if (const auto entry = directory_.find(directory_number_);
+                   entry != directory_.end()) {
+          entry->second.Form = DirectoryField(text, 33);
+        }
+        if (directory_second && options_.UseTransforms && DirectoryField(text, 1) == 124) {
           const char digit = text[39];
           form_digits_.push_back(digit >= '0' && digit <= '9' ? digit - '0' : 0);
         }
@@ -694,6 +921,7 @@ void IgesRun::Run(LineSource& file) {
         break;
     }
   }
+  if (!stop_ && !report_.Aborted) Finish();
   report_.BadNumbers = tally_.Bad;
   if (report_.Failed()) {
     // A record could not be read; the error says which.

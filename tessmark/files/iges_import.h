@@ -1,8 +1,18 @@
 #pragma once
 // IGES import: the wireframe geometry of an IGES file read into the element store. Circular arcs
-// (type 100), lines (110), points (116) and rational B-spline curves (126) become elements;
-// transformation matrices (124) of form 1 move the geometry that follows them. Every other entity
-// type is counted and listed by its IGES name in the report.
+// (type 100), elliptic conic arcs (104, followed by arcs within the drawing's tolerance), copious
+// data (106: point sets become points, paths and closed curves lines), lines (110), points (116)
+// and rational B-spline curves (126) become elements. Every other entity type is counted and
+// listed by its IGES name in the report.
+//
+// Transformation matrices (124): geometry whose directory entry names a matrix is moved by it,
+// whatever its form, and by the matrices it names in turn; a mirror turns an arc's sense and a
+// matrix that tilts an arc's plane makes an ellipse of it, seen from above. Geometry that names a
+// matrix further on in the file waits for it and is added at the end. A name that cannot be
+// followed (a loop, no matrix there, a matrix without its twelve values) is reported and the
+// geometry placed without it. A file in which no geometry names a matrix is read the older way:
+// a matrix of form 1 moves all the geometry that follows it, one of form 0 nothing. A matrix that
+// moves nothing is reported.
 //
 // The file is read in one pass, a piece at a time, so that memory does not grow with its size;
 // every 17 records the progress bar moves, the message loop gets a turn and Escape (the abort
@@ -23,10 +33,10 @@
 // closing T record is whole when the data of its last directory entry was read to its end, and
 // otherwise cut off: like any error that adds nothing to the drawing.
 //
-// A spline that names more control points than its entry holds, and a matrix without its twelve
-// values, are not converted and are reported. A curve whose directory entry marks it as drawn in
-// the parameter space of a surface (use flag 05) has no place in the drawing: it is left out and
-// counted.
+// A spline or copious data that names more points than its entry holds, and a matrix without its
+// twelve values, are not converted and are reported. A curve whose directory entry marks it as
+// drawn in the parameter space of a surface (use flag 05) has no place in the drawing: it is left
+// out and counted.
 //
 // A degree-2 spline of three control points whose weights describe a circle becomes that arc,
 // from its first to its last control point and tangent to the control polygon; other degree-2
@@ -48,7 +58,7 @@ class IgesImporter {
  public:
   explicit IgesImporter(DrawingFileContext& context) : ctx_(context) {}
 
-  // "IGSTransform": type-124 matrices are read and, with form 1, applied.
+  // "IGSTransform": type-124 matrices are read and applied.
   bool UseTransforms = true;
   // "FlatDXF": every Z becomes 0.
   bool Flat = false;

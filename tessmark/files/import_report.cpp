@@ -77,6 +77,11 @@ std::vector<std::string> ImportReport::IgesLines() const {
     lines.push_back(Count(OtherMatrixReferences) +
                     " entities refer to a transformation matrix other than the one in force");
   }
+  if (UnfollowedMatrixReferences > 0) {
+    lines.push_back(Count(UnfollowedMatrixReferences) +
+                    " entities name a transformation matrix that cannot be followed and were "
+                    "placed without it");
+  }
   if (ParameterSpaceCurves > 0) {
     lines.push_back(Count(ParameterSpaceCurves) +
                     " curve(s) of a surface's parameter space left out");

@@ -56,6 +56,9 @@ struct ImportReport {
   std::int32_t ControlPointsMade = 0;
   // Geometry whose directory entry names a transformation matrix other than the one in force.
   std::int32_t OtherMatrixReferences = 0;
+  // Geometry whose directory entry names a matrix that cannot be followed (a loop, a pointer to
+  // no matrix, a matrix without its values): placed where its own coordinates put it.
+  std::int32_t UnfollowedMatrixReferences = 0;
   // Curves left out because their directory entry puts them in a surface's parameter space.
   std::int32_t ParameterSpaceCurves = 0;
 

@@ -132,6 +132,7 @@ std::string DumpReport(const ImportReport& r) {
   }
   Add(out, "control points made", r.ControlPointsMade);
   Add(out, "other matrix references", r.OtherMatrixReferences);
+  Add(out, "matrix references not followed", r.UnfollowedMatrixReferences);
   Add(out, "parameter space curves left out", r.ParameterSpaceCurves);
   return out;
 }

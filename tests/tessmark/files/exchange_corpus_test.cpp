@@ -46,20 +46,16 @@ const CorpusCase kCases[] = {
     {"dxf/r12_blocks_with_no_names.dxf", "unnamed blocks: 2\n"},
     {"dxf/splines.dxf", "elements: 12\nunsupported splines: 2\n"},
     {"dxf/square10x10.dxf", "elements: 4\n"},
-    {"iges/example-arcs.iges",
-     "elements: 1\nnot converted 104: 1\nnot converted 124: 2\nnot converted 126: 1\nnot converted "
-     "402: 1\nother matrix references: 1\n"},
+    {"iges/example-arcs.iges", "elements: 57\nnot converted 126: 1\nnot converted 402: 1\n"},
     {"iges/first_line_82_cols.iges", "error: Record 1 is longer than 80 columns (line 1)\n"},
     {"iges/first_line_without_80_cols.iges", "error: End of File reached unexpectedly (line 5)\n"},
     {"iges/sample.igs", "elements: 4\nnot converted 322: 1\n"},
     {"iges/sample_curves.igs",
-     "elements: 12\nnot converted 102: 1\nnot converted 104: 1\nnot converted 106: 2\nnot "
-     "converted 124: 6\nnot converted 126: 1\ncontrol points made: 4\nother matrix references: "
-     "4\n"},
+     "elements: 35\nnot converted 102: 1\nnot converted 126: 1\ncontrol points made: 4\n"},
     {"iges/single_rounded_cube.iges",
-     "elements: 32\nnot converted 102: 14\nnot converted 120: 1\nnot converted 124: 4\nnot "
-     "converted 128: 6\nnot converted 142: 7\nnot converted 144: 7\nnot converted 314: 1\nother "
-     "matrix references: 4\nparameter space curves left out: 30\n"},
+     "elements: 32\nnot converted 102: 14\nnot converted 120: 1\nnot converted 128: 6\nnot "
+     "converted 142: 7\nnot converted 144: 7\nnot converted 314: 1\nparameter space curves left "
+     "out: 30\n"},
     {"iges/up_to_line_7_of_DE_section.iges", "error: End of File reached unexpectedly (line 12)\n"},
 };
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing_file_fixture.h"
@@ -83,9 +88,42 @@ INSTANTIATE_TEST_SUITE_P(
         // flag 05 in the directory entry): those are no geometry of the drawing.
         IgesCase{"parameter_space_curves.igs", "LINE L0 C6 G0 0 0 0 50 0 0\n",
                  "elements: 1\nparameter space curves left out: 3\n"},
-        // Form 0 moves nothing; the line names that matrix, which the report says.
-        IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 1 0 0 2 0 0\n",
-                 "elements: 1\nnot converted 124: 1\nother matrix references: 1\n"},
+        // A line that names a matrix is moved by it whatever its form (most writers give 0).
+        IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 10 21 0 10 22 0\n", "elements: 1\n"},
+        // An arc drawn from the back: its matrix turns its plane about X by half a turn, so that
+        // seen from above it runs clockwise from (15,-20) to (10,-25), the quarter from 270 to
+        // 360 degrees at Z -5. The arc that names no matrix stays where it is.
+        IgesCase{"matrix_named_back_arc.igs",
+                 "ARC L0 C6 G0 10 -20 -5 5 270 360\nARC L0 C6 G0 0 0 0 1 0 180\n", "elements: 2\n"},
+        // The matrix a line names may come after the line in the file.
+        IgesCase{"matrix_named_after.igs", "LINE L0 C6 G0 10 21 0 10 22 0\n", "elements: 1\n"},
+        // A matrix that names another: the move by (5,0) and then the quarter turn.
+        IgesCase{"matrix_chain.igs", "LINE L0 C6 G0 0 6 0 0 7 0\nARC L0 C6 G0 0 5 0 1 90 180\n",
+                 "elements: 2\n"},
+        // Matrices that cannot be followed (a loop, a pointer beyond the directory, one at a
+        // line, a matrix without its values) move nothing; the lines are kept and reported.
+        IgesCase{"matrix_bad_references.igs",
+                 "LINE L0 C6 G0 1 0 0 2 0 0\nLINE L0 C6 G0 0 1 0 0 2 0\n"
+                 "LINE L0 C6 G0 0 0 1 0 0 2\nLINE L0 C6 G0 3 0 0 4 0 0\n",
+                 "elements: 4\nnot converted 124: 3\nmatrix references not followed: 4\n"},
+        // Copious data: paths of x,y pairs at a common Z (form 11) and of triples (12) are lines
+        // from point to point; a closed curve (63) is closed once, whether or not its last point
+        // repeats its first, here one of them moved by (5,0) by a matrix further on, so it comes
+        // last; point sets (forms 1 and 2) are points; sextuples (form 13) are counted.
+        IgesCase{"copious_data.igs",
+                 "LINE L0 C6 G0 0 0 2 10 0 2\nLINE L0 C6 G0 10 0 2 10 5 2\n"
+                 "LINE L0 C6 G0 0 0 0 1 1 1\nLINE L0 C6 G0 1 1 1 2 0 0\n"
+                 "LINE L0 C6 G0 0 0 0 4 0 0\nLINE L0 C6 G0 4 0 0 4 4 0\n"
+                 "LINE L0 C6 G0 4 4 0 0 4 0\nLINE L0 C6 G0 0 4 0 0 0 0\n"
+                 "POINT L0 C6 G0 1 1 3\nPOINT L0 C6 G0 2 2 3\n"
+                 "POINT L0 C6 G0 1 2 3\nPOINT L0 C6 G0 4 5 6\n"
+                 "LINE L0 C6 G0 5 0 0 9 0 0\nLINE L0 C6 G0 9 0 0 9 4 0\n"
+                 "LINE L0 C6 G0 9 4 0 5 4 0\nLINE L0 C6 G0 5 4 0 5 0 0\n",
+                 "elements: 16\nnot converted 106: 1\n"},
+        // Copious data claiming a billion points, values in an unknown layout, a path of one
+        // point: counted, and the line after them is read.
+        IgesCase{"copious_data_bad.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
+                 "elements: 1\nnot converted 106: 3\n"},
         // Records shorter than 80 columns: P records whose data is not padded (an entry over two
         // of them, a pointer after a blank, after a delimiter or left out), and a directory
         // record cut after the fields that are read; one cut before them cannot be read.
@@ -129,6 +167,75 @@ INSTANTIATE_TEST_SUITE_P(
                  "elements: 2\n"},
         IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 9)\n"},
         IgesCase{"long_record.igs", "", "error: Record 1 is longer than 80 columns (line 1)\n"}));
+
+// Conic arcs of the ellipse x^2/16 + y^2/4 = 1 come in as arcs that follow it: every point of
+// every piece lies on it, and the pieces cover its parameters from the start point anticlockwise
+// to the end point, on the side the file draws them. A quarter (Z 0, above the X axis), the whole
+// ellipse (Z 1), and the quarter drawn from the back (turned about X: below the X axis); the
+// circle among them stays one arc and the hyperbola is counted.
+TEST(IgesImport, AConicEllipseIsFollowedByArcsOnItsOwnSide) {
+  const fs::path temp = testing::MakeTempFolder("iges_conic");
+  {
+    testing::DrawingSide side(temp);
+    std::string path = (kIgesFixtures / "conic_arcs.igs").string();
+    IgesImporter importer(side.ctx);
+    importer.ShowMessages = false;
+    const ImportReport report = importer.ReadIGES(path);
+    EXPECT_EQ(report.NotConverted, (std::map<int, std::int32_t>{{104, 1}}));
+    struct Cover {
+      double sweep = 0, lowest = 10, highest = -10;
+      int arcs = 0;
+    };
+    Cover above, whole, below;
+    int circles = 0;
+    for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= side.db.Store.Count; ++i) {
+      ASSERT_EQ(side.db.Store.TypeAt(i), ElementType::kArc);
+      const auto& d = side.db.Store[i].D;
+      if (d[1] == 0 && d[2] == 0 && d[4] == 3) {
+        EXPECT_EQ(d[5], 0);
+        EXPECT_EQ(d[6], 180);
+        ++circles;
+        continue;
+      }
+      constexpr double kDegree = std::numbers::pi / 180;
+      const auto at = [&](double degrees) {
+        return std::pair{d[1] + d[4] * std::cos(degrees * kDegree),
+                         d[2] + d[4] * std::sin(degrees * kDegree)};
+      };
+      const auto [mx, my] = at((d[5] + d[6]) / 2);
+      Cover& cover = d[3] == 1 ? whole : (my > 0 ? above : below);
+      for (int k = 0; k <= 4; ++k) {
+        const auto [x, y] = at(d[5] + (d[6] - d[5]) * k / 4);
+        // Its distance from the ellipse, to first order: a ten-thousandth of the major half axis.
+        const double level = std::hypot(x / 4, y / 2);
+        const double slope = std::hypot(x / 16, y / 4) / level;
+        EXPECT_LE(std::fabs(level - 1) / slope, 4e-4) << "arc " << i;
+      }
+      // The ellipse's parameter at the piece's ends.
+      const auto [sx, sy] = at(d[5]);
+      const auto [ex, ey] = at(d[6]);
+      const double t0 = std::atan2(sy / 2, sx / 4), t1 = std::atan2(ey / 2, ex / 4);
+      cover.sweep += std::remainder(t1 - t0, 2 * std::numbers::pi);
+      cover.lowest = std::min({cover.lowest, t0, t1});
+      cover.highest = std::max({cover.highest, t0, t1});
+      ++cover.arcs;
+    }
+    EXPECT_EQ(circles, 1);
+    const double quarter = std::numbers::pi / 2;
+    EXPECT_NEAR(above.sweep, quarter, 1e-9);
+    EXPECT_NEAR(above.lowest, 0, 1e-9);
+    EXPECT_NEAR(above.highest, quarter, 1e-9);
+    EXPECT_NEAR(whole.sweep, 4 * quarter, 1e-9);
+    // Drawn from the back the quarter runs clockwise from (4,0) to (0,-2): stored anticlockwise,
+    // each piece turns from its end to its start.
+    EXPECT_NEAR(below.sweep, quarter, 1e-9);
+    EXPECT_NEAR(below.lowest, -quarter, 1e-9);
+    EXPECT_NEAR(below.highest, 0, 1e-9);
+    EXPECT_GT(above.arcs, 1);
+    EXPECT_EQ(below.arcs, above.arcs);
+  }
+  fs::remove_all(temp);
+}
 
 TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {
   const fs::path temp = testing::MakeTempFolder("iges");

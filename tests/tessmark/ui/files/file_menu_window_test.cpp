@@ -234,6 +234,30 @@ TEST(FileMenuHost, ImportOfAMirroredIgesArcKeepsItsSide) {
   EXPECT_EQ(db.Current.D[6], 180);
 }
 
+// An arc drawn from the back names a matrix of form 0 that turns its plane about X by half a turn:
+// imported through the menu it lies below the X axis, the quarter from 270 to 360 degrees about
+// (10,-20) at Z -5, and the arc that names no matrix stays above it.
+TEST(FileMenuHost, ImportOfAnIgesArcDrawnFromTheBackLiesWhereItsMatrixPutsIt) {
+  FileMenuProgram p("fm-import-back");
+  frmMain& window = p.Window();
+  const fs::path part = p.folder.root / "data" / "back.igs";
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "matrix_named_back_arc.igs", part);
+  WindowAnswerer answers;
+  answers.Then(Choose(part, "IGES"));
+  RunEntry(window, "mnuFImport", answers);
+  EXPECT_EQ(answers.Seen.size(), 1u);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
+  db.LoadElem(ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Current.Type, ElementType::kArc);
+  const double expected[] = {10, -20, -5, 5, 270, 360};
+  for (std::size_t k = 1; k <= 6; ++k) EXPECT_DOUBLE_EQ(db.Current.D[k], expected[k - 1]) << k;
+  db.LoadElem(ElementStore::kFirstDrawingIndex + 1);
+  EXPECT_EQ(db.Current.D[2], 0);
+  EXPECT_EQ(db.Current.D[5], 0);
+  EXPECT_EQ(db.Current.D[6], 180);
+}
+
 // Imports an IGES fixture through File Import and expects its line (0,0)-(10,0) and its arc of
 // radius 1 from 0 to 90 degrees, with no message.
 void ExpectImportedLineAndArc(const char* program, const char* fixture) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 namespace marvane::geometry {
 
@@ -34,6 +36,28 @@ double TurnThrough(const PlanePoint& a, const PlanePoint& mid, const PlanePoint&
   if (anticlockwise && turn < 0) turn += kFullTurn;
   if (!anticlockwise && turn > 0) turn -= kFullTurn;
   return turn;
+}
+
+// How far off its chord, relative to the tolerance, the middle of a round piece must lie.
+constexpr double kStraightBelow = 1e-3;
+
+// An ellipse no wider than the tolerance is followed by straight pieces, and seen so nearly edge
+// on it runs out along its line and back: the parameters (two, half a turn apart, given as one)
+// where it turns back, so that no straight piece runs past one. None for a wider ellipse. The
+// ellipse is at(t) = c + U cos t + V sin t, as any circle under an affine map is.
+std::vector<double> TurnsBack(const std::function<PlanePoint(double)>& at, double tolerance) {
+  constexpr double kPi = std::numbers::pi;
+  const PlanePoint p0 = at(0), p1 = at(kPi / 2), p2 = at(kPi), p3 = at(3 * kPi / 2);
+  const double ux = (p0.X - p2.X) / 2, uy = (p0.Y - p2.Y) / 2;
+  const double vx = (p1.X - p3.X) / 2, vy = (p1.Y - p3.Y) / 2;
+  const double u = std::hypot(ux, uy), v = std::hypot(vx, vy);
+  const double longest = std::max(u, v);
+  if (!(longest > 0) || !std::isfinite(longest)) return {};
+  // Its width across the longer half diameter.
+  if (std::fabs(ux * vy - uy * vx) / longest > tolerance) return {};
+  const double dx = (u >= v ? ux : vx) / longest, dy = (u >= v ? uy : vy) / longest;
+  // Along (dx, dy) the ellipse is (U.d) cos t + (V.d) sin t, at its ends where that turns.
+  return {std::atan2(vx * dx + vy * dy, ux * dx + uy * dy)};
 }
 
 }  // namespace
@@ -78,13 +102,28 @@ std::vector<EllipsePiece> FitEllipticArc(const std::function<PlanePoint(double)>
     double From, To;
     int Halvings;
   };
-  std::vector<Pending> pending;
   const double end = start + sweep;
-  for (int i = first_pieces - 1; i >= 0; --i) {
-    const double from = start + sweep * i / first_pieces;
-    const double to = i + 1 == first_pieces ? end : start + sweep * (i + 1) / first_pieces;
-    pending.push_back({from, to, 0});
+  std::vector<double> ends;
+  for (int i = 1; i < first_pieces; ++i) ends.push_back(start + sweep * i / first_pieces);
+  for (const double turn_back : TurnsBack(at, tolerance)) {
+    // Every parameter of the sweep where the ellipse turns back, a half turn apart.
+    double t = turn_back + std::ceil((start - turn_back) / std::numbers::pi) * std::numbers::pi;
+    for (; t < end; t += std::numbers::pi) {
+      if (t > start) ends.push_back(t);
+    }
   }
+  std::sort(ends.begin(), ends.end());
+  ends.push_back(end);
+  // A turning point next to a quarter's end is that end: no piece of next to no length.
+  constexpr double kSameEnd = 1e-9;
+  std::vector<Pending> pending;
+  double piece_end = end;
+  for (std::size_t i = ends.size() - 1; i-- > 0;) {
+    if (ends[i] - start <= kSameEnd || piece_end - ends[i] <= kSameEnd) continue;
+    pending.push_back({ends[i], piece_end, 0});
+    piece_end = ends[i];
+  }
+  pending.push_back({start, piece_end, 0});
   while (!pending.empty()) {
     const Pending next = pending.back();
     pending.pop_back();
@@ -94,14 +133,23 @@ std::vector<EllipsePiece> FitEllipticArc(const std::function<PlanePoint(double)>
     EllipsePiece piece;
     piece.From = a;
     piece.To = b;
-    piece.Round = CircleThrough(a, mid, b, piece.Centre, piece.Radius);
+    // A piece whose middle is next to nothing off its chord is straight: the circle through it
+    // would be so large that the drawing could not tell its ends' directions apart.
+    const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
+    piece.Round = CircleThrough(a, mid, b, piece.Centre, piece.Radius) &&
+                  std::fabs(dx * (mid.Y - a.Y) - dy * (mid.X - a.X)) >
+                      kStraightBelow * tolerance * std::sqrt(length2);
     if (next.Halvings < kMostHalvings) {
+      // A straight piece is measured against the segment, not its line.
       const auto strays = [&](double t) {
         const PlanePoint p = at(t);
-        return piece.Round ? std::fabs(std::hypot(p.X - piece.Centre.X, p.Y - piece.Centre.Y) -
-                                       piece.Radius) > tolerance
-                           : std::fabs((b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X)) >
-                                 tolerance * std::hypot(b.X - a.X, b.Y - a.Y);
+        if (piece.Round) {
+          return std::fabs(std::hypot(p.X - piece.Centre.X, p.Y - piece.Centre.Y) - piece.Radius) >
+                 tolerance;
+        }
+        const double along =
+            length2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2, 0.0, 1.0) : 0;
+        return std::hypot(a.X + along * dx - p.X, a.Y + along * dy - p.Y) > tolerance;
       };
       // The arc meets the ellipse at both ends and the middle; between them it strays most near
       // a fifth of the piece from either end, a little nearer the ends than the quarters.

@@ -25,8 +25,8 @@ struct FitCase {
 };
 
 // Whatever the ellipse, the pieces run end to end from the exact start point to the exact end
-// point, turning the way the ellipse turns, and no point of any piece strays from the ellipse by
-// more than the tolerance.
+// point, turning the way the ellipse turns, no point of any piece strays from the ellipse by
+// more than the tolerance, and every point of the ellipse is that near a piece.
 TEST(FitEllipticArc, PiecesFollowTheEllipseWithinTheTolerance) {
   const double c30 = std::sqrt(3.0) / 2, s30 = 0.5;
   const FitCase cases[] = {
@@ -52,6 +52,9 @@ TEST(FitEllipticArc, PiecesFollowTheEllipseWithinTheTolerance) {
       {"a tiny ellipse", {0, 0, 0.02, 0, 0, 0.005}, 0, 2 * kPi, false},
       {"a circle", {3, 4, 5, 0, 0, 5}, 0.25, 4, false},
       {"seen edge on", {0, 0, 10, 10, 0, 0}, 0.5, 2, true},
+      // Seen edge on, the ellipse runs out to its end and back: the pieces go out with it.
+      {"seen edge on through where it turns back", {0, 0, 10, 10, 0, 0}, -0.7, 1.2, true},
+      {"seen edge on, a full turn", {2, 3, 0, 0, 4, -3}, 0.3, 2 * kPi, true},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,6 +101,40 @@ TEST(FitEllipticArc, PiecesFollowTheEllipseWithinTheTolerance) {
       }
     }
     EXPECT_LE(worst, tolerance);
+    // The distance from a point to the nearest piece.
+    const auto to_pieces = [&pieces](double x, double y) {
+      double nearest = std::numeric_limits<double>::infinity();
+      for (const EllipsePiece& p : pieces) {
+        double d;
+        if (p.Round) {
+          const double a0 = std::atan2(p.From.Y - p.Centre.Y, p.From.X - p.Centre.X);
+          const double a = std::atan2(y - p.Centre.Y, x - p.Centre.X);
+          // How far round from the piece's start, the way the piece turns.
+          double along = std::remainder(a - a0, 2 * kPi) * (p.Turn > 0 ? 1 : -1);
+          if (along < 0) along += 2 * kPi;
+          d = along <= std::fabs(p.Turn)
+                  ? std::fabs(std::hypot(x - p.Centre.X, y - p.Centre.Y) - p.Radius)
+                  : std::min(std::hypot(x - p.From.X, y - p.From.Y),
+                             std::hypot(x - p.To.X, y - p.To.Y));
+        } else {
+          const double dx = p.To.X - p.From.X, dy = p.To.Y - p.From.Y;
+          const double length2 = dx * dx + dy * dy;
+          const double t =
+              length2 > 0
+                  ? std::clamp(((x - p.From.X) * dx + (y - p.From.Y) * dy) / length2, 0.0, 1.0)
+                  : 0;
+          d = std::hypot(p.From.X + t * dx - x, p.From.Y + t * dy - y);
+        }
+        nearest = std::min(nearest, d);
+      }
+      return nearest;
+    };
+    double missed = 0;
+    for (int k = 0; k <= 400; ++k) {
+      const double t = c.start + c.sweep * k / 400;
+      missed = std::max(missed, to_pieces(f.X(t), f.Y(t)));
+    }
+    EXPECT_LE(missed, tolerance);
   }
 }
 

@@ -120,6 +120,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "LINE L0 C6 G0 5 0 0 9 0 0\nLINE L0 C6 G0 9 0 0 9 4 0\n"
                  "LINE L0 C6 G0 9 4 0 5 4 0\nLINE L0 C6 G0 5 4 0 5 0 0\n",
                  "elements: 16\nnot converted 106: 1\n"},
+        // Arcs in an upright plane (turned about X by 90 degrees, its cosine written 6.1e-17):
+        // seen from above, lines out along the arc's span and back where it turns, and no
+        // circles of enormous radius where the plane is not quite upright.
+        IgesCase{"arcs_upright.igs",
+                 "LINE L0 C6 G0 10 -2 5 0 -2 5\nLINE L0 C6 G0 0 -2 5 -10 -2 5\n"
+                 "LINE L0 C6 G0 -10 -2 5 0 -2 5\nLINE L0 C6 G0 23 0 5 20 0 5\n"
+                 "LINE L0 C6 G0 20 0 5 17 0 5\nLINE L0 C6 G0 17 0 5 20 0 5\n"
+                 "LINE L0 C6 G0 20 0 5 23 0 5\n",
+                 "elements: 7\n"},
+        IgesCase{"conic_arc_upright.igs",
+                 "LINE L0 C6 G0 34.11448161 -90.99620951 20.56764811 38.65783023 -86.45286089 "
+                 "20.56764811\n"
+                 "LINE L0 C6 G0 38.65783023 -86.45286089 20.56764811 37.78156427 -87.32912686 "
+                 "20.56764811\n"
+                 "LINE L0 C6 G0 37.78156427 -87.32912686 20.56764811 26.29552377 -98.81516735 "
+                 "20.56764811\n"
+                 "LINE L0 C6 G0 26.29552377 -98.81516735 20.56764811 20.18469798 -104.9259931 "
+                 "20.56764811\n"
+                 "LINE L0 C6 G0 20.18469798 -104.9259931 20.56764811 20.47491721 -104.6357739 "
+                 "20.56764811\n"
+                 "LINE L0 C6 G0 20.47491721 -104.6357739 20.56764811 30.86964905 -94.24104207 "
+                 "20.56764811\n",
+                 "elements: 6\n"},
         // Copious data claiming a billion points, values in an unknown layout, a path of one
         // point: counted, and the line after them is read.
         IgesCase{"copious_data_bad.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",

@@ -386,6 +386,9 @@ class IgesRun {
   // lacks its values; and those that moved something.
   std::unordered_map<std::int32_t, std::optional<Matrix>> matrices_;
   std::unordered_set<std::int32_t> used_matrices_;
+  // A matrix followed through the matrices it names in turn: all of them composed, or none when
+  // the chain cannot be followed.
+  std::unordered_map<std::int32_t, std::optional<Matrix>> followed_;
   std::vector<WaitingEntry> waiting_;
   bool file_read_ = false;
   std::int32_t matrix_directory_ = 0;
@@ -670,24 +673,47 @@ void IgesRun::CheckReference(std::int32_t directory) {
 
 IgesRun::Named IgesRun::FollowMatrices(std::int32_t directory) {
   const auto entry = directory_.find(directory);
-  std::int32_t next = entry != directory_.end() ? entry->second.Matrix : 0;
-  if (next == 0) return Named::kNone;
-  // A chain no longer than the matrices read, so that a loop ends.
+  const std::int32_t first = entry != directory_.end() ? entry->second.Matrix : 0;
+  if (first == 0) return Named::kNone;
+  // The matrices not yet followed, nearest first, up to one followed before or the chain's end.
   std::vector<std::int32_t> chain;
-  Matrix total;
-  while (next != 0) {
-    if (std::find(chain.begin(), chain.end(), next) != chain.end()) return Named::kBroken;
+  std::unordered_set<std::int32_t> seen;
+  Matrix outer;
+  bool broken = false;
+  for (std::int32_t next = first; next != 0;) {
+    if (const auto done = followed_.find(next); done != followed_.end()) {
+      broken = !done->second;
+      if (done->second) outer = *done->second;
+      break;
+    }
     const auto named = directory_.find(next);
-    if (named == directory_.end() || named->second.Type != 124) return Named::kBroken;
     const auto matrix = matrices_.find(next);
-    if (matrix == matrices_.end()) return file_read_ ? Named::kBroken : Named::kLater;
-    if (!matrix->second) return Named::kBroken;
-    total = total.Then(*matrix->second);
+    if (!seen.insert(next).second || named == directory_.end() || named->second.Type != 124 ||
+        (matrix != matrices_.end() && !matrix->second)) {
+      broken = true;
+      break;
+    }
+    if (matrix == matrices_.end()) {
+      if (!file_read_) return Named::kLater;
+      broken = true;
+      break;
+    }
     chain.push_back(next);
     next = named->second.Matrix;
   }
-  used_matrices_.insert(chain.begin(), chain.end());
-  moving_ = total;
+  // Every matrix of the chain leads where its end does; each is followed once however many
+  // entries name it.
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    if (broken) {
+      followed_[*at] = std::nullopt;
+      continue;
+    }
+    outer = matrices_.at(*at)->Then(outer);
+    followed_[*at] = outer;
+    used_matrices_.insert(*at);
+  }
+  if (broken) return Named::kBroken;
+  moving_ = outer;
   return Named::kFound;
 }
 

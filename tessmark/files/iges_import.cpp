@@ -390,6 +390,10 @@ class IgesRun {
   // the chain cannot be followed.
   std::unordered_map<std::int32_t, std::optional<Matrix>> followed_;
   std::vector<WaitingEntry> waiting_;
+  // A composite curve names a matrix: its members, which may come before it, wait for the end.
+  bool composites_move_ = false;
+  // Member → the composite curve that lists it.
+  std::unordered_map<std::int32_t, std::int32_t> composite_of_;
   bool file_read_ = false;
   std::int32_t matrix_directory_ = 0;
   std::deque<int> form_digits_;
@@ -726,18 +730,32 @@ bool IgesRun::ChooseMatrix(std::int32_t directory) {
     moving_ = matrix_;
     return true;
   }
-  switch (FollowMatrices(directory)) {
-    case Named::kFound:
-      moves_ = true;
+  // Which composite curve an entry belongs to is known once the whole file is read.
+  if (composites_move_ && !file_read_) return false;
+  Named named = FollowMatrices(directory);
+  if (named == Named::kLater) return false;
+  Matrix total = moving_;
+  bool found = named == Named::kFound;
+  // A composite curve's matrices move its members after their own, and so on outwards.
+  std::unordered_set<std::int32_t> seen{directory};
+  for (auto parent = composite_of_.find(directory);
+       named != Named::kBroken && parent != composite_of_.end();
+       parent = composite_of_.find(parent->second)) {
+    if (!seen.insert(parent->second).second) {
+      named = Named::kBroken;
       break;
-    case Named::kLater:
-      return false;
-    case Named::kBroken:
-      ++report_.UnfollowedMatrixReferences;
-      break;
-    case Named::kNone:
-      break;
+    }
+    named = FollowMatrices(parent->second);
+    if (named != Named::kFound) continue;
+    total = found ? total.Then(moving_) : moving_;
+    found = true;
   }
+  if (named == Named::kBroken) {
+    ++report_.UnfollowedMatrixReferences;
+    return true;
+  }
+  moves_ = found;
+  moving_ = total;
   return true;
 }
 
@@ -816,6 +834,19 @@ void IgesRun::Entry(std::int32_t directory) {
     case 126:
       Spline();
       break;
+    case 102:
+      if (composites_move_) {
+        // Parameter 1 is the number of members, then a directory pointer to each.
+        const double members = P(1);
+        for (std::size_t i = 2; i < params_.size() && i < 2 + std::min(members, 1e9); ++i) {
+          const double member = params_[i];
+          if (member > 0 && member <= last_directory_) {
+            composite_of_.try_emplace(static_cast<std::int32_t>(member), directory);
+          }
+        }
+      }
+      NotConverted(102);
+      break;
     default:
       NotConverted(type_);
       break;
@@ -880,6 +911,7 @@ void IgesRun::Run(LineSource& file) {
           directory_number_ = number;
           if (number > 0) directory_[number] = {type, 0, matrix};
           if (matrix != 0 && type != 124) named_matrices_ = true;
+          if (matrix != 0 && type == 102) composites_move_ = true;
           // The use flag (columns 69 and 70 of the status): 05 marks a curve drawn in the
           // parameter space of a surface, whose coordinates are no place in the drawing.
           if (number > 0 && text.compare(68, 2, "05") == 0) parametric_.insert(number);

@@ -7,10 +7,12 @@
 //
 // Transformation matrices (124): geometry whose directory entry names a matrix is moved by it,
 // whatever its form, and by the matrices it names in turn; a mirror turns an arc's sense and a
-// matrix that tilts an arc's plane makes an ellipse of it, seen from above. Geometry that names a
-// matrix further on in the file waits for it and is added at the end. A name that cannot be
-// followed (a loop, no matrix there, a matrix without its twelve values) is reported and the
-// geometry placed without it. A file in which no geometry names a matrix is read the older way:
+// matrix that tilts an arc's plane makes an ellipse of it, seen from above. A composite curve
+// (102) is counted, its members drawn as entries of their own; the matrices a composite names move
+// its members too, after their own. Geometry that names a matrix further on in the file, and all
+// geometry of a file whose composites name matrices, waits and is added at the end. A name that
+// cannot be followed (a loop, no matrix there, a matrix without its twelve values) is reported and
+// the geometry placed without it. A file in which no geometry names a matrix is read the older way:
 // a matrix of form 1 moves all the geometry that follows it, one of form 0 nothing. A matrix that
 // moves nothing is reported.
 //

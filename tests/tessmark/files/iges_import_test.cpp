@@ -143,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "LINE L0 C6 G0 20.47491721 -104.6357739 20.56764811 30.86964905 -94.24104207 "
                  "20.56764811\n",
                  "elements: 6\n"},
+        // A composite curve placed by a matrix takes its members with it, after their own
+        // matrices (the arc's quarter turn); a line outside it stays.
+        IgesCase{"composite_moved.igs",
+                 "LINE L0 C6 G0 10 0 0 11 0 0\nARC L0 C6 G0 9 1 0 1 0 90\n"
+                 "LINE L0 C6 G0 0 5 0 1 5 0\n",
+                 "elements: 3\nnot converted 102: 1\n"},
         // Copious data claiming a billion points, values in an unknown layout, a path of one
         // point: counted, and the line after them is read.
         IgesCase{"copious_data_bad.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",

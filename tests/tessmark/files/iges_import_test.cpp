@@ -289,6 +289,23 @@ TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {
   fs::remove_all(temp);
 }
 
+// Matrices that cannot be followed are told in the box, with the geometry they leave unmoved.
+TEST(IgesImport, TheReportTellsMatricesThatCannotBeFollowed) {
+  const fs::path temp = testing::MakeTempFolder("iges_unfollowed");
+  {
+    testing::DrawingSide side(temp);
+    std::string path = (kIgesFixtures / "matrix_bad_references.igs").string();
+    IgesImporter importer(side.ctx);
+    importer.ReadIGES(path);
+    ASSERT_EQ(side.messages.boxes.size(), 1u);
+    EXPECT_EQ(side.messages.boxes[0],
+              "The following primitives were not converted!: 124 x 3 - Matrix transform\r\n"
+              "4 entities name a transformation matrix that cannot be followed and were placed "
+              "without it\r\n");
+  }
+  fs::remove_all(temp);
+}
+
 TEST(IgesImport, ANameWithoutExtensionGetsIgsAndWithoutTransformsMatricesAreReported) {
   const fs::path temp = testing::MakeTempFolder("iges_name");
   {

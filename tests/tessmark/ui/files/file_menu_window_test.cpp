@@ -215,16 +215,24 @@ TEST(FileMenuHost, ImportReadsAnUnknownExtensionByTheChosenFormAndRemembersIt) {
   EXPECT_EQ(p.StoredRecent(), part.string());
 }
 
+// Imports an IGES fixture through File Import, choosing it in the file dialog and, when
+// `dismiss`, closing the box its reading shows; what the windows showed.
+std::vector<std::string> ImportIgesFixture(FileMenuProgram& p, const char* fixture,
+                                           bool dismiss = false) {
+  const fs::path part = p.folder.root / "data" / fixture;
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / fixture, part);
+  WindowAnswerer answers;
+  answers.Then(Choose(part, "IGES"));
+  if (dismiss) answers.Then(Dismiss());
+  RunEntry(p.Window(), "mnuFImport", answers);
+  return answers.Seen;
+}
+
 // A mirrored arc imported through the menu lies on the side the file draws it: the quarter from
 // 90 to 180 degrees, not the three quarters round the other way.
 TEST(FileMenuHost, ImportOfAMirroredIgesArcKeepsItsSide) {
   FileMenuProgram p("fm-import-mirror");
-  frmMain& window = p.Window();
-  const fs::path part = p.folder.root / "data" / "mirrored.igs";
-  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "matrix_mirror_arc.igs", part);
-  WindowAnswerer answers;
-  answers.Then(Choose(part, "IGES"));
-  RunEntry(window, "mnuFImport", answers);
+  ImportIgesFixture(p, "matrix_mirror_arc.igs");
   DrawingDatabase& db = p.Db();
   ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
   db.LoadElem(ElementStore::kFirstDrawingIndex);
@@ -239,13 +247,7 @@ TEST(FileMenuHost, ImportOfAMirroredIgesArcKeepsItsSide) {
 // (10,-20) at Z -5, and the arc that names no matrix stays above it.
 TEST(FileMenuHost, ImportOfAnIgesArcDrawnFromTheBackLiesWhereItsMatrixPutsIt) {
   FileMenuProgram p("fm-import-back");
-  frmMain& window = p.Window();
-  const fs::path part = p.folder.root / "data" / "back.igs";
-  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "matrix_named_back_arc.igs", part);
-  WindowAnswerer answers;
-  answers.Then(Choose(part, "IGES"));
-  RunEntry(window, "mnuFImport", answers);
-  EXPECT_EQ(answers.Seen.size(), 1u);
+  EXPECT_EQ(ImportIgesFixture(p, "matrix_named_back_arc.igs").size(), 1u);
   DrawingDatabase& db = p.Db();
   ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
   db.LoadElem(ElementStore::kFirstDrawingIndex);
@@ -262,13 +264,7 @@ TEST(FileMenuHost, ImportOfAnIgesArcDrawnFromTheBackLiesWhereItsMatrixPutsIt) {
 // radius 1 from 0 to 90 degrees, with no message.
 void ExpectImportedLineAndArc(const char* program, const char* fixture) {
   FileMenuProgram p(program);
-  frmMain& window = p.Window();
-  const fs::path part = p.folder.root / "data" / fixture;
-  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / fixture, part);
-  WindowAnswerer answers;
-  answers.Then(Choose(part, "IGES"));
-  RunEntry(window, "mnuFImport", answers);
-  EXPECT_EQ(answers.Seen.size(), 1u) << fixture;
+  EXPECT_EQ(ImportIgesFixture(p, fixture).size(), 1u) << fixture;
   DrawingDatabase& db = p.Db();
   ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1) << fixture;
   db.LoadElem(ElementStore::kFirstDrawingIndex);
@@ -295,15 +291,9 @@ TEST(FileMenuHost, ImportOfAnIgesFileWithoutItsTRecordReadsItsGeometry) {
 // it is drawn rather than the file refused as cut off.
 TEST(FileMenuHost, ImportOfAnIgesFileWithAnOverlongStringReadsTheEntriesAfterIt) {
   FileMenuProgram p("fm-import-string");
-  frmMain& window = p.Window();
-  const fs::path part = p.folder.root / "data" / "string.igs";
-  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "string_beyond_entry.igs", part);
-  WindowAnswerer answers;
-  answers.Then(Choose(part, "IGES"));
-  answers.Then(Dismiss());
-  RunEntry(window, "mnuFImport", answers);
-  ASSERT_EQ(answers.Seen.size(), 2u);
-  EXPECT_NE(answers.Seen[1].find("212 x 1 - General Note"), std::string::npos);
+  const std::vector<std::string> seen = ImportIgesFixture(p, "string_beyond_entry.igs", true);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("212 x 1 - General Note"), std::string::npos);
   DrawingDatabase& db = p.Db();
   ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
   db.LoadElem(ElementStore::kFirstDrawingIndex);

@@ -398,7 +398,8 @@ class IgesRun {
   std::int32_t matrix_directory_ = 0;
   std::deque<int> form_digits_;
   std::deque<std::int32_t> matrix_directories_;
-  // Directory entry number → what the directory says of it; the highest entry number met.
+  // Directory entry number → what the directory says of it, for the entries whose form or
+  // matrices are read; the highest entry number met.
   std::unordered_map<std::int32_t, DirectoryEntry> directory_;
   // Directory entries of curves in a surface's parameter space (use flag 05).
   std::unordered_set<std::int32_t> parametric_;
@@ -909,7 +910,10 @@ void IgesRun::Run(LineSource& file) {
           const std::int32_t type = DirectoryField(text, 1);
           const std::int32_t matrix = DirectoryField(text, 49);
           directory_number_ = number;
-          if (number > 0) directory_[number] = {type, 0, matrix};
+          // Kept for the entries whose form or matrix is read, so that memory does not grow
+          // with the lines and arcs of a large file.
+          const bool kept = matrix != 0 || type == 102 || type == 104 || type == 106 || type == 124;
+          if (number > 0 && kept) directory_[number] = {type, 0, matrix};
           if (matrix != 0 && type != 124) named_matrices_ = true;
           if (matrix != 0 && type == 102) composites_move_ = true;
           // The use flag (columns 69 and 70 of the status): 05 marks a curve drawn in the

@@ -263,14 +263,25 @@ int JobView::ComputeUncut(const JobPocketSettings& job) {
 }
 
 void JobView::Fit() {
-  Box2D box{100000, 100000, -100000, -100000};
-  for (const CurvePtr& curve : boundary_) BoxAddBox(box, curve->box);
-  for (const CurvePtr& curve : clamps_) BoxAddBox(box, curve->box);
+  // The box starts from the first curve's own: a fixed inside-out start would hold on to its
+  // corners for a drawing lying beyond them and fit the view to empty space.
+  std::optional<Box2D> curves_box;
+  for (const std::vector<CurvePtr>* curves : {&boundary_, &clamps_}) {
+    for (const CurvePtr& curve : *curves) {
+      if (curves_box) {
+        BoxAddBox(*curves_box, curve->box);
+      } else {
+        curves_box = curve->box;
+      }
+    }
+  }
+  // Without curves the view looks at the origin, at the smallest size it keeps.
+  const Box2D box = curves_box.value_or(Box2D{1.0, 1.0, -1.0, -1.0});
   preview_.FitBox(box, kJobFitMargin);
   const double dx = box.xmax - box.xmin;
   const double dy = box.ymax - box.ymin;
   // An empty box (no curves) is inside out: it counts as large.
-  const bool empty = dx < 0.0 || dy < 0.0;
+  const bool empty = !curves_box;
   chain_tolerance_ = !empty && std::sqrt(dx * dx + dy * dy) <= kJobSmallBoundary
                          ? kJobSmallChainTolerance
                          : kJobChainTolerance;

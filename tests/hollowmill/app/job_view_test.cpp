@@ -188,6 +188,25 @@ TEST_F(JobViewTest, ChainToleranceFollowsTheBoundarySize) {
   EXPECT_TRUE(job_->Preview().valid());
 }
 
+TEST_F(JobViewTest, FitCentresTheBoundaryWhereverItLies) {
+  // Drawings of other programs may sit far off the origin, on either side of it.
+  const Point2D corners[] = {
+      {0, 0}, {99995, 99995}, {150000, 20000}, {-300000, -300000}, {200000, -250000}, {-1e6, 5e5}};
+  for (const Point2D corner : corners) {
+    std::vector<CurvePtr> boundary;
+    boundary.push_back(CurveNewLine(corner, corner + Point2D{6, 8}));
+    job_->SetBoundary(std::move(boundary));
+    job_->Fit();
+    const ViewRecord& view = job_->Preview().Record();
+    EXPECT_NEAR(view.centre.x, corner.x + 3, 1e-9) << corner.x;
+    EXPECT_NEAR(view.centre.y, corner.y + 4, 1e-9) << corner.x;
+    // The 8 high box fills the 300 high window with its margin; the width grows with the window.
+    EXPECT_NEAR(job_->Preview().Extents().second, 8 * kJobFitMargin, 0.05) << corner.x;
+    // A boundary of diagonal 10 chains with the finer tolerance wherever it lies.
+    EXPECT_EQ(job_->ChainTolerance(), 1e-5) << corner.x;
+  }
+}
+
 TEST_F(JobViewTest, OffsetMovesInwardsByRadiusPlusAllowance) {
   std::vector<CurvePtr> clamps;
   clamps.push_back(CurveNewCircle({50, 25}, 3));

@@ -427,6 +427,46 @@ TEST_F(PocketDialogTest, PreviewShowsTheBoundaryInRedAndClampsInBlue) {
   EXPECT_GT(red, 4 * blue);
 }
 
+TEST_F(PocketDialogTest, APlateFarOffTheOriginFillsThePreviewWithItsPasses) {
+  // Other programs' drawings may lie far off the origin, on either side of it.
+  const Point2D corners[] = {{0, 0}, {150000, 20000}, {-300000, -300000}};
+  for (const Point2D corner : corners) {
+    std::string text = kEntitiesStart;
+    AppendRectangle(text, "0", corner.x, corner.y, 100, 60);
+    Write(kBoundaryFileName, text + kEntitiesEnd);
+    Write(kOptionsFileName, "6, 3, 0, 0, 0\r\n");
+    auto dialog = OpenDialog();
+    const QImage image = dialog->Preview()->grab().toImage();
+    // The 100 x 60 plate with its margin fills the height, centred, equally scaled both ways.
+    const double scale = std::min((image.width() - 6) / 110.0, (image.height() - 6) / 66.0);
+    const auto pixel = [&](Point2D p) {
+      return QPoint(
+          static_cast<int>(std::lround((image.width() - 1) / 2.0 + (p.x - corner.x - 50) * scale)),
+          static_cast<int>(
+              std::lround((image.height() - 1) / 2.0 - (p.y - corner.y - 30) * scale)));
+    };
+    QRect red;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) == QColor(255, 0, 0)) red |= QRect(x, y, 1, 1);
+      }
+    }
+    const QRect plate(pixel({corner.x, corner.y + 60}), pixel({corner.x + 100, corner.y}));
+    for (const auto& [drawn, expected] : {std::pair{red.topLeft(), plate.topLeft()},
+                                          std::pair{red.bottomRight(), plate.bottomRight()}}) {
+      EXPECT_LE((drawn - expected).manhattanLength(), 3) << corner.x;
+    }
+    // Every cut of the pocket file is painted where it lies.
+    int unpainted = 0;
+    for (const RecordLine& line : RecordLines(Read(kPocketFileName))) {
+      if (line.v[0] != 1 && line.v[0] != 11) continue;
+      const QPoint middle = pixel({(line.v[1] + line.v[3]) / 2, (line.v[2] + line.v[4]) / 2});
+      if (image.pixelColor(middle) == QColor(255, 255, 255)) ++unpainted;
+    }
+    EXPECT_EQ(unpainted, 0) << corner.x;
+  }
+}
+
 TEST_F(PocketDialogTest, EnterRecomputesAndKeepsTheDialogOpen) {
   WriteInputs();
   auto dialog = OpenDialog();

@@ -1,6 +1,8 @@
 #include "hollowmill/app/pocket_dialog_logic.h"
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -147,19 +149,25 @@ void PocketDialogLogic::RefuseBoundary(const std::string& message) {
   host_.EndDialog(0);
 }
 
-bool PocketDialogLogic::CheckStep() {
-  controls_.step_refusal.clear();
-  if (strategy_ == PocketStrategy::kSpiral) {
+bool PocketDialogLogic::CheckEdits() {
+  controls_.edit_refusal.clear();
+  // A number that is not one would go into every file Tessmark reads back.
+  const PocketOptionValues typed{EditNumber(controls_.diameter), EditNumber(controls_.step),
+                                 EditNumber(controls_.angle), EditNumber(controls_.edge_allowance),
+                                 EditNumber(controls_.finish_allowance)};
+  if (const std::optional<std::string_view> field = NotFiniteField(typed)) {
+    controls_.edit_refusal = "The " + std::string(*field) + " is not a finite number.";
+  } else if (strategy_ == PocketStrategy::kSpiral) {
     const double diameter = EditNumber(controls_.diameter);
     const double step = EditNumber(controls_.step);
     // A step or diameter of 0 stands for "no step" and is never handed to the strategy as such.
     if (step != 0.0 && diameter != 0.0 &&
         PocketCheckStep(step, diameter / 2.0) == PocketStepCheck::kStepTooSmall) {
-      controls_.step_refusal = std::string(kPocketStepRefusedMessage);
+      controls_.edit_refusal = std::string(kPocketStepRefusedMessage);
     }
   }
   RefreshOk();
-  return !controls_.step_refusal.empty();
+  return !controls_.edit_refusal.empty();
 }
 
 void PocketDialogLogic::RefreshOk() {
@@ -168,7 +176,7 @@ void PocketDialogLogic::RefreshOk() {
 
 void PocketDialogLogic::SetStepText(std::string text) {
   controls_.step = std::move(text);
-  CheckStep();
+  CheckEdits();
 }
 
 bool PocketDialogLogic::Written(const platform::FileError& error) {
@@ -199,8 +207,8 @@ void PocketDialogLogic::Recompute() {
     if (text != controls_.edge_allowance) SetEdgeAllowanceText(std::move(text));
   }
 
-  // A refused step writes nothing: the files of the last accepted step stay for Tessmark.
-  if (state_ == kDialogStateStrategy && CheckStep()) {
+  // A refused value writes nothing: the files of the last accepted values stay for Tessmark.
+  if (state_ == kDialogStateStrategy && CheckEdits()) {
     host_.Repaint();
     return;
   }
@@ -234,7 +242,8 @@ void PocketDialogLogic::Recompute() {
     }
     job_->ComputePocket(radius, step, strategy_, angle_radians);
     if (!Written(job_->TakeWriteError())) return;
-    controls_.clearing_refusal = job_->OpenOutlineGap()
+    controls_.clearing_refusal = !(diameter > 0.0) ? std::string(kToolRefusedMessage)
+                                 : job_->OpenOutlineGap()
                                      ? OpenOutlineMessage(*job_->OpenOutlineGap())
                                  : !job_->HasBoundaryRegions() ? std::string(kNoPocketMessage)
                                  : job_->ClearingFailed()      ? std::string(kClearingFailedMessage)

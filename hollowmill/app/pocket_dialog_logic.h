@@ -43,15 +43,16 @@ struct PocketControls {
   bool angle_controls_enabled = true;  // angle edit and its buttons
   bool ok_enabled = true;
 
-  // Why the chosen strategy refuses the typed step, shown in the dialog; empty when it takes it.
-  std::string step_refusal;
+  // Why a typed value is refused (a number that is not finite, or a step the chosen strategy
+  // refuses), shown in the dialog; empty when all are taken.
+  std::string edit_refusal;
   // Shown when the last clearing broke down; empty when it cleared the pocket or had nothing to
   // clear. Either refusal holds Ok back, the step's shown first.
   std::string clearing_refusal;
 
   // The refusal the dialog shows; empty when there is none.
   const std::string& ShownRefusal() const {
-    return step_refusal.empty() ? clearing_refusal : step_refusal;
+    return edit_refusal.empty() ? clearing_refusal : edit_refusal;
   }
 };
 
@@ -82,6 +83,9 @@ inline constexpr std::string_view kNoPocketMessage =
     "or for clamps over all of it.";
 // Ok would cut through a wall whose outline a gap leaves open; the user is told where it is.
 std::string OpenOutlineMessage(Point2D gap);
+// Ok would hand Tessmark passes made for a tool of no size, or of a size below nothing, which a
+// strategy may still lay out against the walls.
+inline constexpr std::string_view kToolRefusedMessage = "The tool diameter must be greater than 0.";
 inline constexpr std::string_view kWriteFailedMessage =
     "The pocket files cannot be written in the exchange folder!";
 
@@ -130,7 +134,8 @@ class PocketDialogLogic {
   void Recompute();
 
   // Typing in an edit: the text is kept; tool diameter and edge allowance mark the offsets stale.
-  // A step the strategy refuses is told at once and holds Ok back.
+  // A step the strategy refuses is told at once and holds Ok back; so is any value that is not a
+  // finite number, once the dialog recomputes.
   void SetAngleText(std::string text) { controls_.angle = std::move(text); }
   void SetStepText(std::string text);
   void SetDiameterText(std::string text);
@@ -160,8 +165,8 @@ class PocketDialogLogic {
   bool LoadBoundary();
   // Ends the dialog for a boundary or options file that cannot be used.
   void RefuseBoundary(const std::string& message);
-  // Refreshes the step refusal and Ok; true when the step is refused.
-  bool CheckStep();
+  // Refreshes the edits' refusal and Ok; true when a typed value is refused.
+  bool CheckEdits();
   // Ok is enabled while nothing is refused.
   void RefreshOk();
   // False (and the program ends with a failure) when the write failed.

@@ -49,9 +49,9 @@ std::optional<PocketOptionValues> ReadOptionsFile(const std::filesystem::path& f
   return ParseOptionsText(bytes);
 }
 
-std::string OptionsProblem(const PocketOptionValues& values) {
+std::optional<std::string_view> NotFiniteField(const PocketOptionValues& values) {
   const struct {
-    const char* name;
+    std::string_view name;
     double value;
   } fields[] = {{"tool diameter", values.diameter},
                 {"step", values.step},
@@ -59,12 +59,15 @@ std::string OptionsProblem(const PocketOptionValues& values) {
                 {"edge allowance", values.edge_allowance},
                 {"finish allowance", values.finish_allowance}};
   for (const auto& field : fields) {
-    if (!std::isfinite(field.value)) {
-      return "The Options file is damaged!\nIts " + std::string(field.name) +
-             " is not a finite number.";
-    }
+    if (!std::isfinite(field.value)) return field.name;
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string OptionsProblem(const PocketOptionValues& values) {
+  const std::optional<std::string_view> field = NotFiniteField(values);
+  if (!field) return {};
+  return "The Options file is damaged!\nIts " + std::string(*field) + " is not a finite number.";
 }
 
 std::string FormatOptionsLine(const PocketOptionsLine& line) {

@@ -43,6 +43,10 @@ PocketOptionTexts OptionTextsFrom(const PocketOptionValues& values);
 // Reads "Marvane Options.dat" in the folder; none when it cannot be read.
 std::optional<PocketOptionValues> ReadOptionsFile(const std::filesystem::path& folder);
 
+// The name of the first field that is not a finite number ("tool diameter", "step", "angle",
+// "edge allowance", "finish allowance"); none when every field is finite.
+std::optional<std::string_view> NotFiniteField(const PocketOptionValues& values);
+
 // What makes the values unfit to show and write back, for the user: a field that is not a finite
 // number ("nan", "inf", "1e400"); empty when every field is finite.
 std::string OptionsProblem(const PocketOptionValues& values);

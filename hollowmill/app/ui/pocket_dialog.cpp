@@ -202,11 +202,11 @@ void PocketDialog::BuildControls() {
   finish_->removeEventFilter(this);
   finish_->hide();
   // Over the top of the preview, where it is seen at once while the step is typed.
-  step_refusal_ = new QLabel(this);
-  step_refusal_->setObjectName("stepRefusalLabel");
-  step_refusal_->setGeometry(du.Rect(10, 45, 420, 10));
-  step_refusal_->setStyleSheet("color: rgb(192, 0, 0); background: white;");
-  step_refusal_->hide();
+  edit_refusal_ = new QLabel(this);
+  edit_refusal_->setObjectName("stepRefusalLabel");
+  edit_refusal_->setGeometry(du.Rect(10, 45, 420, 10));
+  edit_refusal_->setStyleSheet("color: rgb(192, 0, 0); background: white;");
+  edit_refusal_->hide();
 
   auto* strategies = new QButtonGroup(this);
   for (QRadioButton* r : {zigzag_, spiral_, unidirectional_}) strategies->addButton(r);
@@ -293,8 +293,8 @@ void PocketDialog::SyncControls() {
   }
   ok_->setEnabled(c.ok_enabled);
   const std::string& refusal = c.ShownRefusal();
-  step_refusal_->setText(platform::ToQString(refusal));
-  step_refusal_->setVisible(!refusal.empty());
+  edit_refusal_->setText(platform::ToQString(refusal));
+  edit_refusal_->setVisible(!refusal.empty());
   const QString name = QString::fromStdString(c.boundary_name);
   if (!name.isEmpty() && boundary_name_->findText(name) < 0) {
     const QSignalBlocker block(boundary_name_);

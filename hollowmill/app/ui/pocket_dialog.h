@@ -116,7 +116,7 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   QCheckBox* show_solid_ = nullptr;
   QCheckBox* climb_ = nullptr;
   QCheckBox* overcut_ = nullptr;
-  QLabel* step_refusal_ = nullptr;
+  QLabel* edit_refusal_ = nullptr;
 };
 
 }  // namespace marvane::hollowmill::ui

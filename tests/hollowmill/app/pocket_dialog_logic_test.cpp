@@ -444,10 +444,10 @@ TEST_F(PocketDialogLogicTest, SpiralStepBelowTheFloorIsRefusedAndWritesNothing) 
   for (const auto& c : cases) {
     logic_->SetStepText(c.step);
     // Told while the step is typed, before anything is recomputed.
-    EXPECT_EQ(logic_->Controls().step_refusal.empty(), !c.refused) << c.step;
+    EXPECT_EQ(logic_->Controls().edit_refusal.empty(), !c.refused) << c.step;
     EXPECT_EQ(logic_->Controls().ok_enabled, !c.refused) << c.step;
   }
-  ASSERT_EQ(logic_->Controls().step_refusal, kPocketStepRefusedMessage);
+  ASSERT_EQ(logic_->Controls().edit_refusal, kPocketStepRefusedMessage);
   logic_->OnEnter();
   EXPECT_EQ(engine_.pocket_runs, runs);
   EXPECT_EQ(Read(kOptionsFileName), "6.000000, 2.000000, 45.000000, 1.000000, 2\r\n");
@@ -463,11 +463,90 @@ TEST_F(PocketDialogLogicTest, SpiralStepBelowTheFloorIsRefusedAndWritesNothing) 
   EXPECT_FALSE(logic_->Controls().ok_enabled);
   logic_->SetStepText("0.5");
   logic_->OnEnter();
-  EXPECT_TRUE(logic_->Controls().step_refusal.empty());
+  EXPECT_TRUE(logic_->Controls().edit_refusal.empty());
   logic_->OnOk();
   EXPECT_EQ(host_.ended, 0);
   EXPECT_EQ(Read(kStatusFileName), "0");
   EXPECT_EQ(Read(kOptionsFileName), "6.000000, 0.500000, 45.000000, 1.000000, 2\r\n");
+}
+
+TEST_F(PocketDialogLogicTest, TypedNumbersThatAreNotFiniteAreRefusedAndWriteNothing) {
+  OpenWith("6, 2, 45, 1, 0\r\n");
+  const std::string options = Read(kOptionsFileName);
+  const std::string pocket = Read(kPocketFileName);
+  struct Case {
+    void (PocketDialogLogic::*type)(std::string);
+    const char* text;
+    bool zigzag;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {&PocketDialogLogic::SetDiameterText, "nan", false,
+       "The tool diameter is not a finite number."},
+      {&PocketDialogLogic::SetDiameterText, "-inf", true,
+       "The tool diameter is not a finite number."},
+      {&PocketDialogLogic::SetStepText, "inf", true, "The step is not a finite number."},
+      {&PocketDialogLogic::SetAngleText, "nan", true, "The angle is not a finite number."},
+      {&PocketDialogLogic::SetEdgeAllowanceText, "1e400", false,
+       "The edge allowance is not a finite number."},
+      {&PocketDialogLogic::SetEdgeAllowanceText, "nan", true,
+       "The edge allowance is not a finite number."},
+  };
+  for (const Case& c : cases) {
+    if (c.zigzag) {
+      logic_->SelectZigZag();
+    } else {
+      logic_->SelectSpiral();
+    }
+    const int runs = engine_.pocket_runs;
+    (*logic_.*c.type)(c.text);
+    logic_->OnEnter();
+    EXPECT_EQ(logic_->Controls().ShownRefusal(), c.refusal) << c.text;
+    EXPECT_FALSE(logic_->Controls().ok_enabled) << c.text;
+    EXPECT_EQ(engine_.pocket_runs, runs) << c.text;
+    // Tessmark never reads a number that is not one; the last good files stay.
+    EXPECT_EQ(Read(kOptionsFileName), options) << c.text;
+    EXPECT_EQ(Read(kPocketFileName), pocket) << c.text;
+    logic_->OnOk();
+    EXPECT_EQ(host_.ended, -1) << c.text;
+    (*logic_.*c.type)(c.type == &PocketDialogLogic::SetStepText ? "2" : "1");
+    logic_->SetDiameterText("6");
+    logic_->SetEdgeAllowanceText("1");
+    logic_->SetAngleText("45");
+    logic_->OnEnter();
+    EXPECT_EQ(logic_->Controls().ShownRefusal(), "") << c.text;
+    EXPECT_TRUE(logic_->Controls().ok_enabled) << c.text;
+  }
+}
+
+TEST_F(PocketDialogLogicTest, AToolDiameterNotAboveZeroHoldsOkBackWithEveryStrategy) {
+  OpenWith("6, 2, 45, 1, 0\r\n");
+  struct Case {
+    void (PocketDialogLogic::*select)();
+    const char* diameter;
+    const char* options_line;
+  };
+  // The values still go back as typed, a diameter of 0 with the step 0.
+  const Case cases[] = {
+      {&PocketDialogLogic::SelectSpiral, "-6", "-6.000000, 2.000000, 45.000000, 1.000000, 2\r\n"},
+      {&PocketDialogLogic::SelectZigZag, "0", "0.000000, 0.000000, 45.000000, 1.000000, 2\r\n"},
+      {&PocketDialogLogic::SelectUnidirectional, "-0.5",
+       "-0.500000, 2.000000, 45.000000, 1.000000, 2\r\n"},
+      {&PocketDialogLogic::SelectZigZag, "abc", "0.000000, 0.000000, 45.000000, 1.000000, 2\r\n"},
+  };
+  for (const Case& c : cases) {
+    (*logic_.*c.select)();
+    logic_->SetDiameterText(c.diameter);
+    logic_->OnEnter();
+    EXPECT_EQ(logic_->Controls().ShownRefusal(), kToolRefusedMessage) << c.diameter;
+    EXPECT_FALSE(logic_->Controls().ok_enabled) << c.diameter;
+    EXPECT_EQ(Read(kOptionsFileName), c.options_line) << c.diameter;
+    logic_->OnOk();
+    EXPECT_EQ(host_.ended, -1) << c.diameter;
+    logic_->SetDiameterText("6");
+    logic_->OnEnter();
+    EXPECT_TRUE(logic_->Controls().ok_enabled) << c.diameter;
+  }
 }
 
 TEST_F(PocketDialogLogicTest, FileThatCannotBeWrittenEndsWithAFailure) {

@@ -685,6 +685,56 @@ TEST_F(PocketDialogTest, RefusedSpiralStepIsShownAndHoldsOkBack) {
   EXPECT_EQ(Read(kOptionsFileName), "6.000000, 3.000000, 45.000000, 0.500000, 2\r\n");
 }
 
+TEST_F(PocketDialogTest, TypedValuesThatCannotMakeAToolAreShownAndHoldOkBack) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  const std::string options = Read(kOptionsFileName);
+  const std::string pocket = Read(kPocketFileName);
+  struct Case {
+    const char* edit;
+    const char* text;
+    const char* shown;
+    bool written;  // the typed values go back to Tessmark (Ok stays held back)
+  };
+  const Case cases[] = {
+      {"diameterEdit", "nan", "The tool diameter is not a finite number.", false},
+      {"angleEdit", "inf", "The angle is not a finite number.", false},
+      {"edgeEdit", "1e999", "The edge allowance is not a finite number.", false},
+      {"diameterEdit", "-6", "The tool diameter must be greater than 0.", true},
+      {"diameterEdit", "0", "The tool diameter must be greater than 0.", true},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* edit = Child<QLineEdit>(*dialog, c.edit);
+    const QString before = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, c.text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(refusal->isVisible()) << c.text;
+    EXPECT_EQ(refusal->text().toStdString(), c.shown);
+    EXPECT_FALSE(ok->isEnabled()) << c.text;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog->Ended()) << c.text;
+    EXPECT_EQ(Read(kStatusFileName), "(missing)");
+    if (!c.written) {
+      EXPECT_EQ(Read(kOptionsFileName), options) << c.text;
+      EXPECT_EQ(Read(kPocketFileName), pocket) << c.text;
+    }
+    edit->selectAll();
+    QTest::keyClicks(edit, before);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(refusal->isVisible()) << c.text;
+  }
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "0");
+  EXPECT_EQ(Read(kOptionsFileName), options);
+  EXPECT_EQ(Read(kPocketFileName), pocket);
+}
+
 TEST_F(PocketDialogTest, CloseWhileTheBoundaryMessageIsOpenEndsAtOnce) {
   WriteInputs(false);
   auto dialog = std::make_unique<PocketDialog>(folder_);

@@ -15,8 +15,6 @@
 namespace marvane::hollowmill {
 namespace {
 
-// Pen widths of a solid path: the swath in pixels is 628 / (view width) times the swath width.
-constexpr double kSwathPixels = 628.0;
 constexpr double kClampDistanceFactor = 0.5;
 constexpr double kLeadFactor = 0.2;
 
@@ -324,8 +322,9 @@ void JobView::DrawRegions(const std::vector<PocketRegion>& regions) {
 
 void JobView::DrawPath(const PocketPath& path) {
   GfxContext& gfx = preview_.Gfx();
-  const double view_width = preview_.Extents().first;
-  const double s = view_width > 0.0 ? kSwathPixels / view_width * swath_width_ : 0.0;
+  // The band is the swath at the view's own scale, so that a strip the passes leave uncut shows
+  // white between them and none shows where they overlap.
+  const double s = preview_.PixelsPerUnit() * swath_width_;
   // A wide cut is a grey band with a cyan core; a thin one a single lime line.
   const auto solid = [&](const auto& draw) {
     gfx.SetLineStyle(kGfxSolid);

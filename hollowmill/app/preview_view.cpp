@@ -157,6 +157,20 @@ std::pair<double, double> PreviewView::Extents() const {
   return {2.0 * Length(record_->u), 2.0 * Length(record_->v)};
 }
 
+double PreviewView::PixelsPerUnit() const {
+  if (!record_) return 0.0;
+  const double length = Length(record_->u);
+  if (!(length > 0.0)) return 0.0;
+  const Vector3 unit = Scale(record_->u, 1.0 / length);
+  const auto& m = record_->projection;
+  // Normalised coordinates become pixels across the client size less one (GfxNormToDevice).
+  const double across =
+      (m[0][0] * unit.x + m[0][1] * unit.y + m[0][2] * unit.z) * (window_.ClientWidth() - 1);
+  const double down =
+      (m[1][0] * unit.x + m[1][1] * unit.y + m[1][2] * unit.z) * (window_.ClientHeight() - 1);
+  return std::hypot(across, down);
+}
+
 Point2D PreviewView::Project(Point2D world) const {
   return ViewProject(*record_, world);
 }

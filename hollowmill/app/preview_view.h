@@ -95,6 +95,8 @@ class PreviewView {
   void SetDirection(double azimuth, double polar);
   // 2 |U| and 2 |V|.
   std::pair<double, double> Extents() const;
+  // Device pixels that one world unit along U spans in the window; 0 without a transform.
+  double PixelsPerUnit() const;
 
   void MoveTo(Point2D world);
   // A line from the current point; consecutive calls give a connected polyline.

@@ -411,7 +411,7 @@ TEST_F(JobViewTest, SolidPathsAreBandsAndThinPathsShowRapids) {
     double radius;
     bool thick;
   };
-  // View width 110 (the boundary is 100 wide): 628 / 110 * 2 r pixels.
+  // The 100 wide boundary spans about 360 of the window's 400 pixels: 3.6 * 2 r pixels.
   const Case cases[] = {{true, 3, true}, {false, 3, false}, {true, 0.1, false}};
   for (const Case& c : cases) {
     job_->SetShowSolid(c.show_solid);

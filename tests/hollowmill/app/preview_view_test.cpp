@@ -54,6 +54,27 @@ TEST_F(PreviewViewTest, TallBoxInAWideWindowShrinksTheOtherAxis) {
   EXPECT_NEAR(width / height, (598.0 - 4.0) / (298.0 - 4.0), 1e-9);
 }
 
+TEST_F(PreviewViewTest, PixelsPerUnitFollowTheAxisThatLimitsTheFit) {
+  struct Case {
+    int width, height;
+    Box2D box;
+    double pixels_per_unit;
+  };
+  // The limiting extent (with the 1.1 margin) spans the window less one pixel at each side and
+  // the two-pixel margins; across, a normalised step is (width - 1) / width device pixels.
+  const Case cases[] = {
+      {400, 400, {10, 20, 30, 30}, 399.0 * (394.0 / 400.0) / 22.0},
+      {600, 300, {0, 0, 10, 10}, 599.0 / 600.0 * 294.0 / 11.0},
+      {600, 300, {-500, 7, 500, 8}, 599.0 * (594.0 / 600.0) / 1100.0},
+  };
+  for (const Case& c : cases) {
+    FixedWindow window(c.width, c.height);
+    PreviewView view(gfx_, window, {0, 0, c.width, c.height}, {0, 0, 0, 4, 3, 0, 0});
+    view.FitBox(c.box, 1.1);
+    EXPECT_NEAR(view.PixelsPerUnit(), c.pixels_per_unit, 1e-6 * c.pixels_per_unit) << c.width;
+  }
+}
+
 TEST_F(PreviewViewTest, InverseTakesProjectedPointsBack) {
   FixedWindow window(500, 300);
   PreviewView view(gfx_, window, {10, 20, 410, 280}, {0, 0, 0, 4, 3, 0, 0});

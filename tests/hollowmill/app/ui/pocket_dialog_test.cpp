@@ -197,6 +197,18 @@ bool CutsOfRecords(const std::string& records, std::vector<testing::Cut>& cuts) 
   return true;
 }
 
+// The box of what the preview painted: every pixel that is not white, three pixels or more inside
+// the image's edges, where the sunken frame lies.
+QRect PaintedBox(const QImage& image) {
+  QRect painted;
+  for (int y = 3; y < image.height() - 3; ++y) {
+    for (int x = 3; x < image.width() - 3; ++x) {
+      if (image.pixelColor(x, y) != QColor(255, 255, 255)) painted |= QRect(x, y, 1, 1);
+    }
+  }
+  return painted;
+}
+
 class PocketDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -445,15 +457,10 @@ TEST_F(PocketDialogTest, APlateFarOffTheOriginFillsThePreviewWithItsPasses) {
           static_cast<int>(
               std::lround((image.height() - 1) / 2.0 - (p.y - corner.y - 30) * scale)));
     };
-    QRect red;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        if (image.pixelColor(x, y) == QColor(255, 0, 0)) red |= QRect(x, y, 1, 1);
-      }
-    }
+    const QRect painted = PaintedBox(image);
     const QRect plate(pixel({corner.x, corner.y + 60}), pixel({corner.x + 100, corner.y}));
-    for (const auto& [drawn, expected] : {std::pair{red.topLeft(), plate.topLeft()},
-                                          std::pair{red.bottomRight(), plate.bottomRight()}}) {
+    for (const auto& [drawn, expected] : {std::pair{painted.topLeft(), plate.topLeft()},
+                                          std::pair{painted.bottomRight(), plate.bottomRight()}}) {
       EXPECT_LE((drawn - expected).manhattanLength(), 3) << corner.x;
     }
     // Every cut of the pocket file is painted where it lies.
@@ -855,6 +862,34 @@ TEST_F(PocketDialogTest, SpiralWithAStepOverTheRadiusReachesAlongAThinDiamondsAx
     for (double x = reach + 0.1; x < 180.0 - reach; x += 0.5) {
       EXPECT_LT(NearestApproach(records, {x, 0}), 3.0 + 1e-3) << x;
     }
+  }
+}
+
+TEST_F(PocketDialogTest, SolidPassesAreAsWideAsTheToolSoTheStripsLeftBetweenThemShow) {
+  // Passes two diameters apart leave strips a diameter wide between them.
+  std::string text = kEntitiesStart;
+  AppendRectangle(text, "0", 0, 0, 100, 60);
+  Write(kBoundaryFileName, text + kEntitiesEnd);
+  Write(kOptionsFileName, "6, 12, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+  ASSERT_TRUE(Child<QCheckBox>(*dialog, "showSolidCheck")->isChecked());
+  const QImage image = dialog->Preview()->grab().toImage();
+  const QRect plate = PaintedBox(image);
+  const double pixels_per_unit = plate.width() / 100.0;
+  // Down the middle of the plate, away from the links at the ends of the passes.
+  std::vector<int> bands;
+  bool in_band = false;
+  for (int y = plate.top(); y <= plate.bottom(); ++y) {
+    const bool white = image.pixelColor(plate.center().x(), y) == QColor(255, 255, 255);
+    if (!white && !in_band) bands.push_back(0);
+    if (!white) ++bands.back();
+    in_band = !white;
+  }
+  // The first and last bands hold the edge pass along the wall as well.
+  ASSERT_GE(bands.size(), 4u);
+  for (std::size_t i = 1; i + 1 < bands.size(); ++i) {
+    EXPECT_NEAR(bands[i], 6 * pixels_per_unit, 2.5) << i;
   }
 }
 

@@ -373,6 +373,9 @@ void JobView::Redraw(GfxDevice* device) {
   preview_.DrawFrame();
   preview_.ClipBegin();
   gfx.Clear(kGfxWhite);
+  gfx.SetLineStyle(kGfxSolid);
+  if (path_) DrawPath(path_->plain);
+  // Over the passes: a band as wide as the tool reaches the wall it runs along, and would hide it.
   const bool own_colours = draw_style_ == kJobStyleEdge || draw_style_ == kJobStylePath;
   gfx.SetLineStyle(own_colours ? kGfxSolid : kGfxDashed);
   gfx.SetColor(own_colours ? kGfxRed : kGfxGrey, 0.0);
@@ -380,7 +383,6 @@ void JobView::Redraw(GfxDevice* device) {
   gfx.SetColor(own_colours ? kGfxBlue : kGfxGrey, 0.0);
   for (const CurvePtr& curve : clamps_) preview_.DrawCurve(*curve);
   gfx.SetLineStyle(kGfxSolid);
-  if (path_) DrawPath(path_->plain);
   if (uncut_ && show_uncut_) {
     gfx.SetColor(kGfxMaroon, 0.0);
     DrawRegions(uncut_->plain);

@@ -79,7 +79,8 @@ class JobView {
 
   // Fits the view to the curves (margin 1.1) and picks the chaining tolerance.
   void Fit();
-  // Paints one pass on the device.
+  // Paints one pass on the device: the passes, then the boundary and clamps over them, then the
+  // uncut regions while shown.
   void Redraw(GfxDevice* device);
   // The uncut regions into the region file while they are shown (empty when there are none).
   void WriteRegionFile();

@@ -463,6 +463,19 @@ TEST_F(PocketDialogTest, APlateFarOffTheOriginFillsThePreviewWithItsPasses) {
                                           std::pair{painted.bottomRight(), plate.bottomRight()}}) {
       EXPECT_LE((drawn - expected).manhattanLength(), 3) << corner.x;
     }
+    // The wall stays in sight in the middle of each side, where the edge pass runs along it.
+    const auto red_near = [&](QPoint at) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (image.pixelColor(at + QPoint(dx, dy)) == QColor(255, 0, 0)) return true;
+        }
+      }
+      return false;
+    };
+    for (const Point2D middle :
+         {Point2D{50, 0}, Point2D{100, 30}, Point2D{50, 60}, Point2D{0, 30}}) {
+      EXPECT_TRUE(red_near(pixel(corner + middle))) << middle.x << ", " << middle.y;
+    }
     // Every cut of the pocket file is painted where it lies.
     int unpainted = 0;
     for (const RecordLine& line : RecordLines(Read(kPocketFileName))) {

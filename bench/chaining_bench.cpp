@@ -14,20 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/chain_bench_drawing.h"
+#include "tessmark/drawing/drawing_database.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chaining.h"
-#include "tessmark/drawing/drawing_database.h"
 
 namespace {
 
 using namespace marvane::tessmark;
 
-struct Drawing {
-  DrawingDatabase db;
-  CommandState command;
-  ChainSlotTable slots;
-  GuardFlags guards;
-  ChainContext chain{db, command, slots, guards};
+struct Drawing : bench::ChainBenchDrawing {
   std::int32_t first = 0;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };

@@ -266,25 +266,55 @@ bool PathExists(std::string_view path) {
   return FindIgnoringCase(ToNativePath(path)).has_value();
 }
 
-std::vector<fs::path> ListFolder(const fs::path& folder, std::string_view wildcard) {
+namespace {
+
+// The folder as it is spelt on disk: the path itself, else its match without regard to case;
+// nothing when neither is a folder.
+std::optional<fs::path> ExistingFolder(const fs::path& folder) {
   std::error_code ec;
-  fs::path real = folder;
-  if (!fs::is_directory(folder, ec)) {
-    auto found = FindIgnoringCase(folder);
-    if (!found || !fs::is_directory(*found, ec)) return {};
-    real = *found;
-  }
-  std::vector<std::pair<std::string, std::string>> names;  // folded form, name
+  if (fs::is_directory(folder, ec)) return folder;
+  auto found = FindIgnoringCase(folder);
+  if (!found || !fs::is_directory(*found, ec)) return std::nullopt;
+  return found;
+}
+
+// Calls take(name) for each entry of the folder whose name matches, until take returns false.
+template <typename Take>
+void ForEachMatch(const fs::path& real, std::string_view wildcard, Take take) {
+  std::error_code ec;
   for (auto it = fs::directory_iterator(real, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (WildcardMatch(name, wildcard)) names.emplace_back(FoldCase(name), std::move(name));
+    if (WildcardMatch(name, wildcard) && !take(std::move(name))) return;
   }
+}
+
+}  // namespace
+
+std::vector<fs::path> ListFolder(const fs::path& folder, std::string_view wildcard) {
+  const std::optional<fs::path> real = ExistingFolder(folder);
+  if (!real) return {};
+  std::vector<std::pair<std::string, std::string>> names;  // folded form, name
+  ForEachMatch(*real, wildcard, [&names](std::string name) {
+    names.emplace_back(FoldCase(name), std::move(name));
+    return true;
+  });
   std::sort(names.begin(), names.end());
   std::vector<fs::path> out;
   out.reserve(names.size());
-  for (const auto& [folded, name] : names) out.push_back(real / name);
+  for (const auto& [folded, name] : names) out.push_back(*real / name);
   return out;
+}
+
+bool FolderHoldsMatch(const fs::path& folder, std::string_view wildcard) {
+  const std::optional<fs::path> real = ExistingFolder(folder);
+  if (!real) return false;
+  bool found = false;
+  ForEachMatch(*real, wildcard, [&found](const std::string&) {
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 bool WildcardMatch(std::string_view name, std::string_view wildcard) {

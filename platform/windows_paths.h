@@ -31,6 +31,8 @@ bool PathExists(std::string_view path);
 // name without regard to case (ties by exact name), so listings are the same on every machine.
 std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder,
                                               std::string_view wildcard = "*");
+// Whether ListFolder would list anything, found without reading past the first match.
+bool FolderHoldsMatch(const std::filesystem::path& folder, std::string_view wildcard);
 
 // "*" matches any run of characters, "?" one character, both without regard to case. As on
 // Windows, a wildcard ending in ".*" also matches the name without that ending ("*.*" matches

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "tessmark/geometry/chain_file.h"
-#include "tessmark/geometry/construction_context.h"
-#include "tessmark/geometry/dimension_geometry.h"
-#include "tessmark/drawing/chain_slots.h"
 #include "tessmark/commands/command_state.h"
+#include "tessmark/drawing/chain_slots.h"
 #include "tessmark/drawing/drawing_database.h"
 #include "tessmark/drawing/settings_access.h"
 #include "tessmark/drawing/unset_hooks.h"
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/geometry/construction_context.h"
+#include "tessmark/geometry/dimension_geometry.h"
 
 namespace marvane::tessmark {
 
@@ -213,6 +213,8 @@ static_assert(sizeof(ChainHooks) == HookStructSize(17, 2), "list a new hook in U
 // index of end points that gives the same elements in the same order.
 enum class ChainFollowSearch { kPlainScan, kIndexed };
 
+class ChainEndIndex;
+
 struct ChainContext {
   ChainContext(DrawingDatabase& database, CommandState& command, ChainSlotTable& chain_slots,
                GuardFlags& guards, ConstructionView* view = nullptr)
@@ -241,6 +243,10 @@ struct ChainContext {
   ChainPickSource* Picks = nullptr;
   ChainQuestions* Questions = nullptr;
   ChainFollowSearch Search = ChainFollowSearch::kIndexed;
+  // An index of element ends that a run of many follows (Group to Chain) builds once and lends to
+  // each of them, instead of every follow indexing the whole drawing again. A follow uses it only
+  // while it still covers the drawing; the run takes it back before it ends.
+  const ChainEndIndex* HeldEndIndex = nullptr;
 
   int MaxChains() const { return Slots.SlotCount(); }
   // Fields 1 to 3 of a slot: its chain's start point (field 1 is the free marker when free).

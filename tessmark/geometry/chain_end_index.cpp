@@ -45,7 +45,8 @@ ElementEnds EndsOf(const ElementStore& store, std::int32_t index) {
   return ends;
 }
 
-ChainEndIndex::ChainEndIndex(const DrawingDatabase& db, double tolerance) {
+ChainEndIndex::ChainEndIndex(const DrawingDatabase& db, double tolerance)
+    : store_(&db.Store), count_(db.Store.Count), tolerance_(tolerance) {
   // A little wider than the tolerance, so that rounding in the division never puts two ends that
   // meet more than one cell apart.
   cell_ = std::max(std::isfinite(tolerance) ? tolerance : 0.0, kSmallestCell) * 1.001;
@@ -61,6 +62,10 @@ ChainEndIndex::ChainEndIndex(const DrawingDatabase& db, double tolerance) {
     if (ex != sx || ey != sy) cells_.Add(Key(ex, ey), index);
   }
   cells_.Build();
+}
+
+bool ChainEndIndex::Covers(const DrawingDatabase& db, double tolerance) const {
+  return store_ == &db.Store && count_ == db.Store.Count && tolerance_ == tolerance;
 }
 
 std::int64_t ChainEndIndex::CellOf(double value) const {

@@ -34,10 +34,19 @@ class ChainEndIndex {
   // appear that do not meet in z, which the caller's own test rejects.
   void Near(double x, double y, std::int32_t first, std::vector<std::int32_t>& out) const;
 
+  // Whether the index still answers for the drawing: built over the same store with the same
+  // tolerance, and the store holds as many elements as then. Chaining only changes group words,
+  // which the index does not hold; a caller that keeps an index across follows must know that
+  // nothing else changed the elements meanwhile.
+  bool Covers(const DrawingDatabase& db, double tolerance) const;
+
  private:
   std::int64_t CellOf(double value) const;
   static std::uint64_t Key(std::int64_t cx, std::int64_t cy);
 
+  const ElementStore* store_;
+  std::int32_t count_;
+  double tolerance_;
   double cell_;
   containers::KeyedRuns<std::int32_t> cells_;
 };

@@ -349,7 +349,9 @@ class Follow {
   std::int32_t last_taken_ = -1;
   // The retracing elements met by the scan, in the order met; taken only when nothing else is.
   std::vector<Match> retraces_;
-  std::unique_ptr<ChainEndIndex> index_;
+  // The index this follow looks up in: the one the context lends, or its own.
+  const ChainEndIndex* index_ = nullptr;
+  std::unique_ptr<ChainEndIndex> own_index_;
   std::vector<std::int32_t> near_;
   std::vector<std::int32_t> leads_near_;
   // The chain end has been farther than the tolerance from the chain's start.
@@ -740,7 +742,14 @@ void Follow::Run() {
   rx_ = context_.Pick.Pen.X;
   ry_ = context_.Pick.Pen.Y;
   if (context_.Search == ChainFollowSearch::kIndexed) {
-    index_ = std::make_unique<ChainEndIndex>(context_.Db, context_.Settings.ChainingTolerance);
+    const double tolerance = context_.Settings.ChainingTolerance;
+    const ChainEndIndex* held = context_.HeldEndIndex;
+    if (held != nullptr && held->Covers(context_.Db, tolerance)) {
+      index_ = held;
+    } else {
+      own_index_ = std::make_unique<ChainEndIndex>(context_.Db, tolerance);
+      index_ = own_index_.get();
+    }
   }
 
   if (state.StartElement == context_.Pick.FoundElement && !state.GroupChaining) {

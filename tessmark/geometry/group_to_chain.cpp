@@ -1,9 +1,11 @@
 #include "tessmark/geometry/group_to_chain.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <set>
 
+#include "tessmark/geometry/chain_end_index.h"
 #include "tessmark/geometry/chaining.h"
 
 namespace marvane::tessmark {
@@ -14,6 +16,23 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int kYieldEvery = 17;
 
 enum class RunEnd { kDone, kFinish, kRestart };
+
+// The index the context lends to the follows while it lives; none with the plain scan.
+class LentEndIndex {
+ public:
+  explicit LentEndIndex(ChainContext& context) : context_(context) {
+    if (context.Search != ChainFollowSearch::kIndexed) return;
+    index_ = std::make_unique<ChainEndIndex>(context.Db, context.Settings.ChainingTolerance);
+    context.HeldEndIndex = index_.get();
+  }
+  ~LentEndIndex() { context_.HeldEndIndex = nullptr; }
+  LentEndIndex(const LentEndIndex&) = delete;
+  LentEndIndex& operator=(const LentEndIndex&) = delete;
+
+ private:
+  ChainContext& context_;
+  std::unique_ptr<ChainEndIndex> index_;
+};
 
 class GroupRun {
  public:
@@ -146,12 +165,14 @@ RunEnd GroupRun::ChainGroup(int group, std::int32_t from, std::int32_t picked) {
     state.GroupChaining = true;
     std::int32_t chosen = -1;
     double best = 0;
+    std::int32_t first_member = -1;
     for (std::int32_t j = from; j <= db.Store.Count; ++j) {
       if (j % kYieldEvery == 0 && context_.Hooks.ProcessEventsOnce) {
         context_.Hooks.ProcessEventsOnce();
       }
       if (Stopped()) return RunEnd::kFinish;
       if (!IsMember(j, group)) continue;
+      if (first_member == -1) first_member = j;
       if (state.BranchMode) {
         chosen = j;
         break;
@@ -172,6 +193,9 @@ RunEnd GroupRun::ChainGroup(int group, std::int32_t from, std::int32_t picked) {
     }
     picked = -1;
     if (chosen == -1) return RunEnd::kDone;
+    // Chaining only takes members out of the group and never makes another element a member, so
+    // the next look need not pass again over the elements before the first member met now.
+    from = first_member;
     db.LoadElem(chosen);
     if (command.PointChainOpen && db.Current.Type != ElementType::kPoint) {
       command.PointChainOpen = false;
@@ -294,10 +318,15 @@ void GroupToChain(ChainContext& context) {
   if (command.ChainStarted) EndChain(context);
   RunEnd end = RunEnd::kRestart;
   bool hidden = false;
-  while (end == RunEnd::kRestart) {
-    GroupRun run(context);
-    end = run.Run();
-    hidden = run.HiddenMet();
+  {
+    // Chaining the groups changes group words only, so one index of the element ends serves
+    // every chain of the run instead of each follow indexing the whole drawing again.
+    LentEndIndex lent(context);
+    while (end == RunEnd::kRestart) {
+      GroupRun run(context);
+      end = run.Run();
+      hidden = run.HiddenMet();
+    }
   }
   if (!context.Guards.AbortFlag && !command.BranchStop && command.PickWaitEvent != 2 && !hidden) {
     if (context.Hooks.EnableChainMenus) context.Hooks.EnableChainMenus();

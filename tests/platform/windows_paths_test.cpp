@@ -210,5 +210,33 @@ TEST_F(FolderTest, ListsSortedWithoutRegardToCase) {
   EXPECT_TRUE(ListFolder(root_ / "missing").empty());
 }
 
+// Whether a folder holds a match answers as the listing does, for folders spelt in another case,
+// missing folders, and a match that sorts after entries that do not match.
+TEST_F(FolderTest, HoldsAMatchExactlyWhenTheListingHasOne) {
+  const fs::path temp = root_ / "Marvane V5/Temp";
+  std::ofstream(temp / "a.txt") << "x";
+  std::ofstream(temp / "zz.cm$") << "x";
+  const struct {
+    fs::path folder;
+    const char* wildcard;
+  } cases[] = {
+      {temp, "*.CM$"},
+      {temp, "*.cm$"},
+      {temp, "*.pst"},
+      {temp, "*"},
+      {root_ / "marvane v5/TEMP", "*.CM$"},
+      {root_ / "marvane v5/TEMP", "*.geo"},
+      {root_ / "Marvane V5", "both.*"},
+      {root_ / "missing", "*"},
+      {temp / "a.txt", "*"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FolderHoldsMatch(c.folder, c.wildcard), !ListFolder(c.folder, c.wildcard).empty())
+        << c.folder << " " << c.wildcard;
+  }
+  EXPECT_TRUE(FolderHoldsMatch(root_ / "marvane v5/TEMP", "ZZ.CM$"));
+  EXPECT_FALSE(FolderHoldsMatch(temp, "*.pst"));
+}
+
 }  // namespace
 }  // namespace marvane::platform

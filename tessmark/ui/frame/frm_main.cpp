@@ -28,8 +28,8 @@
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
 #include "tessmark/ui/frame/drawing_key_codes.h"
-#include "tessmark/ui/frame/message_boxes.h"
 #include "tessmark/ui/frame/function_strip.h"
+#include "tessmark/ui/frame/message_boxes.h"
 
 namespace marvane::tessmark::ui {
 
@@ -546,7 +546,7 @@ void frmMain::WireShell() {
   };
   hooks.ChainFileExists = [this]() {
     const std::string& temp = session_->Paths.temp_folder;
-    return !temp.empty() && !platform::ListFolder(temp, "*.CM$").empty();
+    return !temp.empty() && platform::FolderHoldsMatch(temp, "*.CM$");
   };
   hooks.DeleteChainFiles = [this]() {
     const std::string& temp = session_->Paths.temp_folder;

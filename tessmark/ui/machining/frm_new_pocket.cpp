@@ -261,7 +261,7 @@ void frmNewPocket::StoreSettings() {
 void frmNewPocket::Activate() {
   for (int i = 0; i <= PocketField::kStepover; ++i) Data(i)->selectAll();
   RestoreHome(registry_, kSharedSection, home_, &picked_home_);
-  ok_->setEnabled(!platform::ListFolder(TempFolder, "*.CM$").empty());
+  ok_->setEnabled(platform::FolderHoldsMatch(TempFolder, "*.CM$"));
 }
 
 void frmNewPocket::SetPickedHome(const std::array<std::string, 3>& home) {

@@ -208,7 +208,7 @@ TEST(AnalysisTest, ArcAnglesInOneTurnAndLengthAsDrawn) {
     AnalysisLines lines;
     std::array<double, kAnalysisVariableCount> v{};
     AnalyseArcText(arc, lines, v, Options());
-    SCOPED_TRACE(testing::Message() << c.start << " to " << c.end << " radius " << c.radius);
+    SCOPED_TRACE(::testing::Message() << c.start << " to " << c.end << " radius " << c.radius);
     EXPECT_NEAR(v[5], c.sa, 1e-9);
     EXPECT_NEAR(v[6], c.ea, 1e-9);
     EXPECT_FALSE(std::signbit(v[5]) || std::signbit(v[6]));

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <numbers>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +206,105 @@ TEST(GroupToChainTest, ALoopOfLinesShorterThanTheToleranceBecomesOneChain) {
     EXPECT_EQ(f.ChainFile(1), expected) << at;
     EXPECT_EQ(f.picks.GroupQuestions.size(), branch_mode ? 0u : 1u) << at;
     for (std::int32_t i = 11; i < 11 + kLines; ++i) EXPECT_EQ(f.db.Store[i].Group, 1) << at << i;
+  }
+}
+
+// Shapes of a nest stored in shuffled order, some lines against their contour's direction, with
+// free lines between them: squares, and a slot of two lines closed by two half circles.
+struct Nest {
+  std::vector<int> shape_of;  // per element from 11: the shape it belongs to, -1 a free line
+  int shapes = 0;
+};
+
+Nest ShuffledNest(ChainFixture& f, unsigned seed) {
+  struct Piece {
+    int shape;
+    double x1, y1, x2, y2;
+    double arc_start;  // an arc's start angle; NaN for a line
+  };
+  std::vector<Piece> pieces;
+  const double kLine = std::numeric_limits<double>::quiet_NaN();
+  int shape = 0;
+  for (int k = 0; k < 9; ++k, ++shape) {
+    const double x = 20.0 * (k % 3), y = 20.0 * (k / 3);
+    pieces.push_back({shape, x, y, x + 8, y, kLine});
+    pieces.push_back({shape, x + 8, y, x + 8, y + 8, kLine});
+    pieces.push_back({shape, x + 8, y + 8, x, y + 8, kLine});
+    pieces.push_back({shape, x, y + 8, x, y, kLine});
+  }
+  pieces.push_back({shape, 70, 0, 80, 0, kLine});
+  pieces.push_back({shape, 80, 4, 70, 4, kLine});
+  pieces.push_back({shape, 80, 2, 2, 0, -90});  // centre, radius, from -90 to 90
+  pieces.push_back({shape, 70, 2, 2, 0, 90});   // from 90 to 270
+  ++shape;
+  for (int k = 0; k < 6; ++k) pieces.push_back({-1, 100.0 + 5 * k, 50, 102.0 + 5 * k, 55, kLine});
+  std::mt19937 random(seed);
+  std::shuffle(pieces.begin(), pieces.end(), random);
+  Nest nest;
+  nest.shapes = shape;
+  for (const Piece& p : pieces) {
+    if (!std::isnan(p.arc_start)) {
+      f.Arc(p.x1, p.y1, p.x2, p.arc_start, p.arc_start + 180);
+    } else if (random() % 2 == 0) {
+      f.Line(p.x2, p.y2, p.x1, p.y1);
+    } else {
+      f.Line(p.x1, p.y1, p.x2, p.y2);
+    }
+    nest.shape_of.push_back(p.shape);
+  }
+  return nest;
+}
+
+// With the selection toggle set, a grouped nest becomes one closed chain per shape whatever order
+// its elements are stored in, shape by shape in the order the store first holds them, the free
+// lines between them left alone; and the end-point index the run shares among its chains gives
+// the same chain files as the plain scan.
+TEST(GroupToChainTest, ABranchModeNestBecomesOneChainPerShapeAsThePlainScanMakesIt) {
+  for (const unsigned seed : {1u, 7u, 42u}) {
+    std::string files[2];
+    std::vector<std::int16_t> words[2];
+    for (int mode = 0; mode < 2; ++mode) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (mode == 0 ? " plain" : " indexed"));
+      ChainFixture f("nest" + std::to_string(mode));
+      f.chain.Search = mode == 0 ? ChainFollowSearch::kPlainScan : ChainFollowSearch::kIndexed;
+      f.chain.State.BranchMode = true;
+      const Nest nest = ShuffledNest(f, seed);
+      GroupWindowState window;
+      f.command_state.nCommand = CommandCode::kGroupAll;
+      GroupType(f.chain, window);
+      ASSERT_GT(SelectGroup(f.chain, window, {-1, -1}, {90, 60}), 0);
+      // The free lines lie outside the window.
+      GroupToChain(f.chain);
+      EXPECT_EQ(f.command_state.ChainCount, nest.shapes);
+      // The chains take slots 1, 2, ... in the order the shapes first appear in the store.
+      std::map<int, std::int16_t> word_of_shape;
+      std::set<std::int16_t> used;
+      std::int16_t next_word = 1;
+      for (std::size_t k = 0; k < nest.shape_of.size(); ++k) {
+        const std::int16_t word = f.db.Store[11 + static_cast<std::int32_t>(k)].Group;
+        words[mode].push_back(word);
+        const int shape = nest.shape_of[k];
+        if (shape < 0) {
+          EXPECT_EQ(word, 0) << "free line " << k;
+          continue;
+        }
+        EXPECT_GT(word, 0) << "element " << k;
+        const auto [at, fresh] = word_of_shape.emplace(shape, word);
+        EXPECT_EQ(at->second, word) << "element " << k << " of shape " << shape;
+        if (fresh) {
+          EXPECT_TRUE(used.insert(word).second) << "shape " << shape;
+          EXPECT_EQ(word, next_word++) << "shape " << shape;
+        }
+      }
+      for (const auto& [shape, word] : word_of_shape) {
+        const std::string file = f.ChainFile(word);
+        EXPECT_NE(file.find("\r\n"), std::string::npos) << "shape " << shape;
+        files[mode] += file + "|";
+      }
+      EXPECT_TRUE(f.command_state.PromptText.empty()) << f.command_state.PromptText;
+    }
+    EXPECT_EQ(files[0], files[1]) << "seed " << seed;
+    EXPECT_EQ(words[0], words[1]) << "seed " << seed;
   }
 }
 

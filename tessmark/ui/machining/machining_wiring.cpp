@@ -101,7 +101,10 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   };
   hooks.ShowStatus = [this](const std::string& text) { ShowPrompt(text); };
   hooks.Beep = []() { QApplication::beep(); };
-  hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
+  // The writer asks after every element; a turn of the message loop repaints the window the
+  // elements were drawn into, which costs far more than writing one, so the session's yielder
+  // lets events run only every so often.
+  hooks.YieldEvents = [this]() { window_.Session().Yielder.YieldEvents(); };
   // Escape in the drawing window raises the program's abort flag while a calculation yields; a
   // fault raises it too, so that the run stops there.
   hooks.AbortRequested = [this]() { return window_.Session().Render.Context.guards.AbortFlag; };

@@ -5,6 +5,7 @@
 #include "platform/expression_evaluator.h"
 #include "platform/number_forms.h"
 #include "platform/windows_paths.h"
+#include "tessmark/toolpath/arrange_operations.h"
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/machining_driver.h"
 
@@ -100,7 +101,13 @@ void ProfileOptions::ChooseEntry(EntryStyle choice) {
 }
 
 double EvaluateText(const std::string& text) {
-  const platform::EvaluationResult result = platform::EvaluateExpression(text);
+  platform::EvaluationResult result = platform::EvaluateExpression(text);
+  if (!result.ok()) {
+    // Outside a function's brackets a comma has no place in an expression, so in "2,5" it can only
+    // be a keyboard's decimal comma; read as 0 the depth would be 1e-6 and the peck one plunge.
+    const std::string pointed = RepairDecimalCommas(text);
+    if (pointed != text) result = platform::EvaluateExpression(pointed);
+  }
   return result.ok() ? result.value : 0.0;
 }
 

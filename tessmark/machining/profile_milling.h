@@ -108,7 +108,8 @@ struct ProfileFill {
   bool ToolNumberReplaced = false;
 };
 
-// A typed value: an expression that does not evaluate counts as 0.
+// A typed value: an expression, or a plain number written with a decimal comma ("2,5" is 2.5);
+// any other text counts as 0.
 double EvaluateText(const std::string& text);
 
 // Fills the session's record and context from the fields, in the order of every Ok course, and

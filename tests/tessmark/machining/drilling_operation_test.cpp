@@ -67,6 +67,21 @@ TEST_F(DrillingFill, PeckAndDwellComeOnlyFromTheBoxesTheCycleLeavesUsable) {
   }
 }
 
+// Depth, peck, heights and the tool panel typed with decimal commas reach their slots as typed:
+// a depth read as 0 would drill 1e-6 deep, a peck read as 0 in one plunge.
+TEST_F(DrillingFill, DecimalCommasReachTheirSlots) {
+  fields_.Cycle = 2;
+  fields_.Data = {"10,5", "2,5", "-12,5", "2,5", "Holes", "0", "0"};
+  frame_.Panel = {"5", "6,5", "80,5", "1200"};
+  FillDrillOperation(fields_, frame_, session_);
+  EXPECT_EQ(session_.Params[P::kClearance], 10.5);
+  EXPECT_EQ(session_.Params[P::kRapidHeight], 2.5);
+  EXPECT_EQ(session_.Params[P::kDepth], -12.5);
+  EXPECT_EQ(session_.Params[P::kPeck], 2.5);
+  EXPECT_EQ(session_.Params[P::kToolDiameter], 6.5);
+  EXPECT_EQ(session_.Params[P::kFeed], 80.5);
+}
+
 TEST_F(DrillingFill, TappingIsItsOwnKindAndEveryCycleDrillsWithoutCompensation) {
   for (const int cycle : {3, 0}) {
     fields_.Cycle = cycle;

@@ -123,6 +123,19 @@ TEST_F(ProfileMilling, TheToolPanelFillsTheFirstSlots) {
   EXPECT_EQ(session_.Context.SafetyDistance, 2.5);
 }
 
+// A number typed with the decimal comma of many workshops' keyboards is the number with a point,
+// never 0 nor its whole part; a text that is no single number with one comma stays unreadable.
+TEST(TypedValues, ADecimalCommaIsTheDecimalPoint) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"2,5", 2.5},   {"-0,75", -0.75}, {",5", 0.5},  {" 12,25 ", 12.25},
+               {"1,5E1", 15},  {"2.5", 2.5},     {"2*3", 6},   {"Round(12.5,0)", 12},
+               {"1,000,5", 0}, {"2,5.1", 0},     {"2,5*2", 0}, {"2,5 3", 0},
+               {"x,5", 0},     {"", 0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(EvaluateText(c.text), c.value) << c.text;
+}
+
 TEST_F(ProfileMilling, CompensationWithoutAToolNeedsItsLead) {
   struct Case {
     Compensation comp;

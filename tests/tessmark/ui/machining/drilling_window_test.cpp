@@ -235,6 +235,40 @@ TEST_F(DrillingWindow, APointDrawnTwiceIsDrilledOnce) {
   EXPECT_EQ(holes, expected) << ReadWhole(pst);
 }
 
+// Heights, depth and peck typed with a decimal comma drill to the depth typed in the pecks typed.
+TEST_F(DrillingWindow, DecimalCommasTypedIntoTheBoxesAreTheDepthAndPeckDrilled) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Comma"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(2)");
+    TypeIntoBox(drill, "txtData(0)", "25,5");
+    TypeIntoBox(drill, "txtData(1)", "2,5");
+    TypeIntoBox(drill, "txtData(2)", "-12,5");
+    TypeIntoBox(drill, "txtData(3)", "1,5");
+    Press(drill, "cmdGO");
+  });
+  AnswerAcceptance(answers, true);
+  RunDrilling(answers);
+
+  const fs::path pst = Data("Mill Toolpath/Comma.pst");
+  ASSERT_TRUE(fs::exists(pst)) << Prompt();
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const auto cycle = std::find_if(read.Records.begin(), read.Records.end(),
+                                  [](const ToolpathRecord& r) { return r.Code == 81; });
+  ASSERT_NE(cycle, read.Records.end()) << ReadWhole(pst);
+  // cycle X Y Z dwell F step peck 0 0 R clearance
+  const std::vector<std::string> f = SplitDataFields(cycle->Data);
+  ASSERT_EQ(f.size(), 12U) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[3]), -12.5) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[7]), -1.5) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[10]), 2.5) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[11]), 25.5) << cycle->Data;
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill2"), "-12,5") << "kept as typed";
+}
+
 // Every hole is drawn as it is written, the circle of the tool at its place and the dotted rapid
 // to it, before the user is asked to accept the holes.
 TEST_F(DrillingWindow, TheHolesAreOnTheScreenWhenAcceptToolpathIsAsked) {

@@ -54,7 +54,7 @@ struct DrillFields {
 };
 
 // Fills the session's record and context for a drilling run; the peck and dwell slots come only
-// from the boxes the cycle leaves usable.
+// from the boxes the cycle leaves usable. A depth above the rapid height is refused.
 ProfileFill FillDrillOperation(const DrillFields& fields, const FrameInputs& frame,
                                MachiningSession& session);
 

@@ -164,11 +164,18 @@ struct MachiningRefusal {
   static constexpr std::string_view kNeedEntryExit = "Need Entry/Exit value for this Operation";
   static constexpr std::string_view kNeedLineLength = "Need Line Length value for this Operation";
   static constexpr std::string_view kPeckOutOfRange = "Number outside Range";
+  static constexpr std::string_view kDepthAboveRapid = "Machining Depth above Rapid Height";
 };
 
-// The profile milling dialog's refusal of what it cannot machine: compensation with a tool of
-// diameter 0 and no lead; compensation with a lead radius, diameter 0 and no entry line; a peck
-// that needs more depth passes than a file holds. Nothing when the operation can run.
+// A typed depth above the rapid height: the tool would be fed upward from the rapid height to
+// the depth, and with the rapid height below the depth it would rapid down into the work. A depth
+// taken from the chain (slot 12 is 0) and a typed 0 (1e-6) at the rapid height pass.
+std::optional<std::string> DepthRefusal(const OperationParams& params);
+
+// The profile milling dialog's refusal of what it cannot machine: a depth above the rapid height
+// (DepthRefusal); compensation with a tool of diameter 0 and no lead; compensation with a lead
+// radius, diameter 0 and no entry line; a peck that needs more depth passes than a file holds.
+// Nothing when the operation can run.
 std::optional<std::string> ProfileRefusal(const OperationParams& params,
                                           const MachiningContext& context);
 

@@ -82,6 +82,21 @@ TEST_F(DrillingFill, DecimalCommasReachTheirSlots) {
   EXPECT_EQ(session_.Params[P::kFeed], 80.5);
 }
 
+// A hole whose depth lies above the rapid height would be drilled upward from it.
+TEST_F(DrillingFill, ADepthAboveTheRapidHeightIsRefused) {
+  const struct {
+    const char* rapid;
+    const char* depth;
+    bool refused;
+  } cases[] = {{"2", "-12", false}, {"2", "5", true}, {"0", "0", false}, {"-4", "-3", true}};
+  for (const auto& c : cases) {
+    fields_.Data[DrillField::kRapid] = c.rapid;
+    fields_.Data[DrillField::kDepth] = c.depth;
+    const ProfileFill fill = FillDrillOperation(fields_, frame_, session_);
+    EXPECT_EQ(fill.Refusal.has_value(), c.refused) << c.rapid << " " << c.depth;
+  }
+}
+
 TEST_F(DrillingFill, TappingIsItsOwnKindAndEveryCycleDrillsWithoutCompensation) {
   for (const int cycle : {3, 0}) {
     fields_.Cycle = cycle;

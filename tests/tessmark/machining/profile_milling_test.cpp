@@ -136,6 +136,28 @@ TEST(TypedValues, ADecimalCommaIsTheDecimalPoint) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(EvaluateText(c.text), c.value) << c.text;
 }
 
+// The tool comes down to the rapid height at rapid and is fed from there to the depth: a depth
+// above the rapid height would feed it upward, and a rapid height below the depth would send it
+// into the work at rapid.
+TEST_F(ProfileMilling, ADepthAboveTheRapidHeightIsRefused) {
+  const struct {
+    const char* rapid;
+    const char* depth;
+    bool refused;
+  } cases[] = {{"2", "-5", false},     {"2", "5", true},    {"2", "2,5", true}, {"2", "1", false},
+               {"0", "0", false},      {"2", "z", false},   {"-8", "-5", true}, {"12", "12", false},
+               {"12", "12.001", true}, {"0", "1e-9", false}};
+  for (const auto& c : cases) {
+    ProfileFields fields;
+    fields.Data[MillField::kRapid] = c.rapid;
+    fields.Data[MillField::kDepth] = c.depth;
+    fields.Data[MillField::kRadius] = "3";
+    const ProfileFill fill = FillProfileOperation(fields, frame_, session_);
+    EXPECT_EQ(fill.Refusal.value_or(""), c.refused ? "Machining Depth above Rapid Height" : "")
+        << c.rapid << " " << c.depth;
+  }
+}
+
 TEST_F(ProfileMilling, CompensationWithoutAToolNeedsItsLead) {
   struct Case {
     Compensation comp;

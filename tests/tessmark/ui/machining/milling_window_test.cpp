@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
@@ -1702,6 +1703,55 @@ TEST_F(MillingWindow, APeckNeedingMorePassesThanAFileHoldsIsRefused) {
   }
   EXPECT_EQ(level, -100) << ReadWhole(pst);
   EXPECT_GT(plunges, 14);
+}
+
+// A depth typed without its sign lies above the rapid height and is refused; corrected to a depth
+// typed with a decimal comma, the same dialog cuts the rectangle at that depth.
+TEST_F(MillingWindow, ADepthAboveTheRapidHeightIsRefusedAndACommaDepthIsCut) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+  WindowAnswerer answers;
+  std::string refusal;
+  answers.Then([](QWidget* window) { NameJob(window, "Signless"); });
+  answers.Then([](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "6");
+    TypeIntoBox(mill, "txtData(3)", "0");
+    TypeIntoBox(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString() + ": " + MessageOf(box);
+    box->close();
+  });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    TypeIntoBox(mill, "txtData(2)", "-6,5");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(refusal, "Machining Error: Machining Depth above Rapid Height");
+
+  const fs::path pst = Data("Mill Toolpath/Signless.pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::set<std::string> levels;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 1) continue;
+    const std::vector<std::string> fields = SplitDataFields(record.Data);
+    ASSERT_GE(fields.size(), 4u) << record.Data;
+    levels.insert(ShortForm(FieldNumber(fields[3])));
+  }
+  EXPECT_EQ(levels, std::set<std::string>{"-6.5"}) << ReadWhole(pst);
 }
 
 TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {

@@ -22,25 +22,38 @@ namespace {
 
 using P = OperationParams;
 
-// Where a hole of a hole list is drilled, as its record gives it: X and Y, and its own Z when
-// the depth comes from the points.
-std::string HoleKey(const ChainElement& e, bool own_depth) {
-  return CoordinateForm(e.D[4]) + " " + CoordinateForm(e.D[5]) +
-         (own_depth ? " " + CoordinateForm(e.D[6]) : std::string());
-}
-
-// The holes of a hole list that repeat one before them: a point chained twice, or drawn twice over,
-// is drilled once, as a second cycle in the finished hole only costs time (and cuts a tapped
-// thread again). Element 1 is the first hole; the starts and moves after it are holes too.
-std::vector<bool> RepeatedHoles(const ChainArray& elements, bool own_depth) {
-  std::vector<bool> repeated(static_cast<std::size_t>(elements.Count) + 1, false);
-  std::set<std::string> drilled;
+// Where each element of a hole list drills: a start or a move at its own point, unless arcs follow
+// it, when the hole is the centre of the circle so chained (as the Drill Wizard takes a chained
+// circle). Lines and arcs are no holes of their own.
+std::vector<HolePlace> HolePlaces(const ChainArray& elements) {
+  std::vector<HolePlace> places(static_cast<std::size_t>(elements.Count) + 1);
+  std::size_t hole = 0;
   for (int i = 1; i <= elements.Count; ++i) {
     const ChainElement& e = elements[i];
-    if (e.Kind != ChainElementKind::kStart && e.Kind != ChainElementKind::kMove) continue;
-    repeated[static_cast<std::size_t>(i)] = !drilled.insert(HoleKey(e, own_depth)).second;
+    if (e.Kind == ChainElementKind::kStart || e.Kind == ChainElementKind::kMove) {
+      hole = static_cast<std::size_t>(i);
+      places[hole] = {true, e.D[4], e.D[5]};
+    } else if (e.Kind == ChainElementKind::kArc && hole > 0) {
+      places[hole].X = e.D[3];
+      places[hole].Y = e.D[4];
+    }
   }
-  return repeated;
+  return places;
+}
+
+// A hole that repeats one before it in the list, a point chained twice or a circle drawn twice
+// over, is not drilled again: a second cycle in the finished hole only costs time (and cuts a
+// tapped thread again). With the depth from the points the hole's own Z counts too.
+void LeaveOutRepeatedHoles(std::vector<HolePlace>& places, const ChainArray& elements,
+                           bool own_depth) {
+  std::set<std::string> drilled;
+  for (std::size_t i = 1; i < places.size(); ++i) {
+    HolePlace& place = places[i];
+    if (!place.Drilled) continue;
+    std::string key = CoordinateForm(place.X) + " " + CoordinateForm(place.Y);
+    if (own_depth) key += " " + CoordinateForm(elements[static_cast<int>(i)].D[6]);
+    place.Drilled = drilled.insert(key).second;
+  }
 }
 
 // The lowest Z of the chain's points: where a chain that gives its own depth is cut deepest.
@@ -381,11 +394,12 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     have_first_move_ = false;
     const int count = Elements().Count;
     pass.LastElement = count;
-    pass.RepeatedHole.clear();
+    pass.Holes.clear();
     if (s_.Kind() == OperationKind::kDrilling) {
-      pass.RepeatedHole = RepeatedHoles(Elements(), c.EnteredDepth == 0);
+      pass.Holes = HolePlaces(Elements());
+      LeaveOutRepeatedHoles(pass.Holes, Elements(), c.EnteredDepth == 0);
       while (pass.LastElement > 1 &&
-             pass.RepeatedHole[static_cast<std::size_t>(pass.LastElement)]) {
+             !pass.Holes[static_cast<std::size_t>(pass.LastElement)].Drilled) {
         --pass.LastElement;
       }
     }
@@ -639,7 +653,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
     pass.Entered = true;
     if (!path.HeaderWritten) WriteHeader(pass);
     if (drilling) {
-      WriteHole(pass, e, true);
+      WriteHole(pass, e, index, true);
     } else if (s_.Driver.LeadRadius != 0 && !pass.Raster) {
       WriteLeadApproach(pass);
     } else {
@@ -651,8 +665,8 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
     WriteRasterElement(pass, e);
     return;
   }
-  if (drilling && static_cast<std::size_t>(index) < pass.RepeatedHole.size() &&
-      pass.RepeatedHole[static_cast<std::size_t>(index)]) {
+  if (drilling && (static_cast<std::size_t>(index) >= pass.Holes.size() ||
+                   !pass.Holes[static_cast<std::size_t>(index)].Drilled)) {
     return;
   }
   const int count = chain.Count;
@@ -707,7 +721,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
     }
     case ChainElementKind::kMove:
       if (drilling) {
-        WriteHole(pass, e, false);
+        WriteHole(pass, e, index, false);
       } else {
         Record(ToolpathCode::kRapid, {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]),
                                       ElementZ(pass, e.D[6]), "0"});
@@ -715,7 +729,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
       break;
     case ChainElementKind::kStart:
       if (drilling) {
-        WriteHole(pass, e, false);
+        WriteHole(pass, e, index, false);
       } else {
         Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]),
                                      ElementZ(pass, e.D[3]), path.FeedText});
@@ -910,11 +924,12 @@ void ToolpathWriter::WriteRasterElement(Pass& pass, const ChainElement& e) {
   }
 }
 
-void ToolpathWriter::WriteHole(Pass& pass, const ChainElement& e, bool first) {
+void ToolpathWriter::WriteHole(Pass& pass, const ChainElement& e, int index, bool first) {
   OperationParams& p = s_.Params;
   MachiningContext& c = s_.Context;
   PathState& path = s_.Path;
-  const double x = e.D[4], y = e.D[5];
+  const HolePlace& place = pass.Holes.at(static_cast<std::size_t>(index));
+  const double x = place.X, y = place.Y;
   const double from_x = path.X, from_y = path.Y, from_z = path.Z;
   const double rapid = p[P::kRapidHeight];
   if (first) {

@@ -42,6 +42,13 @@ inline constexpr std::string_view kWriterErrorTitle = "MachineError";
 // Where the write of a record failed, as the user sees it.
 inline constexpr int kWriteErrorNumber = 57;
 
+// Where an element of a hole list drills, if it drills at all.
+struct HolePlace {
+  bool Drilled = false;
+  double X = 0;
+  double Y = 0;
+};
+
 class ToolpathWriter {
  public:
   explicit ToolpathWriter(MachiningSession& session) : s_(session) {}
@@ -98,9 +105,9 @@ class ToolpathWriter {
     // The compensation comes back on the element after a forced rapid.
     bool CompensationBack = false;
     double DrillDepth = 0;
-    // Of a hole list: the elements that name a hole drilled before in it, which are not drilled
-    // again, and the last element that is drilled, before which the last feed is marked.
-    std::vector<bool> RepeatedHole;
+    // Of a hole list: where each element drills, if at all, and the last element that is
+    // drilled, before which the last feed is marked.
+    std::vector<HolePlace> Holes;
     int LastElement = 0;
   };
   void WriteHeader(const Pass& pass);
@@ -120,7 +127,7 @@ class ToolpathWriter {
   void LoadCornerTrails();
   void WriteCornerTrail(int index);
   void WriteRasterElement(Pass& pass, const ChainElement& e);
-  void WriteHole(Pass& pass, const ChainElement& element, bool first);
+  void WriteHole(Pass& pass, const ChainElement& element, int index, bool first);
   void EndOfChain(Pass& pass);
   void EndOfOperation(Pass& pass);
   void ChooseNextChain();

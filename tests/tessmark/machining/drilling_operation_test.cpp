@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "tessmark/geometry/chain_file.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tests/tessmark/files/drawing_file_fixture.h"
 
@@ -129,6 +132,27 @@ TEST_F(DrillingFill, ARepeatOnTheSamePointsSurvivesTheNextFill) {
   EXPECT_EQ(session_.Params[P::kDepth], 1e-6) << "a depth of 0 is not taken for the chain's";
 }
 
+// The records of a hole list, each as its code followed by the X and Y it carries (for the cycle
+// and the rapids to further holes).
+std::vector<std::string> HoleList(const fs::path& records) {
+  const ToolpathReadResult read = ReadToolpathFile(records);
+  EXPECT_TRUE(read.Ok()) << read.Error;
+  std::vector<std::string> holes;
+  bool in_holes = false;
+  for (const ToolpathRecord& r : read.Records) {
+    if (r.Code == ToolpathCode::kDrillCycle) in_holes = true;
+    if (!in_holes) continue;
+    std::string entry = std::to_string(r.Code);
+    if (r.Code == ToolpathCode::kDrillCycle || r.Code == ToolpathCode::kRapid) {
+      const std::vector<std::string> f = SplitDataFields(r.Data);
+      entry += " " + f.at(1) + " " + f.at(2);
+    }
+    holes.push_back(entry);
+    if (r.Code == ToolpathCode::kHoleListEnd) break;
+  }
+  return holes;
+}
+
 // Points read from a chain file's block of points are drilled once each: the first hole by the
 // drilling cycle record, the others by one rapid each, none twice.
 TEST_F(DrillingFill, APointChainReadFromAChainBlockDrillsEachHoleOnce) {
@@ -144,20 +168,31 @@ TEST_F(DrillingFill, APointChainReadFromAChainBlockDrillsEachHoleOnce) {
   session_.ToolpathFile = temp / "Holes.pst";
   FillDrillOperation(fields_, frame_, session_);
   RunDrillOperation(session_);
-  const ToolpathReadResult read = ReadToolpathFile(session_.RecordFilePath());
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  std::vector<std::string> holes;
-  bool in_holes = false;
-  for (const ToolpathRecord& r : read.Records) {
-    if (r.Code == ToolpathCode::kDrillCycle) in_holes = true;
-    if (r.Code == ToolpathCode::kHoleListEnd) in_holes = false;
-    if (!in_holes || (r.Code != ToolpathCode::kDrillCycle && r.Code != ToolpathCode::kRapid)) {
-      continue;
-    }
-    const std::vector<std::string> f = SplitDataFields(r.Data);
-    holes.push_back(f.at(1) + " " + f.at(2));
+  EXPECT_EQ(HoleList(session_.RecordFilePath()),
+            (std::vector<std::string>{"81 10.0 10.0", "0 30.0 10.0", "99", "0 30.0 40.0", "80"}));
+  fs::remove_all(temp);
+}
+
+// Circles chained from a drawing are holes at their centres, as the Drill Wizard takes them: a
+// circle drawn twice over is drilled once, a circle of two halves once, and no arc is cut inside
+// the hole list (the controller would leave the drilling cycle for it).
+TEST_F(DrillingFill, ChainedCirclesAreDrilledOnceAtTheirCentres) {
+  const fs::path temp = testing::MakeTempFolder("circle_holes");
+  const std::vector<std::string> chains = {
+      "9,25.0,20.0,0.0,3,0\r\n2,25.0,20.0,20.0,20.0,0.0,5.0,0.0,360.0,3,0\r\n",
+      "9,25.0,20.0,0.0,3,0\r\n2,25.0,20.0,20.0,20.0,0.0,5.0,0.0,360.0,3,0\r\n",
+      "9,62.0,20.0,0.0,3,0\r\n2,58.0,20.0,60.0,20.0,0.0,2.0,0.0,180.0,3,0\r\n"
+      "2,62.0,20.0,60.0,20.0,0.0,2.0,180.0,360.0,3,0\r\n",
+      "9,70.0,50.0,0.0,3,0\r\n2,70.0,50.0,60.0,50.0,0.0,-10.0,0.0,360.0,3,0\r\n"};
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    std::ofstream(temp / ChainTempFileName(static_cast<int>(i) + 1), std::ios::binary) << chains[i];
   }
-  EXPECT_EQ(holes, (std::vector<std::string>{"10.0 10.0", "30.0 10.0", "30.0 40.0"}));
+  session_.TempFolder = temp;
+  session_.ToolpathFile = temp / "Circles.pst";
+  FillDrillOperation(fields_, frame_, session_);
+  RunDrillOperation(session_);
+  EXPECT_EQ(HoleList(session_.RecordFilePath()),
+            (std::vector<std::string>{"81 20.0 20.0", "0 60.0 20.0", "99", "0 60.0 50.0", "80"}));
   fs::remove_all(temp);
 }
 

@@ -48,6 +48,27 @@ std::string Golden(const std::string& name) {
   return ReadWhole(fs::path(MARVANE_TEST_DATA) / "toolpath" / "windows" / name);
 }
 
+// The records of the file from its first drilling cycle on, but for the operation's end: each as
+// its code, and for the cycle and the rapids to further holes the hole's X and Y as well.
+std::vector<std::string> HoleList(const fs::path& pst) {
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  EXPECT_TRUE(read.Ok()) << read.Error;
+  std::vector<std::string> holes;
+  bool listed = false;
+  for (const ToolpathRecord& record : read.Records) {
+    listed = listed || record.Code == 81;
+    if (!listed || record.Code == 12) continue;
+    const std::vector<std::string> f = SplitDataFields(record.Data);
+    std::string hole = std::to_string(record.Code);
+    // The cycle and the rapids carry the hole's X and Y as their second and third fields.
+    if ((record.Code == 81 || record.Code == 0) && f.size() >= 3) {
+      hole += " " + ShortForm(FieldNumber(f[1])) + "," + ShortForm(FieldNumber(f[2]));
+    }
+    holes.push_back(hole);
+  }
+  return holes;
+}
+
 class DrillingWindow : public MachiningProgram {
  protected:
   void StartWithTool() {
@@ -216,23 +237,8 @@ TEST_F(DrillingWindow, APointDrawnTwiceIsDrilledOnce) {
 
   const fs::path pst = Data("Mill Toolpath/Once.pst");
   ASSERT_TRUE(fs::exists(pst)) << Prompt();
-  const ToolpathReadResult read = ReadToolpathFile(pst);
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  std::vector<std::string> holes;
-  bool listed = false;
-  for (const ToolpathRecord& record : read.Records) {
-    listed = listed || record.Code == 81;
-    if (!listed || record.Code == 12) continue;
-    const std::vector<std::string> f = SplitDataFields(record.Data);
-    std::string hole = std::to_string(record.Code);
-    // The cycle and the rapids carry the hole's X and Y as their second and third fields.
-    if ((record.Code == 81 || record.Code == 0) && f.size() >= 3) {
-      hole += " " + ShortForm(FieldNumber(f[1])) + "," + ShortForm(FieldNumber(f[2]));
-    }
-    holes.push_back(hole);
-  }
   const std::vector<std::string> expected = {"81 10,10", "99", "0 30,10", "80"};
-  EXPECT_EQ(holes, expected) << ReadWhole(pst);
+  EXPECT_EQ(HoleList(pst), expected) << ReadWhole(pst);
 }
 
 // Heights, depth and peck typed with a decimal comma drill to the depth typed in the pecks typed.
@@ -267,6 +273,41 @@ TEST_F(DrillingWindow, DecimalCommasTypedIntoTheBoxesAreTheDepthAndPeckDrilled) 
   EXPECT_EQ(FieldNumber(f[10]), 2.5) << cycle->Data;
   EXPECT_EQ(FieldNumber(f[11]), 25.5) << cycle->Data;
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill2"), "-12,5") << "kept as typed";
+}
+
+// Circles of a drawing, one drawn twice over, each chained with a click on its rim: each is
+// drilled once at its centre, and no arc is cut between the holes.
+TEST_F(DrillingWindow, ChainedCirclesAreDrilledOnceAtTheirCentres) {
+  StartWithTool();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddArc(20, 20, 0, 5, 0, 360);
+  db.AddArc(20, 20, 0, 5, 0, 360);
+  db.AddArc(60, 20, 0, 3, 0, 360);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  for (const auto& [x, y] : {std::pair{25.0, 20.0}, std::pair{20.0, 25.0}, std::pair{63.0, 20.0}}) {
+    window.Button("cmdChain")->click();
+    Click(x, y);
+  }
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 2))) << Prompt();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Circles"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(0)");
+    TypeIntoBox(drill, "txtData(0)", "25");
+    TypeIntoBox(drill, "txtData(1)", "2");
+    TypeIntoBox(drill, "txtData(2)", "-8");
+    Press(drill, "cmdGO");
+  });
+  AnswerAcceptance(answers, true);
+  RunDrilling(answers);
+
+  const fs::path pst = Data("Mill Toolpath/Circles.pst");
+  ASSERT_TRUE(fs::exists(pst)) << Prompt();
+  const std::vector<std::string> expected = {"81 20,20", "99", "0 60,20", "80"};
+  EXPECT_EQ(HoleList(pst), expected) << ReadWhole(pst);
 }
 
 // Every hole is drawn as it is written, the circle of the tool at its place and the dotted rapid

@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <set>
 
 #include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
@@ -25,6 +24,20 @@
 
 namespace marvane::tessmark::ui::machining_test {
 namespace {
+
+// The Z of every feed move of the toolpath file, in order; none when it cannot be read.
+std::vector<double> FeedLevels(const fs::path& pst) {
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  EXPECT_TRUE(read.Ok()) << pst << ": " << read.Error;
+  std::vector<double> levels;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 1) continue;
+    const std::vector<std::string> fields = SplitDataFields(record.Data);
+    EXPECT_GE(fields.size(), 4u) << record.Data;
+    if (fields.size() >= 4) levels.push_back(FieldNumber(fields[3]));
+  }
+  return levels;
+}
 
 class MillingWindow : public MachiningProgram {
  protected:
@@ -111,6 +124,43 @@ class MillingWindow : public MachiningProgram {
       Child<QRadioButton>(mill, "optEntry(1)")->click();
       TypeIntoBox(mill, "txtData(8)", "2");
     });
+  }
+  // The rectangle 40 by 30 chained and milled by the tool of 6 into `job` with clearance 10, rapid
+  // height 5 and lead radius 2: Ok with `depth` and `peck` is refused, the box is closed, Ok with
+  // one box corrected is accepted. The refusal as title and text.
+  std::string RefusedThenCorrected(const char* job, const char* depth, const char* peck,
+                                   std::pair<const char*, const char*> corrected) {
+    WriteIni();
+    Start();
+    ChainRectangle(0, 0, 40, 30);
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    ChooseToolFour(window);
+    WindowAnswerer answers;
+    std::string refusal;
+    answers.Then([job](QWidget* window) { NameJob(window, job); });
+    answers.Then([depth, peck](QWidget* mill) {
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", depth);
+      TypeIntoBox(mill, "txtData(3)", peck);
+      TypeIntoBox(mill, "txtData(8)", "2");
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    answers.Then([&refusal](QWidget* box) {
+      refusal = box->windowTitle().toStdString() + ": " + MessageOf(box);
+      box->close();
+    });
+    answers.Then([corrected](QWidget* mill) {
+      ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+      TypeIntoBox(mill, corrected.first, corrected.second);
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    answers.Then([](QWidget* question) { AnswerYes(question); });
+    answers.Then([](QWidget* question) { AnswerYes(question); });
+    QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    return refusal;
   }
 };
 
@@ -1651,52 +1701,16 @@ TEST_F(MillingWindow, CompensationWithoutAToolDiameterIsRefusedAndTheDialogStays
 // anything is cut: one pass to the whole depth would break the tool. Corrected, the same dialog
 // cuts the depth in passes no deeper than the peck.
 TEST_F(MillingWindow, APeckNeedingMorePassesThanAFileHoldsIsRefused) {
-  WriteIni();
-  Start();
-  ChainRectangle(0, 0, 40, 30);
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-  WindowAnswerer answers;
-  std::string refusal;
-  answers.Then([](QWidget* window) { NameJob(window, "Deep"); });
-  answers.Then([](QWidget* mill) {
-    TypeIntoBox(mill, "txtData(0)", "10");
-    TypeIntoBox(mill, "txtData(1)", "5");
-    TypeIntoBox(mill, "txtData(2)", "-100");
-    TypeIntoBox(mill, "txtData(3)", "0.001");
-    TypeIntoBox(mill, "txtData(8)", "2");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([&refusal](QWidget* box) {
-    refusal = box->windowTitle().toStdString() + ": " + MessageOf(box);
-    box->close();
-  });
-  answers.Then([](QWidget* mill) {
-    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
-    TypeIntoBox(mill, "txtData(3)", "7");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  EXPECT_EQ(refusal, "Machining Error: Number outside Range");
+  EXPECT_EQ(RefusedThenCorrected("Deep", "-100", "0.001", {"txtData(3)", "7"}),
+            "Machining Error: Number outside Range");
 
   const fs::path pst = Data("Mill Toolpath/Deep.pst");
-  ASSERT_TRUE(fs::exists(pst));
-  const ToolpathReadResult read = ReadToolpathFile(pst);
-  ASSERT_TRUE(read.Ok()) << read.Error;
   double level = 1e9;
   int plunges = 0;
-  for (const ToolpathRecord& record : read.Records) {
-    if (record.Code != 1) continue;
-    const std::vector<std::string> fields = SplitDataFields(record.Data);
-    ASSERT_GE(fields.size(), 4u) << record.Data;
-    const double z = FieldNumber(fields[3]);
+  for (const double z : FeedLevels(pst)) {
     if (z >= level) continue;
     if (level < 1e9) {
-      EXPECT_LE(level - z, 7 + 1e-9) << record.Data;
+      EXPECT_LE(level - z, 7 + 1e-9) << z;
     }
     level = z;
     ++plunges;
@@ -1708,50 +1722,13 @@ TEST_F(MillingWindow, APeckNeedingMorePassesThanAFileHoldsIsRefused) {
 // A depth typed without its sign lies above the rapid height and is refused; corrected to a depth
 // typed with a decimal comma, the same dialog cuts the rectangle at that depth.
 TEST_F(MillingWindow, ADepthAboveTheRapidHeightIsRefusedAndACommaDepthIsCut) {
-  WriteIni();
-  Start();
-  ChainRectangle(0, 0, 40, 30);
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-  WindowAnswerer answers;
-  std::string refusal;
-  answers.Then([](QWidget* window) { NameJob(window, "Signless"); });
-  answers.Then([](QWidget* mill) {
-    TypeIntoBox(mill, "txtData(0)", "10");
-    TypeIntoBox(mill, "txtData(1)", "5");
-    TypeIntoBox(mill, "txtData(2)", "6");
-    TypeIntoBox(mill, "txtData(3)", "0");
-    TypeIntoBox(mill, "txtData(8)", "2");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([&refusal](QWidget* box) {
-    refusal = box->windowTitle().toStdString() + ": " + MessageOf(box);
-    box->close();
-  });
-  answers.Then([](QWidget* mill) {
-    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
-    TypeIntoBox(mill, "txtData(2)", "-6,5");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  answers.Then([](QWidget* question) { AnswerYes(question); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  EXPECT_EQ(refusal, "Machining Error: Machining Depth above Rapid Height");
+  EXPECT_EQ(RefusedThenCorrected("Signless", "6", "0", {"txtData(2)", "-6,5"}),
+            "Machining Error: Machining Depth above Rapid Height");
 
   const fs::path pst = Data("Mill Toolpath/Signless.pst");
-  ASSERT_TRUE(fs::exists(pst));
-  const ToolpathReadResult read = ReadToolpathFile(pst);
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  std::set<std::string> levels;
-  for (const ToolpathRecord& record : read.Records) {
-    if (record.Code != 1) continue;
-    const std::vector<std::string> fields = SplitDataFields(record.Data);
-    ASSERT_GE(fields.size(), 4u) << record.Data;
-    levels.insert(ShortForm(FieldNumber(fields[3])));
-  }
-  EXPECT_EQ(levels, std::set<std::string>{"-6.5"}) << ReadWhole(pst);
+  const std::vector<double> levels = FeedLevels(pst);
+  ASSERT_FALSE(levels.empty()) << ReadWhole(pst);
+  for (const double z : levels) EXPECT_EQ(z, -6.5) << ReadWhole(pst);
 }
 
 TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {

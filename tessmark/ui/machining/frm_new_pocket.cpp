@@ -7,10 +7,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/machining/profile_milling.h"
 #include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/dialog_parts.h"
 
@@ -272,8 +272,9 @@ void frmNewPocket::SetPickedHome(const std::array<std::string, 3>& home) {
 bool frmNewPocket::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut &&
       (watched == Data(PocketField::kEdge) || watched == Data(PocketField::kFinish))) {
-    const double finish = platform::Val(Text(PocketField::kFinish));
-    const double edge = platform::Val(Text(PocketField::kEdge));
+    // Compared as the Ok reads them, so that "0,5" is not taken for 0.
+    const double finish = EvaluateText(Text(PocketField::kFinish));
+    const double edge = EvaluateText(Text(PocketField::kEdge));
     if (finish > edge) SetText(PocketField::kEdge, Text(PocketField::kFinish));
   }
   if (event->type() == QEvent::MouseButtonDblClick && watched == Data(PocketField::kComment) &&

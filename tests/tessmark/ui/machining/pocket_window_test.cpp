@@ -630,6 +630,11 @@ TEST_F(PocketWindow, DialogInterlocksAndLoadsItsSettings) {
     Child<QLineEdit>(dialog, "txtData(0)")->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtData(4)")->text(), "0.7");
+    // Typed with a decimal comma, the values compare as the numbers the pocket is cut with.
+    TypeIntoBox(dialog, "txtData(8)", "0,9");
+    Child<QLineEdit>(dialog, "txtData(0)")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtData(4)")->text(), "0,9");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdStop"), Qt::LeftButton);
   });
   Pocket(answers, 10000);

@@ -69,7 +69,7 @@ ProfileFill FillDrillOperation(const DrillFields& fields, const FrameInputs& fra
   session.Dialog.IndexTicked = fields.Index;
   session.Dialog.IndexAngleText = fields.Data[DrillField::kIndexAngle];
   session.Dialog.SlopeWithFirstMove = false;
-  fill.Refusal = DepthRefusal(p);
+  fill.Refusal = OperationRefusal(p, c);
   return fill;
 }
 

@@ -54,7 +54,8 @@ struct DrillFields {
 };
 
 // Fills the session's record and context for a drilling run; the peck and dwell slots come only
-// from the boxes the cycle leaves usable. A depth above the rapid height is refused.
+// from the boxes the cycle leaves usable. What it cannot drill is refused
+// (OperationRefusal).
 ProfileFill FillDrillOperation(const DrillFields& fields, const FrameInputs& frame,
                                MachiningSession& session);
 

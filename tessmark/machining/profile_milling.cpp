@@ -159,7 +159,7 @@ ProfileFill FillProfileOperation(const ProfileFields& fields, const FrameInputs&
   session.Dialog.IndexAngleText = fields.Data[MillField::kIndexAngle];
   session.Dialog.SlopeWithFirstMove = fields.Slope;
 
-  fill.Refusal = ProfileRefusal(p, c);
+  fill.Refusal = OperationRefusal(p, c);
   return fill;
 }
 

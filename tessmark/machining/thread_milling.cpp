@@ -137,7 +137,7 @@ ProfileFill FillThreadOperation(const ThreadFields& fields, const FrameInputs& f
   session.Dialog.IndexTicked = fields.Index;
   session.Dialog.IndexAngleText = fields.Data[ThreadField::kIndexAngle];
   session.Dialog.SlopeWithFirstMove = false;
-  fill.Refusal = ProfileRefusal(p, c);
+  fill.Refusal = OperationRefusal(p, c);
   return fill;
 }
 

@@ -108,18 +108,13 @@ int RetractModeFromText(std::string_view text) {
   return TrimSpacesAndTabs(text) == "Off" ? 0 : 4;
 }
 
-std::optional<std::string> DepthRefusal(const OperationParams& params) {
+std::optional<std::string> OperationRefusal(const OperationParams& params,
+                                            const MachiningContext& context) {
   const double depth = params[OperationParams::kDepth];
   // Ten times the typed 0's stand-in, so that a 0 typed with a rapid height of 0 still cuts.
   if (depth != 0 && depth - params[OperationParams::kRapidHeight] > 1e-5) {
     return std::string(MachiningRefusal::kDepthAboveRapid);
   }
-  return std::nullopt;
-}
-
-std::optional<std::string> ProfileRefusal(const OperationParams& params,
-                                          const MachiningContext& context) {
-  if (auto refusal = DepthRefusal(params)) return refusal;
   const double total = params[OperationParams::kDepth] -
                        (params[OperationParams::kRapidHeight] - context.SafetyDistance);
   if (TooManyDepthPasses(total, params[OperationParams::kPeck])) {

@@ -167,16 +167,13 @@ struct MachiningRefusal {
   static constexpr std::string_view kDepthAboveRapid = "Machining Depth above Rapid Height";
 };
 
-// A typed depth above the rapid height: the tool would be fed upward from the rapid height to
-// the depth, and with the rapid height below the depth it would rapid down into the work. A depth
-// taken from the chain (slot 12 is 0) and a typed 0 (1e-6) at the rapid height pass.
-std::optional<std::string> DepthRefusal(const OperationParams& params);
-
-// The profile milling dialog's refusal of what it cannot machine: a depth above the rapid height
-// (DepthRefusal); compensation with a tool of diameter 0 and no lead; compensation with a lead
-// radius, diameter 0 and no entry line; a peck that needs more depth passes than a file holds.
-// Nothing when the operation can run.
-std::optional<std::string> ProfileRefusal(const OperationParams& params,
-                                          const MachiningContext& context);
+// The refusal of what the profile milling, thread milling and drilling dialogs cannot machine: a
+// typed depth above the rapid height (the tool would be fed upward to it, or sent at rapid into
+// the work when the rapid height lies below it; a depth taken from the chain, slot 12 = 0, and a
+// typed 0 at the rapid height pass); a peck that needs more depth passes than a file holds; and,
+// with compensation on, a tool of diameter 0 without a lead, or with a lead radius but no entry
+// line. Nothing when the operation can run.
+std::optional<std::string> OperationRefusal(const OperationParams& params,
+                                            const MachiningContext& context);
 
 }  // namespace marvane::tessmark

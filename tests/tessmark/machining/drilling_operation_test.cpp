@@ -85,18 +85,31 @@ TEST_F(DrillingFill, DecimalCommasReachTheirSlots) {
   EXPECT_EQ(session_.Params[P::kFeed], 80.5);
 }
 
-// A hole whose depth lies above the rapid height would be drilled upward from it.
-TEST_F(DrillingFill, ADepthAboveTheRapidHeightIsRefused) {
+// What cannot be drilled is refused while the dialog is open: a hole whose depth lies above the
+// rapid height would be drilled upward from it, and a peck finer than a file's passes allow is
+// no peck at all (its box counts only for the cycles that peck).
+TEST_F(DrillingFill, WhatCannotBeDrilledIsRefused) {
   const struct {
+    int cycle;
     const char* rapid;
     const char* depth;
-    bool refused;
-  } cases[] = {{"2", "-12", false}, {"2", "5", true}, {"0", "0", false}, {"-4", "-3", true}};
+    const char* peck;
+    const char* refusal;
+  } cases[] = {{0, "2", "-12", "4", ""},
+               {0, "2", "5", "4", "Machining Depth above Rapid Height"},
+               {0, "0", "0", "4", ""},
+               {0, "-4", "-3", "4", "Machining Depth above Rapid Height"},
+               {2, "2", "-12", "1e-9", "Number outside Range"},
+               {0, "2", "-12", "1e-9", ""},
+               {2, "2", "-12", "0", ""}};
+  frame_.SafetyText = "2";
   for (const auto& c : cases) {
+    fields_.Cycle = c.cycle;
     fields_.Data[DrillField::kRapid] = c.rapid;
     fields_.Data[DrillField::kDepth] = c.depth;
+    fields_.Data[DrillField::kPeck] = c.peck;
     const ProfileFill fill = FillDrillOperation(fields_, frame_, session_);
-    EXPECT_EQ(fill.Refusal.has_value(), c.refused) << c.rapid << " " << c.depth;
+    EXPECT_EQ(fill.Refusal.value_or(""), c.refusal) << c.cycle << " " << c.depth << " " << c.peck;
   }
 }
 

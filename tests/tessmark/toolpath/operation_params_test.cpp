@@ -71,9 +71,9 @@ TEST(OperationParams, PecksNeedingMorePassesThanAFileHoldsAreRefused) {
   params[OperationParams::kRapidHeight] = 5;
   params[OperationParams::kDepth] = -100;
   params[OperationParams::kPeck] = 0.001;
-  EXPECT_EQ(ProfileRefusal(params, context), std::string(MachiningRefusal::kPeckOutOfRange));
+  EXPECT_EQ(OperationRefusal(params, context), std::string(MachiningRefusal::kPeckOutOfRange));
   params[OperationParams::kPeck] = 0.01;
-  EXPECT_EQ(ProfileRefusal(params, context), std::nullopt);
+  EXPECT_EQ(OperationRefusal(params, context), std::nullopt);
 }
 
 // A pass level is the even share of the depth as the decimal a machinist would type, however
@@ -93,23 +93,23 @@ TEST(OperationParams, PassLevelsAreWholeDecimals) {
   }
 }
 
-TEST(OperationParams, ProfileRefusals) {
+TEST(OperationParams, OperationRefusals) {
   OperationParams params;
   MachiningContext context;
   params[OperationParams::kCompensation] = CompensationCode::kLeft;
   params[OperationParams::kToolDiameter] = 0;
   params[OperationParams::kLead] = 0;
-  EXPECT_EQ(ProfileRefusal(params, context), std::string(MachiningRefusal::kNeedEntryExit));
+  EXPECT_EQ(OperationRefusal(params, context), std::string(MachiningRefusal::kNeedEntryExit));
   params[OperationParams::kLead] = 2;
-  EXPECT_EQ(ProfileRefusal(params, context), std::string(MachiningRefusal::kNeedLineLength));
+  EXPECT_EQ(OperationRefusal(params, context), std::string(MachiningRefusal::kNeedLineLength));
   context.EntryLineLength = 5;
-  EXPECT_FALSE(ProfileRefusal(params, context));
+  EXPECT_FALSE(OperationRefusal(params, context));
   params[OperationParams::kToolDiameter] = 6;
   params[OperationParams::kLead] = 0;
-  EXPECT_FALSE(ProfileRefusal(params, context));
+  EXPECT_FALSE(OperationRefusal(params, context));
   params[OperationParams::kToolDiameter] = 0;
   params[OperationParams::kCompensation] = CompensationCode::kOff;
-  EXPECT_FALSE(ProfileRefusal(params, context));
+  EXPECT_FALSE(OperationRefusal(params, context));
 }
 
 TEST(OperationParams, PerRunValuesClearedButDrillingKeepsItsRepeat) {

@@ -4,10 +4,12 @@
 
 #include "platform/expression_evaluator.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/toolpath/arrange_operations.h"
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/machining_driver.h"
+#include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
 
@@ -109,6 +111,14 @@ double EvaluateText(const std::string& text) {
     if (pointed != text) result = platform::EvaluateExpression(pointed);
   }
   return result.ok() ? result.value : 0.0;
+}
+
+std::string RecordedValue(const std::string& text) {
+  const std::string_view trimmed = platform::TrimSpaces(text);
+  if (!trimmed.empty() && platform::ParseValPrefix(trimmed).length == trimmed.size()) {
+    return std::string(trimmed);
+  }
+  return ShortForm(EvaluateText(text));
 }
 
 ProfileFill FillProfileOperation(const ProfileFields& fields, const FrameInputs& frame,

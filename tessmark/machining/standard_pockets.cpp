@@ -6,6 +6,7 @@
 
 #include "platform/number_forms.h"
 #include "tessmark/machining/pocket_exchange.h"
+#include "tessmark/machining/profile_milling.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
@@ -18,6 +19,11 @@ constexpr double kLeadSide = 0.35355339;
 
 std::string General(double value) {
   return platform::GeneralForm(value);
+}
+
+// The tool window's safety distance as every machining dialog reads it ("2,5" is 2.5).
+double SafetyDistanceOf(const std::string& text) {
+  return std::fabs(EvaluateText(text));
 }
 
 // The checks every standard pocket makes after its own, in this order.
@@ -64,7 +70,7 @@ PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDial
   out.Refusal = CommonRefusal(diameter, f, panel);
   if (out.Refusal) return out;
 
-  const double safety = std::fabs(platform::Val(in.SafetyText));
+  const double safety = SafetyDistanceOf(in.SafetyText);
   const double w0 = 2 * r * f;
   // A pocket as wide as the tool has no ring to cut: the tool only plunges at the centre.
   const int rings = rho > r ? PocketCount((rho - r) / w0) : 0;
@@ -107,8 +113,8 @@ PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDial
   }
   const std::string description = General(in.PocketDiameter) + " " + General(cx) + " " +
                                   General(cy) + " " + (in.Plunge ? "0" : "1") + " " +
-                                  (in.Clockwise ? "0" : "1") + " " + in.SafetyText + " " +
-                                  General(in.Rapid) + " " + General(in.Depth) + " " +
+                                  (in.Clockwise ? "0" : "1") + " " + RecordedValue(in.SafetyText) +
+                                  " " + General(in.Rapid) + " " + General(in.Depth) + " " +
                                   General(in.Peck) + " " + General(in.StepoverPercent);
   RecordFile& file = writer.File();
   if (!file.WriteRecord(ToolpathCode::kCircularPocket, description)) return out;
@@ -326,7 +332,7 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
   out.Refusal = CommonRefusal(diameter, f, panel);
   if (out.Refusal) return out;
 
-  const double safety = std::fabs(platform::Val(in.SafetyText));
+  const double safety = SafetyDistanceOf(in.SafetyText);
   const double w0 = 2 * r * f;
   const int nx = PocketCount(a / w0);
   const int ny = PocketCount(b / w0);
@@ -394,13 +400,15 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
   const std::string style = in.Plunge ? "0" : "1";
   const std::string direction = in.Clockwise ? "0" : "1";
   const std::string description =
-      tall ? in.XText + " " + in.YText + " " + in.CornerText + " " + General(cx) + " " +
-                 General(cy) + " " + style + " " + direction + " " + in.SafetyText + " " +
-                 in.RapidText + " " + in.DepthText + " " + in.PeckText + " " + in.StepoverText
+      tall ? RecordedValue(in.XText) + " " + RecordedValue(in.YText) + " " +
+                 RecordedValue(in.CornerText) + " " + General(cx) + " " + General(cy) + " " +
+                 style + " " + direction + " " + RecordedValue(in.SafetyText) + " " +
+                 RecordedValue(in.RapidText) + " " + RecordedValue(in.DepthText) + " " +
+                 RecordedValue(in.PeckText) + " " + RecordedValue(in.StepoverText)
            : General(in.XLength) + " " + General(in.YLength) + " " + General(in.Rotation) + " " +
                  General(in.CornerRadius) + " " + General(cx) + " " + General(cy) + " " + style +
-                 " " + direction + " " + in.SafetyText + " " + General(in.Rapid) + " " +
-                 General(in.Depth) + " " + General(in.Peck);
+                 " " + direction + " " + RecordedValue(in.SafetyText) + " " + General(in.Rapid) +
+                 " " + General(in.Depth) + " " + General(in.Peck);
   RecordFile& file = writer.File();
   if (!file.WriteRecord(ToolpathCode::kRectangularPocket, description)) return out;
 

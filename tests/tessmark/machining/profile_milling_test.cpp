@@ -136,6 +136,17 @@ TEST(TypedValues, ADecimalCommaIsTheDecimalPoint) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(EvaluateText(c.text), c.value) << c.text;
 }
 
+// A record that keeps typed texts gets each as its reader takes it: a plain number as typed, an
+// expression, a decimal comma or nothing as its value.
+TEST(TypedValues, ARecordCarriesATextItsReaderTakesWhole) {
+  const struct {
+    const char* text;
+    const char* recorded;
+  } cases[] = {{"2.0", "2.0"}, {" -3 ", "-3"}, {"1e3", "1e3"}, {"2,5", "2.5"},
+               {"5/2", "2.5"}, {"", "0"},      {"abc", "0"}};
+  for (const auto& c : cases) EXPECT_EQ(RecordedValue(c.text), c.recorded) << c.text;
+}
+
 // The tool comes down to the rapid height at rapid and is fed from there to the depth: a depth
 // above the rapid height would feed it upward, and a rapid height below the depth would send it
 // into the work at rapid.

@@ -128,6 +128,18 @@ TEST_F(CircularPocket, FourRingsOfTwoAndAHalf) {
   EXPECT_DOUBLE_EQ(out.RingStep, 2.5);
 }
 
+// The safety distance as the tool window holds it, typed with a decimal comma or as an
+// expression, sets the levels as its number does: "2,5" is not taken for 2.
+TEST_F(CircularPocket, TheSafetyDistanceIsReadAsTyped) {
+  in_.SafetyText = "2.5";
+  ASSERT_FALSE(Make("point.ln$").Refusal);
+  for (const char* typed : {"2,5", "5/2"}) {
+    in_.SafetyText = typed;
+    ASSERT_FALSE(Make("typed.ln$").Refusal);
+    EXPECT_EQ(ReadWhole(temp_ / "typed.ln$"), ReadWhole(temp_ / "point.ln$")) << typed;
+  }
+}
+
 TEST_F(CircularPocket, APocketAsWideAsTheToolOnlyPlunges) {
   in_.PocketDiameter = 6;
   const PocketOutcome out = Make();

@@ -378,6 +378,48 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   EXPECT_EQ(Stored("UseArcs"), "1");
 }
 
+// The tool window's safety distance and the pocket's depth typed with decimal commas: the pocket
+// description carries them as numbers, and the first level lies the safety distance below the
+// rapid height, not 2 below it.
+TEST_F(StandardPocketWindow, DecimalCommasSetTheLevelsAndTheDescription) {
+  frmMain& window = run_.Window();
+  run_.program.Machining()->ToolDialog().SetSafetyText("2,5");
+  WindowAnswerer answers;
+  answers.Then(NamePocketsJob);
+  answers.Then([](QWidget* dialog) {
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    FillCircularPocket(dialog);
+    FillBox(dialog, "txtTool(11)", "-7,5");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* q) { YesOrClose(q); });
+  PlotWatch watch(run_.program);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::vector<std::string> description;
+  double first_level = 1e9;
+  for (const ToolpathRecord& record : read.Records) {
+    const std::vector<std::string> f = SplitDataFields(record.Data);
+    if (record.Code == 35) description = f;
+    // The plunges to the levels, below the safety plane at the rapid height less the safety.
+    if (record.Code == 1 && f.size() >= 4 && first_level == 1e9 && FieldNumber(f[3]) < 2.5) {
+      first_level = FieldNumber(f[3]);
+    }
+  }
+  ASSERT_EQ(description.size(), 10U) << ReadWhole(pst);
+  EXPECT_EQ(description[5], "2.5");
+  EXPECT_EQ(description[7], "-7.5");
+  // Two passes of 5 at most from the top at 5 - 2.5 down to -7.5.
+  EXPECT_DOUBLE_EQ(first_level, 2.5 - 5) << ReadWhole(pst);
+}
+
 // Without Create and Include Geometry the pocket brings nothing into the drawing, and accepting it
 // leaves the drawing as it was: its name, the caption, the current layer and its label, the
 // changed flag; and no box about a file with nothing in it.

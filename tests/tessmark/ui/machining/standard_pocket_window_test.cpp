@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "platform/number_forms.h"
 #include "tessmark/toolpath/toolpath_reader.h"
@@ -159,10 +160,7 @@ class StandardPocketWindow : public ::testing::Test {
   ToolpathReadResult CutRectangularPocket(const char* width, const char* height, const char* corner,
                                           const char* x, const char* y, const char* stepover,
                                           bool centre) {
-    frmMain& window = run_.Window();
-    WindowAnswerer answers;
-    answers.Then(NamePocketsJob);
-    answers.Then([&](QWidget* dialog) {
+    return PocketAccepted([&](QWidget* dialog) {
       FillBox(dialog, "txtData(0)", width);
       FillBox(dialog, "txtData(1)", height);
       FillBox(dialog, "txtData(2)", corner);
@@ -179,6 +177,16 @@ class StandardPocketWindow : public ::testing::Test {
         QCheckBox* from_centre = Child<QCheckBox>(dialog, "chkArcs");
         if (!from_centre->isChecked()) from_centre->click();
       }
+    });
+  }
+  // Job Pockets named, the standard pocket dialog filled by `fill`, Ok pressed and the toolpath
+  // accepted; the toolpath file read back.
+  ToolpathReadResult PocketAccepted(const std::function<void(QWidget*)>& fill) {
+    frmMain& window = run_.Window();
+    WindowAnswerer answers;
+    answers.Then(NamePocketsJob);
+    answers.Then([&fill](QWidget* dialog) {
+      fill(dialog);
       QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
     });
     answers.Then([](QWidget* accept) { YesOrClose(accept); });
@@ -382,26 +390,12 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
 // description carries them as numbers, and the first level lies the safety distance below the
 // rapid height, not 2 below it.
 TEST_F(StandardPocketWindow, DecimalCommasSetTheLevelsAndTheDescription) {
-  frmMain& window = run_.Window();
   run_.program.Machining()->ToolDialog().SetSafetyText("2,5");
-  WindowAnswerer answers;
-  answers.Then(NamePocketsJob);
-  answers.Then([](QWidget* dialog) {
+  const ToolpathReadResult read = PocketAccepted([](QWidget* dialog) {
     Child<QCheckBox>(dialog, "chkPocket")->click();
     FillCircularPocket(dialog);
     FillBox(dialog, "txtTool(11)", "-7,5");
-    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
   });
-  answers.Then([](QWidget* q) { YesOrClose(q); });
-  PlotWatch watch(run_.program);
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  QTest::qWait(200);
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-
-  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
-  const ToolpathReadResult read = ReadToolpathFile(pst);
   ASSERT_TRUE(read.Ok()) << read.Error;
   std::vector<std::string> description;
   double first_level = 1e9;
@@ -413,11 +407,11 @@ TEST_F(StandardPocketWindow, DecimalCommasSetTheLevelsAndTheDescription) {
       first_level = FieldNumber(f[3]);
     }
   }
-  ASSERT_EQ(description.size(), 10U) << ReadWhole(pst);
+  ASSERT_EQ(description.size(), 10U) << cuts::Listing(read.Records);
   EXPECT_EQ(description[5], "2.5");
   EXPECT_EQ(description[7], "-7.5");
   // Two passes of 5 at most from the top at 5 - 2.5 down to -7.5.
-  EXPECT_DOUBLE_EQ(first_level, 2.5 - 5) << ReadWhole(pst);
+  EXPECT_DOUBLE_EQ(first_level, 2.5 - 5) << cuts::Listing(read.Records);
 }
 
 // Without Create and Include Geometry the pocket brings nothing into the drawing, and accepting it

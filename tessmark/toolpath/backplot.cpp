@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -25,8 +26,19 @@ double AngleOf(double cx, double cy, double x, double y) {
   return platform::RoundHalfAwayFromZero(a, 9);
 }
 
-// Hands each value of a data line, at most 18, to `take`. The common plain numbers are read in
-// place; anything else goes through the toolpath reader's own field reading.
+// Whether a field that is no plain number names one that is not finite: "nan" or "inf" as a
+// writer prints an undefined value, or a number too large for a double.
+bool NamesNoFiniteNumber(std::string_view field) {
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  (void)ptr;
+  if (ec == std::errc() && !std::isfinite(value)) return true;
+  return platform::ParseValPrefix(field.substr(0, field.find('#'))).overflow;
+}
+
+// Hands each value of a data line, at most 18, to `take` with whether it names no finite number.
+// The common plain numbers are read in place; anything else goes through the toolpath reader's
+// own field reading.
 template <class Take>
 void ScanBackplotValues(std::string_view data, Take take) {
   std::size_t i = 0;
@@ -38,11 +50,14 @@ void ScanBackplotValues(std::string_view data, Take take) {
     while (end < data.size() && !platform::IsBlank(data[end]) && data[end] != '\r') ++end;
     const std::string_view field = data.substr(i, end - i);
     double value = 0.0;
+    bool not_finite = false;
     const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     // from_chars also takes "nan" and "inf", which a field's number reading gives as 0.
-    if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value))
+    if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value)) {
       value = FieldNumber(field);
-    take(value);
+      not_finite = NamesNoFiniteNumber(field);
+    }
+    take(value, not_finite);
     ++taken;
     i = end;
   }
@@ -62,7 +77,7 @@ double PeckLevelSum(double r, double step, double n) {
 
 std::vector<double> ReadBackplotValues(std::string_view data) {
   std::vector<double> values;
-  ScanBackplotValues(data, [&](double v) { values.push_back(v); });
+  ScanBackplotValues(data, [&](double v, bool) { values.push_back(v); });
   return values;
 }
 
@@ -136,9 +151,10 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
     record.First = static_cast<std::uint32_t>(parsed.Values.size());
     if (BackplotReadsValues(record.Code)) {
       std::uint8_t count = 0;
-      ScanBackplotValues(data_line, [&](double v) {
+      ScanBackplotValues(data_line, [&](double v, bool not_finite) {
         parsed.Values.push_back(v);
         ++count;
+        if (not_finite) record.NotFinite |= 1u << count;
       });
       record.Count = count;
     }
@@ -153,6 +169,12 @@ std::string NotCodeLinesText(const ParsedToolpath& parsed) {
   const std::string what = parsed.NotCodeLines == 1 ? " line that is not a record code"
                                                     : " lines that are not record codes";
   return count + what + " passed over (line " + std::to_string(parsed.FirstNotCodeLine) + ")";
+}
+
+std::string RefusedMovesText(int refused) {
+  if (refused <= 0) return {};
+  return std::to_string(refused) + (refused == 1 ? " move" : " moves") +
+         " without a finite number passed over";
 }
 
 std::string FileNotFoundText(const std::string& path) {
@@ -656,7 +678,42 @@ struct Backplotter::Run {
     stats.ToolCount += 1;
   }
 
-  void Record() {
+  // The values a move takes its coordinates from (bit k for value k); 0 for other records.
+  std::uint32_t MoveValues() const {
+    const auto bits = [](std::initializer_list<int> ks) {
+      std::uint32_t mask = 0;
+      for (int k : ks) mask |= 1u << k;
+      return mask;
+    };
+    switch (code) {
+      case 0:
+        return drilling ? bits({2, 3}) : bits({2, 3, 4});
+      case 1:
+        return bits({2, 3, 4});
+      case 9:
+        return wrap ? bits({2, 3, 4}) : 0;
+      case 2:
+      case 3:
+        return bits({3, 4, 5, 6, 7});
+      case 81:
+        return bits({2, 3, 4, 11, 12});
+      default:
+        return 0;
+    }
+  }
+
+  void Record(std::uint32_t not_finite) {
+    // A coordinate the file gives as no finite number leaves the move out rather than sending
+    // the tool to 0, where the file never went.
+    if ((not_finite & MoveValues()) != 0) {
+      ++stats.RefusedMoves;
+    } else {
+      Handle();
+    }
+    Exclusion();
+  }
+
+  void Handle() {
     switch (code) {
       case 15:
         if (st.WidthDisplay && !thin && set.ExpandPecking != 0) colour_offset = 1 - colour_offset;
@@ -711,6 +768,9 @@ struct Backplotter::Run {
       default:
         break;
     }
+  }
+
+  void Exclusion() {
     if (set.SelectTools != 0 && tool != 0 && !st.ImportMode && host.OperationExcluded(operation)) {
       if (!excluded) {
         excluded = true;
@@ -768,7 +828,7 @@ struct Backplotter::Run {
         }
       }
       host.Progress(record.EndOffset - 1, parsed.Bytes);
-      Record();
+      Record(record.NotFinite);
       last_code = code;
       if (stop) return PlotEnd::kStopped;
       if (import_ended) return PlotEnd::kImportEnded;
@@ -858,7 +918,11 @@ PlotEnd Backplotter::PlotParsed(const ParsedToolpath& parsed, const std::string&
     }
     // Lines passed over, or a file cut short, are the last word on the prompt line, so that the
     // user sees the file was not read as written.
-    const std::string passed_over = NotCodeLinesText(parsed);
+    // An import counts refused moves with the others the drawing could not take.
+    std::string passed_over = NotCodeLinesText(parsed);
+    if (const std::string refused = RefusedMovesText(stats_.RefusedMoves);
+        !refused.empty() && !state_.ImportMode)
+      passed_over += (passed_over.empty() ? "" : "; ") + refused;
     if (!passed_over.empty()) host_.Prompt(passed_over);
     if (parsed.EndedUnexpectedly && state_.ImportMode) host_.Prompt(std::string(kEndOfFileText));
     if (!state_.ImportMode) state_.ToolpathShown = true;

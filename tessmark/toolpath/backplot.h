@@ -35,6 +35,9 @@ struct ParsedToolpath {
     std::uint8_t Count = 0;       // values read from the data line
     std::uint32_t First = 0;      // index of the first value in Values
     std::uint64_t EndOffset = 0;  // byte offset after the data line, for the progress bar
+    // Bit k set: value k names no finite number ("nan", "inf", or too large for a double) and
+    // reads as 0; a move that needs it is refused.
+    std::uint32_t NotFinite = 0;
   };
   std::vector<Record> Records;
   std::vector<double> Values;
@@ -60,6 +63,10 @@ ParsedToolpath ParseToolpathText(std::string_view bytes);
 
 // The prompt that names the lines a parse passed over for holding no code; empty when none.
 std::string NotCodeLinesText(const ParsedToolpath& parsed);
+
+// The prompt that counts the moves a plot refused for a coordinate without a finite number;
+// empty when none.
+std::string RefusedMovesText(int refused);
 
 // The magnitudes of the levels r + i x step for i = 1 to n (whole n, positive step) added up.
 double PeckLevelSum(double r, double step, double n);
@@ -114,6 +121,8 @@ struct BackplotStatistics {
   double FeedTime = 0.0;
   int ToolCount = 0;
   double LowestZ = 999999.0;
+  // Moves passed over because a coordinate they need names no finite number.
+  int RefusedMoves = 0;
 };
 
 // What the tool display shows when a tool is taken.

@@ -177,7 +177,8 @@ class BackplotWiring::WindowHost : public BackplotHost {
 
 // Import mode: the moves become elements of the drawing. A move the drawing cannot hold (one on
 // the spot, one beyond the coordinate limit, an arc of no radius or beyond the largest radius, any
-// move once the store is full) is counted rather than reported one by one: a file from elsewhere
+// move once the store is full, one the plot refused for a coordinate without a finite number) is
+// counted rather than reported one by one: a file from elsewhere
 // may hold thousands of them, each of which would otherwise ask the user for an OK.
 class BackplotWiring::ImportHost : public BackplotHost {
  public:
@@ -241,6 +242,9 @@ class BackplotWiring::ImportHost : public BackplotHost {
     owner_.window_.Shell().ShowPrompt();
   }
   void ErrorBeep() override { QApplication::beep(); }
+
+  // Moves the plot refused before they reached the drawing.
+  void CountRefused(int moves) { refused_ += moves; }
 
   // What the import passed over, for the prompt line; empty when it took every move.
   std::string PassedOverText() const {
@@ -311,6 +315,7 @@ PlotEnd BackplotWiring::Import(std::string path) {
   const PlotEnd end = importer.PlotToolPath(path);
   importing_ = false;
   if (!alive_) return end;
+  host.CountRefused(importer.Statistics().RefusedMoves);
   // What was passed over is the last word, before any warning the plot left, in place of the
   // file's name.
   if (std::string passed = host.PassedOverText(); !passed.empty()) {

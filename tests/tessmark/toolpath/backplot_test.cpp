@@ -726,6 +726,79 @@ TEST_F(Backplot, ImportAnticlockwiseArcSwapsAnglesAndRapidsAsLines) {
   EXPECT_EQ(host_.Elements[1].Colour, BackplotColour::kRapid);
 }
 
+// A move whose coordinates name no finite number ("nan" or "inf" from a writer that printed an
+// undefined value, or a number too large for a double) is refused, not taken as 0: plotted or
+// imported, nothing goes to a point the file never held, the next move starts where the last good
+// one ended, and the refusals are counted. A number too small to hold is 0 and moves as one.
+TEST(BackplotBadMoves, MovesWithoutAFiniteNumberAreRefusedAndCounted) {
+  struct Row {
+    const char* name;
+    int code;
+    const char* data;
+    int refused;
+  };
+  const Row rows[] = {
+      {"feed X nan", 1, "41 nan 5 -1 100", 1},
+      {"feed Y inf", 1, "41 5 -inf -1 100", 1},
+      {"feed Z overflow", 1, "41 5 5 1e999 100", 1},
+      {"rapid X overflow", 0, "0 -1E400 5 5 0", 1},
+      {"rapid Z NaN", 0, "0 5 5 NaN 0", 1},
+      {"arc end nan", 2, "41 0 nan 0 5 0 -1 100", 1},
+      {"arc centre overflow", 3, "41 0 10 0 1e999 0 -1 100", 1},
+      {"arc Z infinity", 2, "41 0 10 0 5 0 infinity 100", 1},
+      {"drill hole nan", 81, "0 nan 5 -4 0 50 0 0 0 0 2 10", 1},
+      {"feed underflow is 0", 1, "41 1e-999 5 -1 100", 0},
+      {"feed of only a bad feed rate", 1, "41 5 5 -1 nan", 0},
+  };
+  for (const Row& row : rows) {
+    for (const bool import : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (import ? " imported" : " plotted"));
+      BackplotState state;
+      state.ImportMode = import;
+      state.PlotToEnd = true;
+      ScriptedHost host;
+      host.Keys = {43};
+      Backplotter plot(state, host);
+      plot.Settings.HomeMoveOff = true;
+      const Records records = {{11, "0 4 10 0 0 6"},
+                               {10, OperationLine(1, 1, 10, 0, 0)},
+                               {row.code, row.data},
+                               {80, ""},
+                               {1, "41 20 0 0 100"}};
+      ASSERT_EQ(plot.PlotParsed(ParseToolpathText(FileText(records)), "bad.pst"),
+                PlotEnd::kCompleted);
+      EXPECT_EQ(plot.Statistics().RefusedMoves, row.refused);
+      const auto finite = [](const double* d, int n) {
+        for (int k = 0; k < n; ++k)
+          if (!std::isfinite(d[k])) return false;
+        return true;
+      };
+      // The last move starts at the home point (10, 0) when the bad move was refused.
+      if (import) {
+        ASSERT_FALSE(host.Elements.empty());
+        for (const auto& e : host.Elements) EXPECT_TRUE(finite(e.A, 6)) << e.Kind;
+        EXPECT_EQ(host.Elements.size(), row.refused ? 1u : (row.code == 81 ? 3u : 2u));
+        if (row.refused) {
+          EXPECT_EQ(host.Elements.back().A[0], 10);
+          EXPECT_EQ(host.Elements.back().A[1], 0);
+        }
+      } else {
+        ASSERT_FALSE(host.Drawn.empty());
+        for (const auto& e : host.Drawn) EXPECT_TRUE(finite(&e.D[1], 6));
+        if (row.refused) {
+          EXPECT_EQ(host.Drawn.size(), 1u);
+          EXPECT_EQ(host.Drawn.back().D[1], 10);
+          EXPECT_EQ(host.Drawn.back().D[2], 0);
+          ASSERT_FALSE(host.Prompts.empty());
+          EXPECT_EQ(host.Prompts.back(), "1 move without a finite number passed over");
+        }
+      }
+      EXPECT_TRUE(std::isfinite(plot.Statistics().FeedDistance));
+      EXPECT_TRUE(std::isfinite(plot.Statistics().RapidDistance));
+    }
+  }
+}
+
 TEST_F(Backplot, ImportArcOutsideThePlaneAsksToEnd) {
   const Records tilted = {{10, OperationLine(1, 1, 0, 0, 0)},
                           {11, "0 4 10 0 0 6"},

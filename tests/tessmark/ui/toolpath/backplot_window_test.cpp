@@ -188,9 +188,9 @@ TEST_F(BackplotWindow, OpeningAToolpathFileImportsItsMovesAsElements) {
 }
 
 // A file from elsewhere with moves the drawing cannot hold: twenty moves on the spot, moves out
-// beyond the coordinate limit and back, an arc far larger than the largest radius and one of no
-// radius. The import asks nothing of the user for each of them, keeps every other move, and the
-// prompt line says how many it passed over.
+// beyond the coordinate limit and back, moves to "nan" and to a number too large for a double, an
+// arc far larger than the largest radius and one of no radius. The import asks nothing of the user
+// for each of them, keeps every other move, and the prompt line says how many it passed over.
 TEST_F(BackplotWindow, MovesTheDrawingCannotHoldAreCountedOnThePromptNotBoxedOneByOne) {
   std::string moves;
   for (int i = 0; i < 20; ++i) moves += "1\r\n41 10 0 -1 100\r\n";
@@ -203,6 +203,8 @@ TEST_F(BackplotWindow, MovesTheDrawingCannotHoldAreCountedOnThePromptNotBoxedOne
       << "1\r\n41 2e9 0 -1 100\r\n"
          "1\r\n41 20 0 -1 100\r\n"
          "1\r\n41 30 0 -1 100\r\n"
+         "1\r\n41 nan 0 -1 100\r\n"
+         "1\r\n41 40 1e999 -1 100\r\n"
          "2\r\n41 0 40 0 35 300000 -1 100\r\n"
          "2\r\n41 0 50 0 50 0 -1 100\r\n"
          "1\r\n41 60 0 -1 100\r\n"
@@ -231,7 +233,7 @@ TEST_F(BackplotWindow, MovesTheDrawingCannotHoldAreCountedOnThePromptNotBoxedOne
     EXPECT_EQ(db.Current.D[1], starts[i]) << i;
   }
   EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
-            "20 Zero Length Line(s) Ignored; 4 moves beyond what the drawing holds passed over");
+            "20 Zero Length Line(s) Ignored; 6 moves beyond what the drawing holds passed over");
   // The store's own warning of a zero-length line is back for the commands after the import.
   EXPECT_EQ(db.Flags.ZeroLengthSilent, 0);
 }

@@ -129,7 +129,12 @@ WizardDepthPasses WizardPassesFor(double rapid, double safety, double depth, dou
     passes.Step = -total;
     return passes;
   }
-  const int n = static_cast<int>(std::floor(total / std::fabs(peck))) + 1;
+  const double count = std::floor(total / std::fabs(peck)) + 1;
+  if (!(count <= kMaxWizardPasses)) {
+    passes.Fits = false;
+    return passes;
+  }
+  const int n = static_cast<int>(count);
   passes.Passes = n;
   passes.Step = n == 0 ? total : total / n;
   return passes;
@@ -155,6 +160,13 @@ std::optional<WizardRefusal> CheckWizardEntries(const WizardParameterTable& para
     if (evaluate(values[WizardParam::kDepth]) > start) {
       return WizardRefusal{
           op, "Machining Depth above Rapid Height less Safety in Operation [" + caption + "]"};
+    }
+    const WizardDepthPasses passes = WizardPassesFor(
+        evaluate(values[WizardParam::kRapid]), evaluate(values[WizardParam::kSafety]),
+        evaluate(values[WizardParam::kDepth]), evaluate(values[WizardParam::kPeck]));
+    if (!passes.Fits) {
+      return WizardRefusal{
+          op, "Maximum Peck too small for the Machining Depth in Operation [" + caption + "]"};
     }
   }
   return std::nullopt;

@@ -95,10 +95,13 @@ std::string WizardCaption(const WizardHoles& holes);
 inline constexpr const char* kWizardFinishedCaption = "Drill Wizard - Finished";
 
 // The depth passes of one operation: the total from the rapid height less the safety allowance
-// down to the depth, in passes no deeper than the peck.
+// down to the depth, in passes no deeper than the peck. A peck that would need more than
+// kMaxWizardPasses passes does not fit: no passes, and the entry checks refuse it.
+inline constexpr int kMaxWizardPasses = 32767;
 struct WizardDepthPasses {
   int Passes = 0;
   double Step = 0;
+  bool Fits = true;
 };
 WizardDepthPasses WizardPassesFor(double rapid, double safety, double depth, double peck);
 

@@ -113,6 +113,24 @@ TEST(WizardPasses, PassesAreNoDeeperThanThePeck) {
   }
 }
 
+TEST(WizardPasses, APeckTooSmallForAPassCountIsMarkedNotWrapped) {
+  const struct {
+    double peck;
+    bool fits;
+    int passes;
+  } cases[] = {{1.0 / 2048, true, 26625},
+               {1.0 / 4096, false, 0},
+               {1e-12, false, 0},
+               {-1e-12, false, 0},
+               {5e-324, false, 0}};
+  for (const auto& c : cases) {
+    const WizardDepthPasses passes = WizardPassesFor(5, 2, -10, c.peck);
+    EXPECT_EQ(passes.Fits, c.fits) << c.peck;
+    EXPECT_EQ(passes.Passes, c.passes) << c.peck;
+    EXPECT_GE(passes.Passes, 0) << c.peck;
+  }
+}
+
 TEST_F(WizardFiles, EntryChecksNameTheFirstOperationAtFault) {
   Fill(1, "1", "0", "Spot");
   Fill(3, "0", "0", "Finish");
@@ -133,6 +151,15 @@ TEST_F(WizardFiles, EntryChecksNameTheFirstOperationAtFault) {
   ASSERT_TRUE(check());
   EXPECT_EQ(check()->Operation, 3);
   EXPECT_NE(check()->Text.find("[1st Finish Size]"), std::string::npos);
+  // A peck so small that the passes cannot be counted is refused as the other entries are.
+  params_[3][WizardParam::kDepth] = "-10";
+  params_[1][WizardParam::kPeck] = "1e-12";
+  ASSERT_TRUE(check());
+  EXPECT_EQ(check()->Operation, 1);
+  EXPECT_EQ(check()->Text,
+            "Maximum Peck too small for the Machining Depth in Operation [Centre Drill]");
+  params_[1][WizardParam::kPeck] = "0";
+  EXPECT_FALSE(check());
 }
 
 // The record file of the operations over the holes, against its golden file. The toolpath file

@@ -440,11 +440,24 @@ TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
     EXPECT_EQ(MessageOf(refusal), "[1st Finish Size] Tool Number = 0");
     refusal->close();
   });
-  // The refusal leaves the wizard open: the tool is mended and Ok pressed again.
+  // The refusal leaves the wizard open: the tool is mended, but a peck too small to count the
+  // passes of is refused in turn.
   answers.Then([](QWidget* wizard) {
     ASSERT_NE(dynamic_cast<frmHoleDesign*>(wizard), nullptr) << wizard->windowTitle().toStdString();
     EXPECT_EQ(Child<QListWidget>(wizard, "ChooseOp")->currentItem()->text(), "1st Finish Size");
     TypeIntoBox(wizard, "txtTool(1)", "4");
+    TypeIntoBox(wizard, "txtTool(12)", "1e-12");
+    Press(wizard, "ComDMProcess");
+  });
+  answers.Then([](QWidget* refusal) {
+    EXPECT_EQ(refusal->windowTitle(), "Entry Error");
+    EXPECT_EQ(MessageOf(refusal),
+              "Maximum Peck too small for the Machining Depth in Operation [1st Finish Size]");
+    refusal->close();
+  });
+  answers.Then([](QWidget* wizard) {
+    ASSERT_NE(dynamic_cast<frmHoleDesign*>(wizard), nullptr) << wizard->windowTitle().toStdString();
+    TypeIntoBox(wizard, "txtTool(12)", "3");
     Press(wizard, "ComDMProcess");
   });
   AnswerAcceptance(answers, false);

@@ -478,7 +478,8 @@ std::vector<std::string> PocketPathLines(std::string_view bytes, bool reverse) {
     if (end == std::string_view::npos) break;
     std::string line(bytes.substr(start, end - start));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    // A blank line holds no move; read as one it would repeat the values of the line before.
+    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(std::move(line));
     start = end + 1;
   }
   if (reverse) std::reverse(lines.begin(), lines.end());

@@ -101,7 +101,7 @@ struct PocketConversionResult {
 
 // The lines of a path file in the order a run machines them (with `reverse` the last first), as
 // read afresh for every run. Anything after the last line break is a record cut short
-// (ExchangeRecordsCutShort): it is never machined.
+// (ExchangeRecordsCutShort): it is never machined. Blank lines hold no move and are left out.
 std::vector<std::string> PocketPathLines(std::string_view bytes, bool reverse);
 
 // Writes the whole operation through `writer` into its open record file, ending with record 12,

@@ -361,6 +361,30 @@ TEST_F(PocketConversionTest, AbortStopsWithoutTheEnd) {
   EXPECT_TRUE(Only(12).empty());
 }
 
+// A blank line in a path file (one added by hand or by an editor) holds no move: read as a rapid
+// link with the values of the line before, it would send the tool back along that line when the
+// path runs reversed, or place "LastFeed" before no move when it ends the file. Blank lines change
+// none of the records, forwards or reversed.
+TEST_F(PocketConversionTest, BlankLinesWriteTheSameRecordsAsWithout) {
+  std::string spaced;
+  std::istringstream lines(kClearing);
+  for (std::string line; std::getline(lines, line);) spaced += line + "\n\r\n \t\r\n";
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reversed" : "forwards");
+    in_.Reverse = reverse;
+    Path(kPocketPathFile, kClearing);
+    ASSERT_TRUE(Run().Completed);
+    const std::vector<Record> plain = records_;
+    Path(kPocketPathFile, spaced);
+    ASSERT_TRUE(Run().Completed);
+    ASSERT_EQ(records_.size(), plain.size()) << Codes();
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(records_[i].code, plain[i].code) << i;
+      EXPECT_EQ(records_[i].data, plain[i].data) << i;
+    }
+  }
+}
+
 TEST(PocketPathLinesTest, ForwardAndReversed) {
   // Every record ends with its line break: a piece after the last one is a record cut short.
   EXPECT_EQ(PocketPathLines("a\r\nb\r\nc", false), (std::vector<std::string>{"a", "b"}));

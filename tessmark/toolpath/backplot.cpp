@@ -19,6 +19,11 @@ namespace marvane::tessmark {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
+// The farthest apart an arc's ends may lie for it to be a whole circle written with its end
+// rounded off its start.
+constexpr double kWholeCircleGap = 5e-4;
+// The least sweep in degrees of an arc the drawing holds as an arc rather than a whole circle.
+constexpr double kShortestDrawingArc = 1e-3;
 
 double AngleOf(double cx, double cy, double x, double y) {
   double a = std::atan2(y - cy, x - cx) * 180.0 / kPi;
@@ -450,8 +455,10 @@ struct Backplotter::Run {
     if (radius < 0 && d6 > d5) d5 += 360;
     // Ends that meet to a thousandth of a degree make a whole circle, as outside programs write
     // one with its end rounded apart from its start: the element drawn runs the whole circle too,
-    // not the sliver between the two angles.
-    const bool whole_circle = platform::RoundHalfAwayFromZero(d6 - d5, 3) == 0;
+    // not the sliver between the two angles. On a large radius such an angle is a real short arc,
+    // so the ends must also lie within a rounding of each other.
+    const bool whole_circle = platform::RoundHalfAwayFromZero(d6 - d5, 3) == 0 &&
+                              std::hypot(ex - x, ey - y) <= kWholeCircleGap;
     if (whole_circle) d5 = d6;
     const double sweep = whole_circle ? 360 : std::abs(d6 - d5);
     const double length = std::abs(radius) * 2 * kPi * sweep / 360;
@@ -478,7 +485,12 @@ struct Backplotter::Run {
     if (st.ImportMode) {
       double a = d5, b = d6;
       if (radius < 0) std::swap(a, b);
-      host.AddArc(cx, cy, ez, std::abs(radius), a, b);
+      // The drawing takes an arc whose end angles agree to a thousandth of a degree for a whole
+      // circle; an arc that turns less than that is as straight as its chord.
+      if (!whole_circle && sweep < kShortestDrawingArc)
+        host.AddLine(x, y, ez, ex, ey, ez, 0);
+      else
+        host.AddArc(cx, cy, ez, std::abs(radius), a, b);
     } else if (!excluded) {
       PlotElement e;
       const bool wide = st.WidthDisplay && !thin && diameter >= 0;

@@ -283,6 +283,67 @@ TEST_F(Backplot, ArcsDrawTheSweepTheirLengthCounts) {
   }
 }
 
+// A short arc of a large radius turns through less than a thousandth of a degree yet runs
+// further than any rounding of a whole circle's end: it is drawn and counted as the short arc it
+// is, and imported as its chord. A whole circle of the same radius written a shade off stays
+// whole.
+TEST(BackplotShortArcs, AShortArcOfALargeRadiusIsNoWholeCircle) {
+  struct Case {
+    const char* name;
+    int code;
+    double radius;
+    std::string data;
+    double sweep;
+  };
+  const std::vector<Case> cases = {
+      {"anticlockwise 0.0004 degrees of radius 10000", 3, 10000,
+       "41 0 9999.999999756306 0.06981317007920608 0 0 -1", 0.0004},
+      {"clockwise 0.0004 degrees of radius 10000", 2, 10000,
+       "41 0 9999.999999756306 -0.06981317007920608 0 0 -1", 0.0004},
+      {"anticlockwise 0.0002 degrees of radius 1000", 3, 1000,
+       "41 0 999.9999999939076 0.0034906585039815702 0 0 -1", 0.0002},
+      {"whole circle of radius 10000 a shade off", 3, 10000, "41 0 10000 0.00001 0 0 -1", 360},
+  };
+  constexpr double kDegree = 3.14159265358979 / 180;
+  for (const Case& c : cases) {
+    for (const bool import : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (import ? " imported" : " plotted"));
+      BackplotState state;
+      state.ImportMode = import;
+      ScriptedHost host;
+      host.Keys = {43};
+      Backplotter plot(state, host);
+      plot.Settings.HomeMoveOff = true;
+      const Records records = {
+          {11, "0 4 10 0 0 6"}, {10, OperationLine(1, 1, c.radius, 0, 0)}, {c.code, c.data}};
+      ASSERT_EQ(plot.PlotParsed(ParseToolpathText(FileText(records)), "arc.pst"),
+                PlotEnd::kCompleted);
+      EXPECT_NEAR(plot.Statistics().FeedDistance, c.radius * c.sweep * kDegree, 1e-6 * c.radius);
+      if (import && c.sweep < 360) {
+        // The drawing would hold an arc so short as a whole circle: it takes the chord.
+        ASSERT_EQ(host.Elements.size(), 1u);
+        const auto& line = host.Elements[0];
+        EXPECT_EQ(line.Kind, 'L');
+        EXPECT_EQ(line.A[0], c.radius);
+        EXPECT_EQ(line.A[1], 0);
+        EXPECT_NEAR(std::hypot(line.A[3], line.A[4]), c.radius, 1e-9 * c.radius);
+        EXPECT_NEAR(line.A[4],
+                    c.code == 3 ? c.radius * c.sweep * kDegree : -c.radius * c.sweep * kDegree,
+                    1e-9 * c.radius);
+      } else if (import) {
+        ASSERT_EQ(host.Elements.size(), 1u);
+        EXPECT_EQ(host.Elements[0].Kind, 'A');
+        double span = host.Elements[0].A[5] - host.Elements[0].A[4];
+        while (span <= 0) span += 360;
+        EXPECT_NEAR(span, c.sweep, 1e-6);
+      } else {
+        ASSERT_EQ(host.Drawn.size(), 1u);
+        EXPECT_NEAR(DrawnSweep(host.Drawn[0]), c.sweep, 1e-6);
+      }
+    }
+  }
+}
+
 TEST_F(Backplot, ArcExtentsTakeTheQuarterPointsTheArcPasses) {
   // Radius 5 about (10, 0) from (15, 0), a tool of diameter 6: the extents (max x, max y, min x,
   // min y) reach the farthest points of the arc's own sweep, in its own direction, widened by 6.

@@ -344,6 +344,29 @@ TEST_F(BackplotWindow, AWholeCircleWrittenAShadeOffPlotsTheWholeCircle) {
   EXPECT_NEAR(shaded, exact, exact / 50);
 }
 
+// An arc of radius 10000 turning through 0.0004 degrees, 0.07 long: opened, the drawing holds
+// its chord (an arc element so short would be a whole circle), and plotted, the summary counts 0.07
+// of feed, not a whole circle of 62832.
+TEST_F(BackplotWindow, AShortArcOfALargeRadiusStaysShortInTheDrawingAndTheSummary) {
+  std::ofstream(file_, std::ios::binary | std::ios::trunc)
+      << "15\r\nArc\r\n11\r\n0 6 10 0 0 6\r\n"
+         "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 10000 0 -1 0 50\r\n"
+         "3\r\n41 0 9999.999999756306 0.06981317007920608 0 0 -1 100\r\n";
+  DrawingDatabase& db = window_.Session().Db;
+  const auto before = db.Store.Count;
+  window_.Loader().ImportDrawing(file_.string());
+  ASSERT_EQ(db.Store.Count - before, 1);
+  ASSERT_TRUE(db.LoadElem(before + 1));
+  ASSERT_EQ(db.Current.Type, ElementType::kLine);
+  EXPECT_NEAR(db.Current.D[4], 10000, 1e-6);
+  EXPECT_NEAR(db.Current.D[5], 0.0698132, 1e-6);
+
+  WhenWaiting([&]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
+  ASSERT_EQ(PlotJob(), PlotEnd::kCompleted);
+  EXPECT_NE(wiring_.LastSummary().find("Feed distance:0.07\n"), std::string::npos)
+      << wiring_.LastSummary();
+}
+
 // The summary's extents of a job whose circle runs far beyond its start: the far sides of the
 // circle, widened by the tool, not only the start and end point.
 TEST_F(BackplotWindow, TheSummaryExtentsReachTheFarSidesOfACircle) {

@@ -799,7 +799,8 @@ struct Backplotter::Run {
   PlotEnd Go(const ParsedToolpath& parsed) {
     host.Progress(0, parsed.Bytes);
     for (const ParsedToolpath::Record& record : parsed.Records) {
-      if (!st.ImportMode) host.Yield(st.NextOperationMode || st.PlotToEnd);
+      // An import turns the loop too, at the host's quick pace, so that Escape stops a large one.
+      host.Yield(st.ImportMode || st.NextOperationMode || st.PlotToEnd);
       if (StopRequested() || stop) return PlotEnd::kStopped;
       switch (st.BackplotKey) {
         case 79:
@@ -942,6 +943,7 @@ PlotEnd Backplotter::PlotParsed(const ParsedToolpath& parsed, const std::string&
   state_.BackplotFast = false;
   state_.PausedAtOperation = false;
   state_.BackplotWaiting = false;
+  host_.EndProgress();
   running_ = false;
   return end;
 }

@@ -155,6 +155,8 @@ class BackplotHost {
     (void)value;
     (void)maximum;
   }
+  // The plot has ended, however: the progress shown goes.
+  virtual void EndProgress() {}
   virtual void ShowTool(const ToolShown& tool) { (void)tool; }
   // The include flag of an operation row (0-based operation count) is -1.
   virtual bool OperationExcluded(int operation) const {

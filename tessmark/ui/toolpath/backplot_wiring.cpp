@@ -37,11 +37,40 @@ double IniNumber(const TessmarkSession& session, std::string_view section, std::
 
 }  // namespace
 
+// The plot's progress on the main window's bar, in hundredths: the bar changes a hundred times
+// however many records the file holds.
+class BackplotProgressSteps {
+ public:
+  explicit BackplotProgressSteps(frmMain& window) : window_(window) {}
+  void Show(std::uint64_t value, std::uint64_t maximum) {
+    if (maximum == 0) return;
+    const int step = static_cast<int>(std::min<std::uint64_t>(value, maximum) * 100 / maximum);
+    if (step == shown_) return;
+    shown_ = step;
+    window_.ShowProgress(step, 100);
+  }
+  void Hide() {
+    shown_ = -1;
+    window_.HideProgress();
+  }
+
+ private:
+  frmMain& window_;
+  int shown_ = -1;
+};
+
 // The plot's window side: draws into the main view, turns the message loop, and maps the abort
 // flag and a vanished window to the stop request.
 class BackplotWiring::WindowHost : public BackplotHost {
  public:
-  explicit WindowHost(BackplotWiring& owner) : owner_(owner) {}
+  explicit WindowHost(BackplotWiring& owner) : owner_(owner), progress_(owner.window_) {}
+
+  void Progress(std::uint64_t value, std::uint64_t maximum) override {
+    if (owner_.alive_) progress_.Show(value, maximum);
+  }
+  void EndProgress() override {
+    if (owner_.alive_) progress_.Hide();
+  }
 
   void Draw(const PlotElement& element) override {
     if (!owner_.alive_) return;
@@ -173,6 +202,7 @@ class BackplotWiring::WindowHost : public BackplotHost {
   }
   BackplotWiring& owner_;
   QElapsedTimer since_;
+  BackplotProgressSteps progress_;
 };
 
 // Import mode: the moves become elements of the drawing. A move the drawing cannot hold (one on
@@ -184,6 +214,7 @@ class BackplotWiring::ImportHost : public BackplotHost {
  public:
   explicit ImportHost(BackplotWiring& owner)
       : owner_(owner),
+        progress_(owner.window_),
         kept_silent_(Db().Flags.ZeroLengthSilent),
         kept_zero_count_(Db().Flags.ZeroLengthCount) {
     Db().Flags.ZeroLengthSilent = 3;
@@ -242,6 +273,22 @@ class BackplotWiring::ImportHost : public BackplotHost {
     owner_.window_.Shell().ShowPrompt();
   }
   void ErrorBeep() override { QApplication::beep(); }
+  void Progress(std::uint64_t value, std::uint64_t maximum) override {
+    progress_.Show(value, maximum);
+  }
+  void EndProgress() override { progress_.Hide(); }
+  // A turn of the message loop at the pace of a drawing file's read; Escape in it stops the
+  // import, and what was read so far stays.
+  void Yield(bool quick) override {
+    (void)quick;
+    if (!Session().Yielder.YieldEvents() || !owner_.alive_) return;
+    TessmarkSession& s = Session();
+    GuardFlags& guards = s.Render.Context.guards;
+    if (guards.AbortFlag) {
+      guards.AbortFlag = false;
+      s.Backplot.BackplotKey = 27;
+    }
+  }
 
   // Moves the plot refused before they reached the drawing.
   void CountRefused(int moves) { refused_ += moves; }
@@ -260,7 +307,8 @@ class BackplotWiring::ImportHost : public BackplotHost {
   }
 
  private:
-  DrawingDatabase& Db() const { return owner_.window_.Session().Db; }
+  TessmarkSession& Session() const { return owner_.window_.Session(); }
+  DrawingDatabase& Db() const { return Session().Db; }
   // Runs one add; a move the store did not take and did not count as zero-length is refused.
   // Once the store is full nothing more is tried, so that its message comes once.
   template <typename AddOne>
@@ -279,6 +327,7 @@ class BackplotWiring::ImportHost : public BackplotHost {
   }
 
   BackplotWiring& owner_;
+  BackplotProgressSteps progress_;
   std::int16_t kept_silent_;
   std::int32_t kept_zero_count_;
   int refused_ = 0;

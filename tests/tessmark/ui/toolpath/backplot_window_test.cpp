@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -378,6 +379,73 @@ TEST_F(BackplotWindow, TheSummaryExtentsReachTheFarSidesOfACircle) {
   ASSERT_EQ(PlotJob(), PlotEnd::kCompleted);
   EXPECT_NE(wiring_.LastSummary().find("<X-6.0:46.0  Y-6.0:46.0>"), std::string::npos)
       << wiring_.LastSummary();
+}
+
+// A file of 1000 feed moves along rows, read as a large one is on a slow machine (every yield of
+// the drawing's event yielder turns the message loop): the main window's progress bar shows how
+// far the plot and the import have come, Escape in the drawing window stops either part way, the
+// bar goes when they end, and an import stopped keeps the moves it took.
+TEST_F(BackplotWindow, ProgressShowsAndEscapeStopsAPlotAndAnImportPartWay) {
+  constexpr int kMoves = 1000;
+  std::string text =
+      "15\r\nRows\r\n11\r\n0 6 10 0 0 6\r\n"
+      "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 5 0 50\r\n";
+  for (int i = 1; i <= kMoves; ++i)
+    text += "1\r\n41 " + std::to_string(i % 100) + " " + std::to_string(i / 100) + " -1 100\r\n";
+  std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;
+  QProgressBar* bar = window_.findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EventYielder& yielder = window_.Session().Yielder;
+  EventPump* pump = yielder.Pump();
+  yielder = EventYielder([seconds = 0.0]() mutable { return seconds += 2; });
+  yielder.SetPump(pump);
+
+  DrawingDatabase& db = window_.Session().Db;
+  const auto before = db.Store.Count;
+  struct Seen {
+    int value = -1;
+    bool visible = false;
+  };
+  // Escape once the bar shows some progress (and, importing, some moves were taken); the plot
+  // is stepped move by move up to there.
+  const auto stop_part_way = [&](Seen& seen, bool importing) {
+    auto* timer = new QTimer(&window_);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [&, timer, importing]() {
+      const bool waiting = window_.Session().Backplot.BackplotWaiting;
+      if (!importing && !waiting) return;
+      if (!bar->isVisible() || bar->value() < 1) {
+        if (waiting) QTest::keyClick(window_.DrawWindow(), Qt::Key_Space);
+        return;
+      }
+      if (importing && db.Store.Count < before + 100) return;
+      seen = {bar->value(), true};
+      timer->stop();
+      timer->deleteLater();
+      QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape);
+    });
+    timer->start();
+  };
+
+  Seen plotted;
+  stop_part_way(plotted, false);
+  EXPECT_EQ(PlotJob(), PlotEnd::kStopped);
+  EXPECT_TRUE(plotted.visible);
+  EXPECT_GT(plotted.value, 0);
+  EXPECT_LT(plotted.value, 100);
+  EXPECT_FALSE(bar->isVisible());
+
+  Seen imported;
+  stop_part_way(imported, true);
+  EXPECT_EQ(wiring_.Import(file_.string()), PlotEnd::kStopped);
+  EXPECT_TRUE(imported.visible);
+  EXPECT_LT(imported.value, 100);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_GE(db.Store.Count - before, 100);
+  EXPECT_LT(db.Store.Count - before, kMoves);
+  EXPECT_NE(window_.MessageBox()->text().trimmed().toStdString(),
+            "Loaded File [" + file_.string() + "]");
+  EXPECT_FALSE(window_.Session().Backplot.ImportMode);
 }
 
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {

@@ -389,6 +389,40 @@ TEST(ProgramBehaviourTest, ALargeImportShowsTheBusyPointerRefusesASecondAndStops
   EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, 3);
 }
 
+// A toolpath file opened turns the message loop while its moves become elements, as a drawing
+// file's read does, with commands held: Escape on the drawing window stops it, and the moves taken
+// so far stay.
+TEST(ProgramBehaviourTest, ALargeToolpathImportStopsAtEscape) {
+  DataFolder folder("large-toolpath");
+  const fs::path large = folder.root / "data" / "LARGE.pst";
+  constexpr int kMoves = 2000;
+  std::string text =
+      "15\r\nRows\r\n11\r\n0 6 10 0 0 6\r\n"
+      "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 5 0 50\r\n";
+  for (int i = 1; i <= kMoves; ++i)
+    text += "1\r\n41 " + std::to_string(i % 100) + " " + std::to_string(i / 100) + " -1 100\r\n";
+  WriteWhole(large, text);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  YieldAtEveryTurn(window);
+  FileMenuCommands& commands = run.program.FileMenu()->Commands();
+  DrawingDatabase& db = window.Session().Db;
+  bool reading = false;
+  const bool escaped = ImportActingDuringTheRead(window, commands, large, [&]() {
+    reading = commands.Reading();
+    QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  });
+  ASSERT_TRUE(escaped);
+  EXPECT_TRUE(reading);
+  EXPECT_FALSE(commands.Reading());
+  EXPECT_FALSE(window.Session().Backplot.ImportMode);
+  const std::int32_t lines = db.Store.Count - ElementStore::kEmptyCount;
+  EXPECT_GE(lines, 100);
+  EXPECT_LT(lines, kMoves);
+  EXPECT_NE(Prompt(window).rfind("Loaded File", 0), 0u) << Prompt(window);
+}
+
 // A shape another program hands over while a file is read waits for the read to end: it is read
 // after it, not into the middle of it.
 TEST(ProgramBehaviourTest, AShapeHandedOverDuringAReadWaitsForItsEnd) {

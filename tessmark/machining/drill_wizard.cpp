@@ -8,6 +8,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
+#include "tessmark/machining/profile_milling.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
@@ -189,13 +190,6 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
       if (value.empty()) value = "0";
     }
   }
-  // The records carry parameters as typed, but a reader of the toolpath file takes only a
-  // field's leading number: an expression ("10/2") goes in as its value.
-  const auto recorded = [&evaluate](const std::string& text) {
-    const std::string_view trimmed = platform::TrimSpaces(text);
-    return platform::ParseValPrefix(trimmed).length == trimmed.size() ? text
-                                                                      : ShortForm(evaluate(text));
-  };
   LinkAssembler link;
   if (inputs.Holes.empty()) return {};
   const std::string x1 = ShortForm(inputs.Holes.front().first);
@@ -207,7 +201,9 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
     WizardParameters& v = params[static_cast<std::size_t>(op)];
     WizardParameters typed = v;
     for (int k = WizardParam::kTool; k <= WizardParam::kPeck; ++k) {
-      typed[static_cast<std::size_t>(k)] = recorded(v[static_cast<std::size_t>(k)]);
+      // A reader of the toolpath file takes only a field's leading number: an expression
+      // ("10/2") goes in as its value.
+      typed[static_cast<std::size_t>(k)] = RecordedValue(v[static_cast<std::size_t>(k)], evaluate);
     }
     const auto at = [&typed](int k) -> const std::string& {
       return typed[static_cast<std::size_t>(k)];

@@ -113,12 +113,13 @@ double EvaluateText(const std::string& text) {
   return result.ok() ? result.value : 0.0;
 }
 
-std::string RecordedValue(const std::string& text) {
+std::string RecordedValue(const std::string& text,
+                          const std::function<double(const std::string&)>& evaluate) {
   const std::string_view trimmed = platform::TrimSpaces(text);
   if (!trimmed.empty() && platform::ParseValPrefix(trimmed).length == trimmed.size()) {
     return std::string(trimmed);
   }
-  return ShortForm(EvaluateText(text));
+  return ShortForm(evaluate(text));
 }
 
 ProfileFill FillProfileOperation(const ProfileFields& fields, const FrameInputs& frame,

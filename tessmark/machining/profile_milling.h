@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -113,10 +114,10 @@ struct ProfileFill {
 double EvaluateText(const std::string& text);
 
 // A typed value as a record that keeps texts as typed carries it: the text, without blanks round
-// it, when a reader,
-// which takes a field's leading number, takes it whole; else the short form of its value, so that
-// "5/2" and "2,5" are not read as 5 and 2.
-std::string RecordedValue(const std::string& text);
+// it, when a reader, which takes a field's leading number, takes it whole; else the short form of
+// its value by `evaluate`, so that "5/2" and "2,5" are not read as 5 and 2.
+std::string RecordedValue(const std::string& text,
+                          const std::function<double(const std::string&)>& evaluate = EvaluateText);
 
 // Fills the session's record and context from the fields, in the order of every Ok course, and
 // checks what the dialog refuses.

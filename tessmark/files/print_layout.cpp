@@ -72,11 +72,19 @@ double TitleLeft(double page_width, double title_width) {
   return std::max(kTitleLeftmost, (page_width - title_width) / 2);
 }
 
-PrintView PageView(const PrintView& window, int page_width, bool header,
+PrintView PageView(const PrintView& window, int page_width, int page_height, bool header,
                    const PrintOptions& options) {
-  double factor = window.Width > 0 ? static_cast<double>(page_width) / window.Width : 0;
-  if (factor == 0) factor = 1;
+  double factor = 0;
+  if (window.Width > 0) factor = static_cast<double>(page_width) / window.Width;
+  // A window taller than the page, for its width, would run off the page's foot.
+  if (window.Height > 0 && factor * window.Height > page_height) {
+    factor = static_cast<double>(page_height) / window.Height;
+  }
+  if (factor <= 0) factor = 1;
   PrintView page = window;
+  page.Width = window.Width > 0 ? static_cast<int>(std::lround(window.Width * factor)) : page_width;
+  page.Height =
+      window.Height > 0 ? static_cast<int>(std::lround(window.Height * factor)) : page_height;
   if (header) {
     page.OriginX += kHeaderShiftX;
     page.OriginY += kHeaderShiftY;
@@ -87,10 +95,6 @@ PrintView PageView(const PrintView& window, int page_width, bool header,
   page.Scale = window.Scale * factor;
   page.OriginX = page.OriginX * factor + std::fabs(options.OffsetX);
   page.OriginY = page.OriginY * factor + std::fabs(options.OffsetY);
-  page.Width = page_width;
-  page.Height = window.Width > 0 ? static_cast<int>(std::lround(static_cast<double>(page_width) *
-                                                                window.Height / window.Width))
-                                 : page_width;
   return page;
 }
 

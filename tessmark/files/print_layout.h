@@ -58,10 +58,12 @@ struct PrintView {
   int Height = 0;
 };
 
-// The view on the page: scale and origin times the page factor (page width over window width,
-// shrunk by 3 % and shifted 18 right and 9 down for a title), then times the fit modifier, plus
-// the offsets. The window's view is kept by the caller and put back as it was.
-PrintView PageView(const PrintView& window, int page_width, bool header,
+// The view on the page: scale and origin times the page factor (shrunk by 3 % and shifted 18 right
+// and 9 down for a title), then times the fit modifier, plus the offsets. The page factor maps the
+// window's width to the page's width, or its height to the page's height where the window is the
+// taller of the two, so that the whole window lands on the page. The window's view is kept by the
+// caller and put back as it was.
+PrintView PageView(const PrintView& window, int page_width, int page_height, bool header,
                    const PrintOptions& options);
 
 }  // namespace marvane::tessmark

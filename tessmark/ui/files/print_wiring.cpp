@@ -231,7 +231,7 @@ bool PrintWiring::PrintPage(QPrinter& printer, const PrintOptions& options, bool
     surface.Text(0, 0, " ", kBlackColour);
   }
 
-  const PrintView on_page = PageView(window_view, page_width, header, options);
+  const PrintView on_page = PageView(window_view, page_width, page.height(), header, options);
   view.CurrentView = kMainView;
   view.ViewScale[kMainView] = static_cast<float>(on_page.Scale);
   view.ViewOriginX[kMainView] = on_page.OriginX;

@@ -65,11 +65,11 @@ TEST(PrintLayout, CopiesPapersTitleAndPageView) {
   EXPECT_FALSE(read.PrintProgramNumber);
 
   const PrintView window{2.0, 100, 200, 800, 600};
-  const PrintView plain = PageView(window, 16000, false, defaults);
+  const PrintView plain = PageView(window, 16000, 12000, false, defaults);
   EXPECT_DOUBLE_EQ(plain.Scale, 40);
   EXPECT_DOUBLE_EQ(plain.OriginX, 2000);
   EXPECT_EQ(plain.Height, 12000);
-  const PrintView titled = PageView(window, 16000, true, read);
+  const PrintView titled = PageView(window, 16000, 12000, true, read);
   EXPECT_DOUBLE_EQ(titled.Scale, 2.0 * 20 * 0.97 * 2);
   EXPECT_DOUBLE_EQ(titled.OriginX, 118 * 20 * 0.97 * 2 + 30);
   EXPECT_DOUBLE_EQ(titled.OriginY, 209 * 20 * 0.97 * 2);
@@ -194,11 +194,11 @@ struct PrintProgram {
   void Print(const fs::path& pdf, bool header, const char* paper = "optPaper(1)",
              WindowAnswerer::Step after = nullptr) {
     WindowAnswerer answers;
-    answers.Then([header, paper](QWidget* window) {
+    answers.Then([header, paper, orientation = orientation](QWidget* window) {
       auto* list = window->findChild<QComboBox*>("lstPrinters");
       list->setCurrentIndex(list->findText(kPdfPrinterName));
       QMetaObject::invokeMethod(list, "activated", Q_ARG(int, list->currentIndex()));
-      window->findChild<QRadioButton*>("optOrientation(0)")->click();
+      window->findChild<QRadioButton*>(orientation)->click();
       window->findChild<QRadioButton*>(paper)->click();
       window->findChild<QCheckBox*>("chkPrintHeader")->setChecked(header);
       window->findChild<QPushButton*>("Command3D1")->click();
@@ -227,7 +227,19 @@ struct PrintProgram {
   DataFolder folder;
   RunningProgram run;
   std::string confirmation;
+  const char* orientation = "optOrientation(0)";
 };
+
+// The box around every segment of the page, in points from the printable area's top left corner.
+QRectF SegmentBounds(const PdfPage& page) {
+  QRectF box;
+  for (const auto& [a, b] : page.segments) {
+    box |= QRectF(a * page.content_scale, b * page.content_scale)
+               .normalized()
+               .adjusted(0, 0, 1e-9, 1e-9);
+  }
+  return box;
+}
 
 TEST(PrintWindow, APrintToPdfMapsTheWindowWidthToThePageAndPutsTheViewBack) {
   PrintProgram p("print-pdf");
@@ -276,6 +288,56 @@ TEST(PrintWindow, APrintToPdfMapsTheWindowWidthToThePageAndPutsTheViewBack) {
   const settings::RegistrySettings store(platform::UserSettingsStore(p.folder.Store()));
   EXPECT_EQ(store.Read("Printers", "PrinterInUse"), kPdfPrinterName);
   EXPECT_EQ(store.Read("Printers", "PrinterOrinetation"), "-1");
+}
+
+// Zoom Fit and print: the whole drawing is on the sheet, square, whichever way the paper lies and
+// whether or not the title line takes its room.
+TEST(PrintWindow, AFittedDrawingPrintsWholeAndSquareInBothOrientations) {
+  PrintProgram p("print-fitted");
+  frmMain& window = p.Window();
+  TessmarkSession& session = window.Session();
+  // A square part imported far from the origin.
+  const double x0 = 52000, y0 = 31000;
+  session.Db.AddLine(x0, y0, 0, x0 + 100, y0, 0);
+  session.Db.AddLine(x0 + 100, y0, 0, x0 + 100, y0 + 100, 0);
+  session.Db.AddLine(x0 + 100, y0 + 100, 0, x0, y0 + 100, 0);
+  session.Db.AddLine(x0, y0 + 100, 0, x0, y0, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.MenuAction("mnuWZoomFit")->trigger();
+  QApplication::processEvents();
+  struct Sheet {
+    const char* orientation;
+    QPageLayout::Orientation lies;
+    bool header;
+    double fills;  // the least share of the sheet's width or height the drawing takes
+  };
+  // The window is wider than tall: on a portrait sheet its width sets the size, and the square
+  // takes the share of the width it takes in the window; on a landscape sheet the window's height
+  // sets it.
+  for (const Sheet& sheet : {Sheet{"optOrientation(0)", QPageLayout::Portrait, false, 0.6},
+                             Sheet{"optOrientation(1)", QPageLayout::Landscape, false, 0.9},
+                             Sheet{"optOrientation(1)", QPageLayout::Landscape, true, 0.9}}) {
+    SCOPED_TRACE(std::string(sheet.orientation) + (sheet.header ? " with title" : ""));
+    p.orientation = sheet.orientation;
+    const fs::path pdf = p.folder.root / "fitted.pdf";
+    p.Print(pdf, sheet.header);
+    PdfPage page = ReadPdf(pdf);
+    // The title's underline comes first.
+    if (sheet.header && !page.segments.empty()) page.segments.erase(page.segments.begin());
+    ASSERT_EQ(page.segments.size(), 4u);
+    QPrinter a4(QPrinter::HighResolution);
+    a4.setPageSize(QPageSize(QPageSize::A4));
+    a4.setPageOrientation(sheet.lies);
+    const QRectF printable = a4.pageLayout().paintRect(QPageLayout::Point);
+    const QRectF drawn = SegmentBounds(page);
+    EXPECT_GE(drawn.left(), 0);
+    EXPECT_GE(drawn.top(), 0);
+    EXPECT_LE(drawn.right(), printable.width());
+    EXPECT_LE(drawn.bottom(), printable.height());
+    EXPECT_NEAR(drawn.width(), drawn.height(), 0.01 * drawn.width());
+    EXPECT_GT(std::max(drawn.width() / printable.width(), drawn.height() / printable.height()),
+              sheet.fills);
+  }
 }
 
 TEST(PrintWindow, APageThatCannotBeStartedSaysSoAndPutsTheViewBack) {

@@ -13,6 +13,11 @@
 
 namespace marvane::tessmark {
 
+// The hidden thumbnail view's picture, 1365 x 1005 twips at 15 twips to the pixel: the size of
+// every thumbnail saved, and of the places the file windows show them in.
+inline constexpr int kThumbnailWidth = 91;
+inline constexpr int kThumbnailHeight = 67;
+
 // The hidden thumbnail view's picture as a file.
 class ThumbnailPicture {
  public:

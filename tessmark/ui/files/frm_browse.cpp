@@ -11,6 +11,7 @@
 
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/files/thumbnails.h"
 #include "tessmark/ui/files/folder_picker.h"
 #include "tessmark/ui/frame/window_place.h"
 
@@ -20,9 +21,9 @@ namespace {
 
 using platform::ToQString;
 
-// Picture 1365 x 1005 twips, panel 1365 x 465 twips, in pixels.
-constexpr int kPictureWidth = 91;
-constexpr int kPictureHeight = 67;
+// Picture as large as a thumbnail, panel 1365 x 465 twips, in pixels.
+constexpr int kPictureWidth = kThumbnailWidth;
+constexpr int kPictureHeight = kThumbnailHeight;
 constexpr int kPanelHeight = 31;
 constexpr int kColumnStep = kPictureWidth + 7;  // + 100 twips
 constexpr int kRowStep = kPictureHeight + 33;   // + 500 twips

@@ -18,6 +18,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/files/thumbnail_browser.h"
+#include "tessmark/files/thumbnails.h"
 #include "tessmark/ui/files/folder_picker.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/window_place.h"
@@ -45,8 +46,8 @@ std::string Proposal(const std::string& path) {
 
 }  // namespace
 
-frmFiles::frmFiles(FileWindowHooks& services, JobWindowMode mode,
-                   const std::string& drawing_path, bool change_directory, QWidget* parent)
+frmFiles::frmFiles(FileWindowHooks& services, JobWindowMode mode, const std::string& drawing_path,
+                   bool change_directory, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(services),
       mode_(mode),
@@ -77,7 +78,7 @@ frmFiles::frmFiles(FileWindowHooks& services, JobWindowMode mode,
   txtFilename_->installEventFilter(this);
   picBMP_ = new QLabel(this);
   picBMP_->setObjectName("picBMP");
-  picBMP_->setFixedSize(91, 67);
+  picBMP_->setFixedSize(kThumbnailWidth, kThumbnailHeight);
   picBMP_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   picBMP_->setAlignment(Qt::AlignCenter);
   cmdOk_ = new QPushButton(ToQString(Text(660, "Ok")), this);

@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/files/thumbnails.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
 
-// The picture panel's size: the thumbnail view of 1365 x 1005 twips.
-constexpr int kPictureWidth = 91;
-constexpr int kPictureHeight = 67;
+constexpr int kPictureWidth = kThumbnailWidth;
+constexpr int kPictureHeight = kThumbnailHeight;
 
 QLabel* MakePicture(QWidget* parent) {
   auto* picture = new QLabel(parent);

@@ -22,6 +22,7 @@
 #include "tessmark/commands/command_state.h"
 #include "tessmark/commands/menu_state.h"
 #include "tessmark/files/drawing_loader.h"
+#include "tessmark/files/thumbnails.h"
 #include "tessmark/shell/main_window_layout.h"
 #include "tessmark/shell/tessmark_session.h"
 #include "tessmark/ui/frame/drawing_view.h"
@@ -194,7 +195,7 @@ class frmMain : public QMainWindow {
   QWidget* central_ = nullptr;
   DrawingView* draw_window_ = nullptr;
   ImageSurface preview_surface_{320, 240};
-  ImageSurface thumbnail_surface_{160, 120};
+  ImageSurface thumbnail_surface_{kThumbnailWidth, kThumbnailHeight};
   QFrame* button_bar_ = nullptr;
   QFrame* pnl_tool_ = nullptr;
   QFrame* icon_panel_ = nullptr;

@@ -3,7 +3,6 @@
 // Qt headers may follow.
 #include "tessmark/ui/files/file_windows_wiring.h"
 
-#include <QFile>
 #include <algorithm>
 
 #include "common/settings/main_ini.h"
@@ -11,6 +10,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/ui/files/frm_browse.h"
+#include "tessmark/ui/files/image_thumbnail_picture.h"
 #include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
@@ -72,9 +72,10 @@ QImage FileWindowsWiring::DrawLarge(const std::string& drawing, QSize size) {
   surface.Resize(size.width(), size.height());
   services_.MakeThumbnail(drawing, picture);
   surface.Resize(kept.width(), kept.height());
-  const QString path = platform::ToQString(platform::ResolvePath(picture).string());
-  QImage image(path);
-  QFile::remove(path);
+  const std::filesystem::path path = platform::ResolvePath(picture);
+  QImage image = ReadThumbnail(path);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
   return image;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/ui/files/folder_picker.h"
+#include "tessmark/ui/files/image_thumbnail_picture.h"
 #include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {
@@ -182,7 +183,7 @@ QImage frmBrowse::ThumbnailOf(const std::string& file) {
     services_.MakeThumbnail((folder / file).string(), std::string());
     found = find();
   }
-  return found ? QImage(ToQString(found->string())) : QImage();
+  return found ? ReadThumbnail(*found) : QImage();
 }
 
 void frmBrowse::ShowFiles() {
@@ -210,7 +211,8 @@ void frmBrowse::ShowFiles() {
     tile.panel->setAutoFillBackground(true);
     tile.panel->setText(ToQString(BrowseCaption(page[k])));
     const QImage picture = ThumbnailOf(page[k]);
-    if (!picture.isNull()) tile.picture->setIcon(QIcon(QPixmap::fromImage(picture)));
+    tile.picture->setIcon(QIcon(picture.isNull() ? NoThumbnailPicture(tile.picture->iconSize())
+                                                 : QPixmap::fromImage(picture)));
     const int index = static_cast<int>(k);
     auto* panel = static_cast<PanelLabel*>(tile.panel);
     panel->OnClick = [this, index]() { Choose(index); };

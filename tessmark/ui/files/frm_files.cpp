@@ -20,6 +20,7 @@
 #include "tessmark/files/thumbnail_browser.h"
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/ui/files/folder_picker.h"
+#include "tessmark/ui/files/image_thumbnail_picture.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/window_place.h"
 
@@ -223,7 +224,7 @@ void frmFiles::ShowThumbnail(const std::string& name, bool make) {
   const std::filesystem::path geometry = Native(services_.Folders.GeometryFolder);
   const std::string thumbnail = JobThumbnailName(name);
   auto found = platform::FindIgnoringCase(geometry / thumbnail);
-  QImage picture = found ? QImage(ToQString(found->string())) : QImage();
+  QImage picture = found ? ReadThumbnail(*found) : QImage();
   if (picture.isNull() && make && services_.MakeThumbnail) {
     lstFiles_->setEnabled(false);
     picBMP_->clear();
@@ -233,7 +234,7 @@ void frmFiles::ShowThumbnail(const std::string& name, bool make) {
     QApplication::restoreOverrideCursor();
     lstFiles_->setEnabled(true);
     found = platform::FindIgnoringCase(geometry / thumbnail);
-    if (found) picture = QImage(ToQString(found->string()));
+    if (found) picture = ReadThumbnail(*found);
   }
   if (picture.isNull()) {
     picBMP_->clear();

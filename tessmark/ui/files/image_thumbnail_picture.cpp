@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageWriter>
+#include <QPainter>
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "tessmark/files/thumbnail_bitmap_check.h"
 
 namespace marvane::tessmark {
 
@@ -25,6 +27,33 @@ std::optional<std::string> ImageThumbnailPicture::SaveBitmap(const std::filesyst
     return "Cannot save the thumbnail " + *failed;
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The largest file taken for a thumbnail; the large preview's picture is well below it.
+constexpr std::size_t kLargestThumbnail = std::size_t{16} << 20;
+
+}  // namespace
+
+QImage ReadThumbnail(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
+  std::string bytes;
+  if (platform::ReadWholeFile(path, bytes, kLargestThumbnail) || !HoldsWholeBitmap(bytes))
+    return {};
+  return QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP");
+}
+
+QPixmap NoThumbnailPicture(QSize size) {
+  QPixmap picture(size);
+  picture.fill(QColor(64, 64, 64));
+  QPainter painter(&picture);
+  painter.setPen(QColor(160, 160, 160));
+  painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
+  painter.drawLine(0, 0, picture.width() - 1, picture.height() - 1);
+  painter.drawLine(0, picture.height() - 1, picture.width() - 1, 0);
+  return picture;
 }
 
 }  // namespace marvane::tessmark

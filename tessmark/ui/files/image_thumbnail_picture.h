@@ -1,6 +1,10 @@
 #pragma once
-// The hidden thumbnail view's picture held as an image, saved as a Windows bitmap.
+// The hidden thumbnail view's picture held as an image, saved as a Windows bitmap; thumbnail files
+// read back for the file windows, and the picture they show where there is none to show.
 
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,5 +23,13 @@ class ImageThumbnailPicture : public ThumbnailPicture {
  private:
   ImageSurface& surface_;
 };
+
+// The thumbnail file as a picture; a null image for a file that is missing, a folder, too large to
+// be a thumbnail, or not a whole bitmap (a file cut short shows no rows of whatever memory lay
+// under its missing ones).
+QImage ReadThumbnail(const std::filesystem::path& path);
+
+// The picture shown for a file without a thumbnail that can be shown: a crossed grey frame.
+QPixmap NoThumbnailPicture(QSize size);
 
 }  // namespace marvane::tessmark

@@ -1,10 +1,10 @@
 #include "tessmark/ui/files/picture_file_dialog.h"
 
-#include <QHideEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +14,7 @@
 
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/ui/files/image_thumbnail_picture.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/window_place.h"
 
@@ -25,18 +26,6 @@ using platform::ToQString;
 
 constexpr QSize kThumbnailSize(103, 77);  // 1545 x 1155 twips
 constexpr int kPanelWidth = 117;          // 1755 twips
-
-// The picture of a file without a thumbnail: a crossed grey frame.
-QIcon NonePicture() {
-  QPixmap picture(kThumbnailSize);
-  picture.fill(QColor(64, 64, 64));
-  QPainter painter(&picture);
-  painter.setPen(QColor(160, 160, 160));
-  painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
-  painter.drawLine(0, 0, picture.width() - 1, picture.height() - 1);
-  painter.drawLine(0, picture.height() - 1, picture.width() - 1, 0);
-  return QIcon(picture);
-}
 
 std::optional<std::filesystem::path> FindFile(const std::string& path) {
   return platform::FindIgnoringCase(platform::ToNativePath(path));
@@ -126,7 +115,7 @@ frmDialog::~frmDialog() {
 }
 
 void frmDialog::ShowNone() {
-  picBMP_->setIcon(NonePicture());
+  picBMP_->setIcon(QIcon(NoThumbnailPicture(kThumbnailSize)));
   shows_thumbnail_ = false;
 }
 
@@ -150,7 +139,7 @@ void frmDialog::FileChange(const QString& path) {
     thumbnail = FindFile(*selection_.Thumbnail);
     if (!thumbnail) return;
   }
-  const QImage picture(ToQString(thumbnail->string()));
+  const QImage picture = ReadThumbnail(*thumbnail);
   if (picture.isNull()) return;
   picBMP_->setIcon(QIcon(QPixmap::fromImage(picture)));
   shows_thumbnail_ = true;

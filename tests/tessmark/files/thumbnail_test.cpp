@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
+#include "tessmark/files/thumbnail_bitmap_check.h"
 #include "tessmark/files/thumbnail_names.h"
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/render/recording_surface.h"
@@ -206,6 +210,61 @@ TEST_F(ThumbnailTest, AnUnreadableDrawingGivesAnEmptyThumbnail) {
   EXPECT_EQ(picture.saved[0], temp / "x.tmb");
   EXPECT_EQ(picture.lines, 0u);
   EXPECT_EQ(side.db.Store.Count, 10);
+}
+
+// A bitmap of `width` x `height` pixels at `bits` per pixel, with the 40-byte header.
+std::string Bitmap(std::int32_t width, std::int32_t height, std::uint16_t bits) {
+  const std::uint32_t row = (static_cast<std::uint32_t>(width) * bits + 31) / 32 * 4;
+  const std::uint32_t pixels = row * static_cast<std::uint32_t>(std::abs(height));
+  std::string out;
+  const auto put = [&out](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  out += "BM";
+  put(54 + pixels, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);
+  put(bits, 2);
+  put(0, 4);
+  put(pixels, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 8);
+  out += std::string(pixels, '\x40');
+  return out;
+}
+
+TEST(ThumbnailBitmapCheck, OnlyAWholeBitmapIsShown) {
+  const std::string whole = Bitmap(91, 67, 24);
+  std::string huge = whole;
+  huge[22] = '\x7F';  // 67 + 127 * 256 rows
+  std::string no_pixels_at = whole;
+  no_pixels_at[10] = '\x10';
+  std::string zero_width = Bitmap(91, 67, 24);
+  zero_width[18] = 0;
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool whole;
+  } cases[] = {
+      {"a thumbnail as saved", whole, true},
+      {"a top-down bitmap", Bitmap(91, -67, 24), true},
+      {"a 32-bit bitmap", Bitmap(160, 120, 32), true},
+      {"a 1-bit bitmap with its odd row length", Bitmap(13, 5, 1), true},
+      {"cut short by one byte", whole.substr(0, whole.size() - 1), false},
+      {"cut short in the rows", whole.substr(0, 200), false},
+      {"cut short in the header", whole.substr(0, 30), false},
+      {"an empty file", "", false},
+      {"a text", "picture of d00", false},
+      {"a header promising more rows than the file holds", huge, false},
+      {"pixels said to start inside the header", no_pixels_at, false},
+      {"no width", zero_width, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoldsWholeBitmap(c.bytes), c.whole) << c.what;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
@@ -130,6 +131,72 @@ TEST_F(FileWindows, BrowsePagesThroughThirtyDrawingsDropsOrphansAndOpensTheDoubl
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_GT(Session().Db.Store.Count, count);
   EXPECT_NE(run.Window().windowTitle().toStdString().find("d07"), std::string::npos);
+}
+
+// Thumbnails hand-edited, cut short or left by other programs: the browser shows its placeholder
+// for each that is not a whole bitmap, leaves the file as it is, and opens the drawing whole.
+TEST_F(FileWindows, BrowseShowsAPlaceholderForThumbnailsThatAreNotWholeBitmaps) {
+  ASSERT_TRUE(run.opened);
+  QImage saved(91, 67, QImage::Format_RGB888);
+  saved.fill(Qt::black);
+  for (int x = 0; x < saved.width(); ++x) saved.setPixelColor(x, 10, Qt::white);
+  QByteArray bitmap;
+  QBuffer buffer(&bitmap);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(saved.save(&buffer, "BMP"));
+  const std::string whole = bitmap.toStdString();
+  const struct {
+    const char* name;
+    std::optional<std::string> thumbnail;  // none: the browser makes it
+    bool placeholder;
+  } cases[] = {
+      {"d00", std::string(), true},
+      {"d01", std::string("picture of d01"), true},
+      {"d02", whole.substr(0, 200), true},
+      {"d03", whole.substr(0, 30), true},
+      {"d04", whole, false},
+      {"d05", std::nullopt, false},
+  };
+  fs::create_directories(folder.Geometry() / "tmb");
+  for (const auto& c : cases) {
+    fs::copy_file(kDrawing, folder.Geometry() / (std::string(c.name) + ".geo"));
+    std::string upper = c.name;
+    for (char& letter : upper) letter = static_cast<char>(std::toupper(letter));
+    if (c.thumbnail) WriteWhole(folder.Geometry() / "tmb" / (upper + ".TMB"), *c.thumbnail);
+  }
+  Session().Ini->Write("Options", "BrowseSorted", "1");
+  const std::int32_t count = Session().Db.Store.Count;
+
+  answers.Then([&](QWidget* window) {
+    auto* browser = dynamic_cast<frmBrowse*>(window);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->ShownCount(), 6);
+    for (int k = 0; k < 6; ++k) {
+      const auto& c = cases[k];
+      ASSERT_EQ(browser->PanelFile(k), std::string(c.name) + ".geo");
+      QToolButton* picture = browser->Picture(k);
+      ASSERT_FALSE(picture->icon().isNull()) << c.name;
+      const QImage shown = picture->icon().pixmap(picture->iconSize()).toImage();
+      // The placeholder is grey inside its crossed frame; a thumbnail is black there.
+      EXPECT_EQ(shown.pixelColor(3, shown.height() * 2 / 3) == QColor(64, 64, 64), c.placeholder)
+          << c.name;
+    }
+    testing::DoubleClick(browser->Panel(2), Qt::LeftButton);
+  });
+  Choose("mnuFBrowse");
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  for (const auto& c : cases) {
+    std::string upper = c.name;
+    for (char& letter : upper) letter = static_cast<char>(std::toupper(letter));
+    if (c.thumbnail) {
+      EXPECT_EQ(ReadWhole(folder.Geometry() / "tmb" / (upper + ".TMB")), *c.thumbnail);
+    }
+  }
+  // The drawing of the cut thumbnail, all seven elements of it.
+  EXPECT_EQ(Session().Db.Store.Count - count, 7);
+  EXPECT_NE(run.Window().windowTitle().toStdString().find("d02"), std::string::npos);
 }
 
 TEST_F(FileWindows, BrowseDeleteMovesTheDrawingToTheTrashAndCancelOpensNothing) {

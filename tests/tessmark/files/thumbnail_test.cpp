@@ -217,7 +217,7 @@ std::string Bitmap(std::int32_t width, std::int32_t height, std::uint16_t bits) 
   const std::uint32_t row = (static_cast<std::uint32_t>(width) * bits + 31) / 32 * 4;
   const std::uint32_t pixels = row * static_cast<std::uint32_t>(std::abs(height));
   std::string out;
-  const auto put = [&out](std::uint32_t value, int size) {
+  const auto put = [&out](std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
   };
   out += "BM";

@@ -437,13 +437,26 @@ class CellWalker {
   // Whether more than one cut leaves the stop, counting the one arrived by.
   bool Crowded(CutEnd at) const { return stops_[at.loop][at.edge] > 1; }
 
+  // Whether two ways leaving a stop part by less than the tolerance over the nearer of the places
+  // they lie towards. A cut ending a hair off level leaves its stop at such an angle to an arc's
+  // tangent there, while the arc bends away from its tangent by far more over the cut's length: the
+  // tangents alone may then put the two in the wrong order, and where each lies tells them apart.
+  static bool TooNearToPart(double angle, Point2D aLies, Point2D bLies) {
+    const double reach = std::min(VectorLength(aLies), VectorLength(bLies));
+    return angle * reach <= 2.0 * Tolerances().Coincidence();
+  }
+
   // The clockwise turn from the way in to the way out. Where several cuts leave the stop, a way out
-  // too near the way in for the angles to part is told from it by where each lies: just clockwise
-  // of it, or a whole turn.
+  // too near the way in to part from it is told from it by where each lies: just clockwise of it,
+  // or a whole turn.
   static double Turn(Point2D reversedIn, Point2D inLies, Point2D out, Point2D outLies,
                      bool crowded) {
+    constexpr double kWhole = 2.0 * std::numbers::pi;
     const double turn = ClockwiseFrom(reversedIn, out);
-    if (!crowded || turn != 2.0 * std::numbers::pi) return turn;
+    if (!crowded ||
+        (turn != kWhole && !TooNearToPart(std::min(turn, kWhole - turn), inLies, outLies))) {
+      return turn;
+    }
     const double side = VectorCross(inLies, outLies);
     if (side < 0.0) return 0.0;
     if (side > 0.0) return 2.0 * std::numbers::pi;
@@ -452,8 +465,8 @@ class CellWalker {
 
   // The way on from a stop: a half of a cut leaving there, or (when allowed) the boundary.
   // Answers the half, or the cut count for the boundary. The way in lies towards inLies. Where
-  // several cuts leave the stop, two ways out whose angles do not part are told apart by where they
-  // lie: the one lying anticlockwise of the other turns less.
+  // several cuts leave the stop, two ways out too near to part are told apart by where they lie:
+  // the one lying anticlockwise of the other turns less.
   std::optional<std::size_t> Choose(CutEnd at, Point2D reversedIn, Point2D inLies,
                                     std::size_t arrivedBy, bool boundaryToo) const {
     const std::size_t boundary = walked_.size();
@@ -464,7 +477,10 @@ class CellWalker {
     const auto consider = [&](std::size_t way, Point2D out, Point2D lies) {
       const double turn = Turn(reversedIn, inLies, out, lies, crowded);
       const bool better =
-          best && crowded && turn == bestTurn ? VectorCross(bestLies, lies) > 0.0 : turn < bestTurn;
+          best && crowded &&
+                  (turn == bestTurn || TooNearToPart(std::abs(turn - bestTurn), bestLies, lies))
+              ? VectorCross(bestLies, lies) > 0.0
+              : turn < bestTurn;
       if (!best || better) {
         best = way;
         bestTurn = turn;

@@ -786,6 +786,54 @@ TEST(ParallelPasses, CutsAHairApartOnATallCellKeepToTheStep) {
   }
 }
 
+// The tool-centre wall of a circle of radius 100 drawn as many tiny arcs: a row of hollows of
+// radius 3, centred on the circle a spacing apart, across the top of a block. Near the top of the
+// circle the hollows' lowest points lie a tolerance or two apart in height, so cuts end at the
+// next hollow's bottom a hair off level and leave at an angle of a thousandth or so to the arc
+// arriving there, which bends away by far more over the cut. The cells are still made, tile the
+// block, and both strategies clear it, with the hollows along the top and (turned) the bottom.
+TEST(ParallelPasses, RowOfShallowHollowsAHairOffLevelIsCleared) {
+  TolerancesScope scope(1e-5);
+  constexpr double kCircle = 100.0;
+  constexpr double kHollow = 3.0;
+  constexpr int kHalfRow = 30;
+  // Spacings of 5,000, 6,109 and 7,816 hollows round the circle.
+  for (const double spacing : {0.12566, 0.10285, 0.080389}) {
+    SCOPED_TRACE(::testing::Message() << "spacing " << spacing);
+    const double turn = spacing / kCircle;
+    const auto centre = [&](int k) {
+      const double angle = std::numbers::pi / 2 + k * turn;
+      return Point2D{kCircle * std::cos(angle), kCircle * std::sin(angle)};
+    };
+    // Where the hollows round centres k and k + 1 meet, on the inner side.
+    const auto meeting = [&](int k) {
+      const Point2D a = centre(k);
+      const Point2D b = centre(k + 1);
+      const Point2D middle{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+      const double half = 0.5 * PointDistance(a, b);
+      const double depth = std::sqrt(kHollow * kHollow - half * half);
+      const double length = std::hypot(middle.x, middle.y);
+      return Point2D{middle.x * (1.0 - depth / length), middle.y * (1.0 - depth / length)};
+    };
+    const double chord = PointDistance(meeting(-kHalfRow - 1), meeting(-kHalfRow));
+    const double bulge = -std::tan(0.5 * std::asin(0.5 * chord / kHollow));
+    const auto make = [&] {
+      const double bottom = 0.0;
+      std::vector<testing::BulgeVertex> vertices{{{meeting(kHalfRow).x, bottom}, 0.0},
+                                                 {{meeting(-kHalfRow - 1).x, bottom}, 0.0}};
+      for (int k = -kHalfRow - 1; k < kHalfRow; ++k) vertices.push_back({meeting(k), bulge});
+      vertices.push_back({meeting(kHalfRow), 0.0});
+      return RegionOf({testing::LoopFromBulges(vertices, true)});
+    };
+    std::mt19937 rng(65);
+    for (const double angle : {0.0, std::numbers::pi}) {
+      SCOPED_TRACE(::testing::Message() << "angle " << angle);
+      // The slivers under the tolerance between the hollows' cuts go into no cell.
+      ExpectCellsAndCover(make, angle, 1e-3, {1.0}, rng);
+    }
+  }
+}
+
 // A column of holes a hair out of line, cleared across it: beside the bottom hole the top cut of
 // its cell passes a little more than half a step from where a pass ends on the hole's wall, which
 // leaves a short corner of wall that samples spread over the whole stretch skip. Every point of a

@@ -3,6 +3,7 @@
 #include "hollowmill/kernel/loop_nesting.h"
 
 #include <cmath>
+#include <vector>
 
 #include "hollowmill/kernel/crossing_record_blocks.h"
 #include "hollowmill/kernel/loop_chaining.h"
@@ -24,6 +25,16 @@ void DropRecord(List<NestRecord>& records, ListNode<NestRecord>* node) {
   records.Erase(node);
 }
 
+// Takes the record's loop out of the loops the records were made from: through its node where
+// the record keeps one, as a search from the front would find the loop listed once.
+void TakeOutOfLoops(List<Loop>& loops, const NestRecord& record) {
+  if (record.listed != nullptr && record.listed->data == record.loop) {
+    loops.Erase(record.listed);
+  } else {
+    ListRemoveData(loops, record.loop);
+  }
+}
+
 }  // namespace
 
 void NestRecordFree(NestRecord* record) {
@@ -40,7 +51,8 @@ bool NestOrder(const NestRecord* a, const NestRecord* b) {
 void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
                       const std::vector<double>* areas) {
   std::size_t order = 0;
-  for (Loop* loop : loops) {
+  for (ListNode<Loop>* node = loops.first(); node != nullptr; node = node->next) {
+    Loop* loop = node->data;
     const double known = areas != nullptr && order < areas->size() ? (*areas)[order] : std::nan("");
     ++order;
     if (!LoopUpdateClosed(loop)) continue;
@@ -49,6 +61,7 @@ void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
     NestRecord* record = RecordBlocks<NestRecord>::New();
     if (record == nullptr) continue;
     record->loop = loop;
+    record->listed = node;
     record->x = LoopRightmostPosition(loop, record->position);
     // One area answers both the orientation and the order.
     record->area = std::isnan(known) ? LoopAreaCarried(loop) : known;
@@ -120,39 +133,57 @@ bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop) {
   return true;
 }
 
+namespace {
+
+// A loop inside no remaining loop stays so while loops leave, so the answer, once found, is kept.
+void MarkDirect(const List<NestRecord>& records, NestRecord& record) {
+  if (!record.top_level) record.top_level = !InsideAnother(records, record);
+  record.direct = record.top_level;
+}
+
+}  // namespace
+
 void NestMarkDirect(List<NestRecord>& records) {
-  for (NestRecord* record : records) {
-    if (!record->top_level) record->top_level = !InsideAnother(records, *record);
-    record->direct = record->top_level;
-  }
+  for (NestRecord* record : records) MarkDirect(records, *record);
 }
 
 bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
                  List<Loop>& region) {
   if (!ccw) LoopOrient(outer, true);
   ListAppend(region, outer);
-  NestMarkDirect(records);
+  // Only loops starting within the outer boundary's reach can be its islands, and only theirs is
+  // it asked whether they are direct: among many loops side by side, asking it of every remaining
+  // loop at every step would cost the square of their number. All are asked before any leaves,
+  // as the answers are those of the loops remaining when the step begins.
+  struct Candidate {
+    ListNode<NestRecord>* node;
+    Point2D start;
+  };
+  std::vector<Candidate> candidates;
+  for (ListNode<NestRecord>* node = records.first(); node != nullptr; node = node->next) {
+    Point2D start;
+    if (node->data->x >= outer->box.xmin && LoopStartPoint(node->data->loop, start) &&
+        !FarOutsideBox(outer, start)) {
+      candidates.push_back({node, start});
+    }
+  }
+  for (const Candidate& candidate : candidates) MarkDirect(records, *candidate.node->data);
   // A counter-clockwise record's area is the loop's own, so it answers the orientation; a loop
   // just turned round has its orientation worked out afresh.
   LoopPointClassifier inOuter = ccw ? LoopPointClassifier(outer, true) : LoopPointClassifier(outer);
   inOuter.ExpectAtMost(records.count());
-  for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
-    ListNode<NestRecord>* next = node->next;
-    NestRecord* record = node->data;
-    Point2D start;
-    if (record->x >= outer->box.xmin && record->direct && LoopStartPoint(record->loop, start) &&
-        !FarOutsideBox(outer, start)) {
-      int side = inOuter.Classify(start);
-      if (side == kPointOnBoundary) side = SideBeyondStart(record->loop, outer);
-      if (side == kPointInside || side == kPointOnBoundary) {
-        Loop* island = record->loop;
-        LoopOrient(island, false);
-        ListAppend(region, island);
-        ListRemoveData(loops, island);
-        DropRecord(records, node);
-      }
+  for (const Candidate& candidate : candidates) {
+    NestRecord* record = candidate.node->data;
+    if (!record->direct) continue;
+    int side = inOuter.Classify(candidate.start);
+    if (side == kPointOnBoundary) side = SideBeyondStart(record->loop, outer);
+    if (side == kPointInside || side == kPointOnBoundary) {
+      Loop* island = record->loop;
+      LoopOrient(island, false);
+      ListAppend(region, island);
+      TakeOutOfLoops(loops, *record);
+      DropRecord(records, candidate.node);
     }
-    node = next;
   }
   return true;
 }
@@ -176,7 +207,7 @@ bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<Nes
       if (side == kPointOnBoundary) side = SideBeyondStart(record->loop, outer);
       if (side == kPointInside || side == kPointOnBoundary) {
         ListAppend(region, record->loop);
-        ListRemoveData(loops, record->loop);
+        TakeOutOfLoops(loops, *record);
         DropRecord(records, node);
       }
     }
@@ -190,8 +221,8 @@ void NestTakeOne(List<Loop>& loops, List<NestRecord>& records, List<Region>& out
   if (first == nullptr) return;
   Loop* outer = first->data->loop;
   const bool ccw = first->data->ccw;
+  TakeOutOfLoops(loops, *first->data);
   DropRecord(records, first);
-  ListRemoveData(loops, outer);
   OwnedLoops members;
   const bool made = mode == NestMode::kByContainment
                         ? NestIslands(outer, ccw, loops, records, members)

@@ -28,6 +28,9 @@ struct NestRecord {
   // The signed area when the record was made; the order reads it many times.
   double area = 0.0;
   Loop* loop = nullptr;
+  // The loop's node in the list the record was made from, through which nesting takes the loop
+  // out of that list without searching it; null where the record was made otherwise.
+  ListNode<Loop>* listed = nullptr;
   // Whether the loop lies inside each other recorded loop, as far as asked: read at its start
   // point, or beyond it where the start lies on the other loop. The remaining loops do not change
   // while nesting runs, so each answer holds for the whole run. Loops whose boxes keep the start
@@ -68,7 +71,7 @@ using OwnedNestRecords = OwnedList<NestRecord, NestRecordRelease>;
 bool NestOrder(const NestRecord* a, const NestRecord* b);
 
 // Takes the first record's loop as the next outer boundary, gathers its islands and appends the
-// region.
+// region. `loops` is the list the records were made from, as their `listed` nodes tell.
 void NestTakeOne(List<Loop>& loops, List<NestRecord>& records, List<Region>& out, NestMode mode);
 // The islands of the outer boundary, each taken out of the loops and records; the returned list
 // starts with the outer boundary. ccw is the orientation the boundary's record gives
@@ -81,9 +84,10 @@ bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<Nes
 // other loop the points beyond it, show.
 bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop);
 // Sets every record's `direct` to LoopIsTopLevel(records, record->loop), the same answers, from
-// the answers the records keep: a nesting step asks it of every remaining loop, so with many loops
-// side by side asking afresh would cost the square of their number at every step. The records
-// must have left the list only since the answers were kept (as NestTakeOne drops them).
+// the answers the records keep: with many loops side by side asking afresh would cost the square
+// of their number at every step. The records must have left the list only since the answers were
+// kept (as NestTakeOne drops them). A nesting step sets it on the records of the loops that start
+// within reach of its outer boundary, the only ones it reads.
 void NestMarkDirect(List<NestRecord>& records);
 
 }  // namespace marvane::hollowmill

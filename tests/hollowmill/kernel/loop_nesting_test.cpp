@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
@@ -112,6 +114,102 @@ TEST_F(LoopNestingTest, OrientingAndNestingInOneGoIsOrientingEachLoopThenNesting
     other = other->next;
   }
   ExpectSameLoops(plain, together);
+}
+
+// Nesting by containment the plain way: every remaining loop asked afresh whether it lies inside
+// another, every loop taken out of the list by searching it. Starts are taken to lie off every
+// other loop, as they do on the boxes of the test below.
+void NestByAllPairs(List<Loop>& loops, List<Region>& out) {
+  OwnedNestRecords records;
+  LoopsNestRecords(loops, records);
+  while (!records.empty()) {
+    Loop* outer = records.first()->data->loop;
+    if (!records.first()->data->ccw) LoopOrient(outer, true);
+    NestRecordFree(records.first()->data);
+    records.Erase(records.first());
+    ListRemoveData(loops, outer);
+    std::vector<bool> direct;
+    for (const NestRecord* record : records)
+      direct.push_back(LoopIsTopLevel(records, record->loop));
+    OwnedLoops members;
+    ListAppend(members, outer);
+    std::size_t index = 0;
+    for (ListNode<NestRecord>* node = records.first(); node != nullptr; ++index) {
+      ListNode<NestRecord>* next = node->next;
+      Loop* loop = node->data->loop;
+      Point2D start;
+      if (node->data->x >= outer->box.xmin && direct[index] && LoopStartPoint(loop, start) &&
+          LoopClassifyPoint(outer, start) == kPointInside) {
+        LoopOrient(loop, false);
+        ListAppend(members, loop);
+        ListRemoveData(loops, loop);
+        NestRecordFree(node->data);
+        records.Erase(node);
+      }
+      node = next;
+    }
+    ListAppend(out, RegionNew(members.Disown()));
+  }
+}
+
+TEST_F(LoopNestingTest, TakingLoopsOutThroughTheirRecordsNestsAsSearchingTheListDoes) {
+  // Nesting takes each placed loop out of the list through the node its record keeps, and asks
+  // only the loops starting near an outer boundary whether they are direct; the regions and the
+  // loops left must be those of asking every loop and searching the list for it. Random boxes,
+  // either way round, overlapping, nested and beside one another, with open loops among them, so
+  // that loops leave from the front, the middle and the back of the list in no set order.
+  for (const NestMode mode : {NestMode::kByContainment, NestMode::kByOrientation}) {
+    for (const unsigned seed : {1u, 7u, 42u}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " seed " << seed);
+      std::mt19937 random(seed);
+      std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+      OwnedLoops fast;
+      OwnedLoops searched;
+      // Beside the random ones, boxes nested three deep: the innermost must wait for a region of
+      // its own though the box round it leaves in the same step.
+      for (const double inset : {0.0, 10.0, 20.0}) {
+        for (OwnedLoops* list : {&fast, &searched}) {
+          LoopPtr loop = RectangleLoop(200 + inset, inset, 260 - inset, 60 - inset);
+          ASSERT_NE(ListAppend(*list, loop.get()), nullptr);
+          loop.release();
+        }
+      }
+      for (int i = 0; i < 40; ++i) {
+        const double x0 = coordinate(random);
+        const double y0 = coordinate(random);
+        const double x1 = x0 + 1.0 + coordinate(random) / 3.0;
+        const double y1 = y0 + 1.0 + coordinate(random) / 3.0;
+        const int kind = static_cast<int>(random() % 5);
+        for (OwnedLoops* list : {&fast, &searched}) {
+          LoopPtr loop = kind == 0   ? PolygonLoop({{x0, y0}, {x1, y0}, {x1, y1}}, false)
+                         : kind == 1 ? RectangleLoopCw(x0, y0, x1, y1)
+                                     : RectangleLoop(x0, y0, x1, y1);
+          ASSERT_NE(ListAppend(*list, loop.get()), nullptr);
+          loop.release();
+        }
+      }
+      OwnedRegions fromFast;
+      LoopsNestMode(fast, fromFast, mode);
+      OwnedRegions fromSearched;
+      if (mode == NestMode::kByContainment) {
+        NestByAllPairs(searched, fromSearched);
+      } else {
+        OwnedNestRecords records;
+        LoopsNestRecords(searched, records);
+        for (NestRecord* record : records) record->listed = nullptr;
+        while (!records.empty()) NestTakeOne(searched, records, fromSearched, mode);
+      }
+      EXPECT_GE(fromFast.count(), 3);
+      ASSERT_EQ(fromFast.count(), fromSearched.count());
+      const ListNode<Region>* other = fromSearched.first();
+      for (const Region* region : fromFast) {
+        ExpectSameLoops(region->loops, other->data->loops);
+        other = other->next;
+      }
+      EXPECT_GT(fast.count(), 0);
+      ExpectSameLoops(fast, searched);
+    }
+  }
 }
 
 TEST_F(LoopNestingTest, DirectMarksKeptFromStepToStepAreTheLoopsBeingTopLevel) {

@@ -70,7 +70,8 @@ struct DirectoryEntry {
   std::int32_t Matrix = 0;
 };
 
-// Where a copy of an entry waits for a matrix whose data comes later in the file.
+// A copy of an entry that names a matrix defined further on in the file: it is placed at the end
+// of the read.
 struct WaitingEntry {
   int Type = 0;
   std::int32_t Directory = 0;
@@ -680,7 +681,8 @@ IgesRun::Named IgesRun::FollowMatrices(std::int32_t directory) {
   const auto entry = directory_.find(directory);
   const std::int32_t first = entry != directory_.end() ? entry->second.Matrix : 0;
   if (first == 0) return Named::kNone;
-  // The matrices not yet followed, nearest first, up to one followed before or the chain's end.
+  // The chain's matrices absent from followed_, from the one the entry names outward; the walk
+  // stops at the first matrix followed_ holds or at the chain's end.
   std::vector<std::int32_t> chain;
   std::unordered_set<std::int32_t> seen;
   Matrix outer;

@@ -31,13 +31,8 @@ double AngleOf(double cx, double cy, double x, double y) {
   return platform::RoundHalfAwayFromZero(a, 9);
 }
 
-// Whether a field that is no plain number names one that is not finite: "nan" or "inf" as a
-// writer prints an undefined value, or a number too large for a double.
-bool NamesNoFiniteNumber(std::string_view field) {
-  double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  (void)ptr;
-  if (ec == std::errc() && !std::isfinite(value)) return true;
+// Whether a field holds a number too large for a double, which its number reading gives as 0.
+bool OverflowsDouble(std::string_view field) {
   return platform::ParseValPrefix(field.substr(0, field.find('#'))).overflow;
 }
 
@@ -57,10 +52,12 @@ void ScanBackplotValues(std::string_view data, Take take) {
     double value = 0.0;
     bool not_finite = false;
     const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    // from_chars also takes "nan" and "inf", which a field's number reading gives as 0.
+    // from_chars also takes "nan" and "inf", as a writer prints an undefined value; they and a
+    // number too large for a double name no finite number, which a field's number reading gives
+    // as 0.
     if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value)) {
+      not_finite = (ec == std::errc() && !std::isfinite(value)) || OverflowsDouble(field);
       value = FieldNumber(field);
-      not_finite = NamesNoFiniteNumber(field);
     }
     take(value, not_finite);
     ++taken;

@@ -51,6 +51,21 @@ struct Pair {
   const KeptPair* Kept = nullptr;
 };
 
+// How the file shows a layer: the entities of a frozen one or one switched off are hidden.
+enum class LayerShown : std::uint8_t { kShown, kOff, kFrozen };
+
+// A layer for the elements of an entity. A layer named only by elements set aside (the sheet's,
+// a hidden layer's) has no slot yet: Number is then kSetAsideLayer plus its name's index, and
+// the elements that take the layer's colour have kColourOfSetAsideLayer.
+struct ChosenLayer {
+  std::int16_t Number = 0;
+  LayerShown Shown = LayerShown::kShown;
+  bool Hidden = false;
+  bool SetAside = false;  // whether the elements of the entity were to be set aside
+};
+constexpr std::int16_t kSetAsideLayer = 1000;
+constexpr std::int16_t kColourOfSetAsideLayer = -1;
+
 // What the group reader gathers of one entity.
 struct EntityValues {
   std::array<double, 9> D{};
@@ -84,7 +99,14 @@ struct EntityValues {
   // its line spacing and attachment point, and the direction of its X axis (11, 21) where given.
   MTextLayout Paragraph;
   double DirectionX = 0, DirectionY = 0;
+  // A TEXT's second alignment point (11, 21): where an aligned or fitted one ends.
+  double SecondX = 0, SecondY = 0;
 };
+
+// A TEXT's horizontal justifications (group 72) that stretch it from its insertion point to its
+// second point: aligned (its height follows) and fitted (its height stays, its width follows).
+constexpr std::int32_t kAlignedText = 3;
+constexpr std::int32_t kFittedText = 5;
 
 struct Vertex {
   double X = 0, Y = 0, Z = 0;
@@ -272,7 +294,6 @@ class DxfRun {
     placer_.Flat = options.Flat;
     text_height_ = db_.Style.TextHeight;
     colour_ = db_.Layers.DefaultColour;
-    layer_ = 0;
   }
 
   void Run(LineSource& file);
@@ -338,13 +359,28 @@ class DxfRun {
   void CountPassedOver(std::string_view kind, bool paper = false);
   // Whether the element being placed belongs to the sheet rather than the model.
   bool InPaperSpace() const { return paper_entity_ || paper_insert_ || paper_block_; }
-  // Once the file is read: the sheet's elements are left out when the model stored any, and
-  // added when it stored none (elements of block definitions drawn where they stand count for
-  // neither).
-  void SettlePaperSpace();
+  // Whether the element being placed lies on a layer the file hides.
+  bool OnHiddenLayer() const { return layer_.Hidden || frozen_insert_; }
+  // Whether the entity being read is set aside, as far as its pairs so far tell.
+  bool SettingAside(bool hidden) const {
+    return hidden || frozen_insert_ || paper_so_far_ || paper_insert_ || paper_block_ ||
+           (in_polyline_ && polyline_paper_);
+  }
+  // Once the file is read: the elements of the sheet and of hidden layers are left out when the
+  // model stored any on a layer the file shows, and added when it stored none (elements of block
+  // definitions drawn where they stand count for neither).
+  void SettleSetAside();
 
   bool ReadEntity(Scope& scope, EntityKind kind, EntityValues& values, std::string_view& next);
   void ChooseLayer(std::string_view name);
+  // A LAYER of the layer table: whether the file hides it.
+  bool ReadLayerEntry(Scope& scope, std::string_view& next);
+  LayerShown Shown(std::string_view name) const;
+  // The layer a name takes in the drawing, its slot given when it is new.
+  std::int16_t LayerSlot(std::string_view name);
+  // An element set aside on a layer named only by elements set aside takes its slot once it is
+  // stored, with the layer's colour where it takes that.
+  void TakeLayerSlot(CurrentElement& e);
   void SetColour(const Pair& pair);
 
   void CompleteEntity(EntityKind kind, EntityValues& values);
@@ -390,7 +426,8 @@ class DxfRun {
   bool ReadBlockDefinition(Scope& scope, std::string_view& next);
   bool ReadInsert(Scope& scope, std::string_view& next);
   // Places the block once; `layer` is that of the INSERT that places it.
-  void ReadBlock(BlockDefinition& block, const PlacementTransform& placing, std::int16_t layer);
+  void ReadBlock(BlockDefinition& block, const PlacementTransform& placing,
+                 const ChosenLayer& layer);
 
   // Every 37 names: the progress of the file, a turn of the message loop, and Escape.
   void TakeTurn();
@@ -439,8 +476,19 @@ class DxfRun {
   std::string last_layer_name_;
   bool have_last_layer_ = false;
   // The layer of the INSERT whose block is being placed.
-  std::optional<std::int16_t> insert_layer_;
-  std::int16_t layer_ = 0;
+  std::optional<ChosenLayer> insert_layer_;
+  ChosenLayer layer_;
+  // Layers the file hides, by their names in ASCII upper case (a name is the same in either case).
+  std::map<std::string, LayerShown, std::less<>> hidden_layers_;
+  // An INSERT on a frozen layer is being placed: all of its block is hidden.
+  bool frozen_insert_ = false;
+  // The entity being read lies in paper space, as far as its pairs so far tell.
+  bool paper_so_far_ = false;
+  // Names of layers met only on elements set aside, their slots not yet taken.
+  std::vector<std::string> set_aside_names_;
+  // Elements held for the sheet and for hidden layers.
+  std::int64_t paper_held_ = 0;
+  std::int64_t hidden_held_ = 0;
   std::int16_t colour_ = 0;
   double text_height_ = 0;
 
@@ -570,7 +618,7 @@ void DxfRun::Run(LineSource& file) {
   Scope scope;
   scope.Source = &file;
   Scan(scope);
-  if (!report_.Failed()) SettlePaperSpace();
+  if (!report_.Failed()) SettleSetAside();
   if (file.TooLong()) {
     report_.Error = "Line " + std::to_string(file.LineNumber() + 1) + " is longer than " +
                     std::to_string(LineSource::kLongestLine) + " characters: not a DXF text file";
@@ -590,16 +638,19 @@ void DxfRun::Run(LineSource& file) {
   if (report_.StoreFull) report_.Aborted = true;
 }
 
-void DxfRun::SettlePaperSpace() {
+void DxfRun::SettleSetAside() {
   if (model_drawn_) {
-    report_.PaperSpaceLeftOut +=
-        static_cast<std::int32_t>(std::min<std::size_t>(placer_.HeldCount(), std::size_t{1} << 30));
+    auto count = [](std::int64_t n) {
+      return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::int64_t{1} << 30));
+    };
+    report_.PaperSpaceLeftOut += count(paper_held_);
+    report_.HiddenLayersLeftOut += count(hidden_held_);
     placer_.DropHeld();
     return;
   }
   for (const auto& [kind, n] : paper_passed_over_) report_.PassedOver[kind] += n;
   placer_.Hold = false;
-  if (!placer_.StoreHeld()) stop_ = true;
+  if (!placer_.StoreHeld([this](CurrentElement& e) { TakeLayerSlot(e); })) stop_ = true;
 }
 
 bool DxfRun::Converts(std::string_view kind) const {
@@ -780,6 +831,10 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     if (!paper && !paper_block_) ++report_.InsertsIgnored;
     return;
   }
+  if (!scope.InBlock && section_ == "TABLES" && kind == "LAYER") {
+    if (ReadLayerEntry(scope, next)) have_next = true;
+    return;
+  }
   const bool counted_section = section_ == "ENTITIES" || section_ == "BLOCKS" || section_.empty();
   if (scope.InBlock || !counted_section || kind == "BLOCK" || kind == "ENDBLK" ||
       kind == "ENDSEC" || kind == "INSERT" || kind.empty()) {
@@ -835,47 +890,115 @@ bool DxfRun::SkipEntity(Scope& scope, std::string_view& next, bool* paper) {
 }
 
 void DxfRun::ChooseLayer(std::string_view name) {
-  if (have_last_layer_ && name == last_layer_name_) return;
   // Blanks a writer left around the name are no part of it: "0 " is layer "0".
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   if (!name.empty() && (blank(name.front()) || blank(name.back()))) {
     name = platform::TrimSpacesAndTabs(name);
-    if (have_last_layer_ && name == last_layer_name_) return;
   }
+  // Inside a block, layer "0" stands for the layer of the INSERT that places it.
+  const bool inserts_layer = insert_layer_ && name == "0";
+  const LayerShown shown = inserts_layer ? insert_layer_->Shown : Shown(name);
+  const bool hidden = shown != LayerShown::kShown;
+  const bool set_aside = SettingAside(hidden);
+  if (have_last_layer_ && name == last_layer_name_ && set_aside == layer_.SetAside) return;
   have_last_layer_ = true;
   last_layer_name_.assign(name);
-  // Inside a block, layer "0" stands for the layer of the INSERT that places it.
-  if (insert_layer_ && name == "0") {
+  if (inserts_layer) {
     layer_ = *insert_layer_;
-    colour_ = db_.Layers.LayerColour(layer_);
-    return;
+  } else {
+    layer_.Shown = shown;
+    layer_.Hidden = hidden;
+    const auto known =
+        std::find(layer_names_.begin(), layer_names_.begin() + names_assigned_, name);
+    const double numeric = platform::Val(name);
+    if (set_aside && numeric <= 0 && name != "0" &&
+        known == layer_names_.begin() + names_assigned_) {
+      // Its slot waits for an element on it that is stored.
+      auto waiting = std::find(set_aside_names_.begin(), set_aside_names_.end(), name);
+      if (waiting == set_aside_names_.end()) {
+        waiting = set_aside_names_.insert(waiting, std::string(name));
+      }
+      const auto index = waiting - set_aside_names_.begin();
+      layer_.Number = static_cast<std::int16_t>(
+          kSetAsideLayer + std::min<std::ptrdiff_t>(index, INT16_MAX - kSetAsideLayer));
+    } else {
+      layer_.Number = LayerSlot(name);
+    }
   }
+  layer_.SetAside = set_aside;
+  colour_ = layer_.Number >= kSetAsideLayer ? kColourOfSetAsideLayer
+                                            : db_.Layers.LayerColour(layer_.Number);
+}
+
+std::int16_t DxfRun::LayerSlot(std::string_view name) {
   const double numeric = platform::Val(name);
   if (numeric > 0 || name == "0") {
     const auto whole = platform::CLng(numeric);
-    layer_ = static_cast<std::int16_t>(whole ? (*whole % 10 + 10) % 10 : 0);
-  } else {
-    int found = -1;
-    for (int slot = 0; slot < names_assigned_; ++slot) {
-      if (layer_names_[static_cast<std::size_t>(slot)] == name) {
-        found = slot;
-        break;
-      }
-    }
-    if (found < 0) {
-      // Once slot 9 is taken every further new name replaces the name in slot 9.
-      found = names_assigned_ < LayerTable::kUserLayers ? names_assigned_ : 9;
-      layer_names_[static_cast<std::size_t>(found)] = last_layer_name_;
-      if (names_assigned_ < LayerTable::kUserLayers) ++names_assigned_;
-      if (intelligent_) {
-        db_.Layers.SetLayerName(
-            found, FirstCharacters(DecodeName(last_layer_name_), LayerTable::kMaxNameLength));
-        ctx_.Shell().LayersChanged();
-      }
-    }
-    layer_ = static_cast<std::int16_t>(found);
+    return static_cast<std::int16_t>(whole ? (*whole % 10 + 10) % 10 : 0);
   }
-  colour_ = db_.Layers.LayerColour(layer_);
+  for (int slot = 0; slot < names_assigned_; ++slot) {
+    if (layer_names_[static_cast<std::size_t>(slot)] == name)
+      return static_cast<std::int16_t>(slot);
+  }
+  // Once slot 9 is taken every further new name replaces the name in slot 9.
+  const int found = names_assigned_ < LayerTable::kUserLayers ? names_assigned_ : 9;
+  layer_names_[static_cast<std::size_t>(found)] = name;
+  if (names_assigned_ < LayerTable::kUserLayers) ++names_assigned_;
+  if (intelligent_) {
+    db_.Layers.SetLayerName(found, FirstCharacters(DecodeName(name), LayerTable::kMaxNameLength));
+    ctx_.Shell().LayersChanged();
+  }
+  return static_cast<std::int16_t>(found);
+}
+
+void DxfRun::TakeLayerSlot(CurrentElement& e) {
+  if (e.Layer < kSetAsideLayer) return;
+  const auto index = static_cast<std::size_t>(e.Layer - kSetAsideLayer);
+  e.Layer = index < set_aside_names_.size() ? LayerSlot(set_aside_names_[index]) : 0;
+  if (e.Colour == kColourOfSetAsideLayer) e.Colour = db_.Layers.LayerColour(e.Layer);
+}
+
+LayerShown DxfRun::Shown(std::string_view name) const {
+  if (hidden_layers_.empty()) return LayerShown::kShown;
+  const auto found = hidden_layers_.find(platform::AsciiUpperCopy(name));
+  return found != hidden_layers_.end() ? found->second : LayerShown::kShown;
+}
+
+bool DxfRun::ReadLayerEntry(Scope& scope, std::string_view& next) {
+  std::string name;
+  std::int32_t flags = 0;
+  double colour = 0;
+  Pair pair;
+  while (ReadPair(scope, pair)) {
+    switch (pair.Code) {
+      case 0: {
+        next = Name(pair);
+        // Bit 1 of its flags freezes a layer; a negative colour switches it off.
+        const LayerShown shown = (flags & 1) != 0 ? LayerShown::kFrozen
+                                 : colour < 0     ? LayerShown::kOff
+                                                  : LayerShown::kShown;
+        std::string key = platform::AsciiUpperCopy(name);
+        if (shown == LayerShown::kShown) {
+          hidden_layers_.erase(key);
+        } else {
+          hidden_layers_.insert_or_assign(std::move(key), shown);
+        }
+        return true;
+      }
+      case 2:
+        name.assign(platform::TrimSpacesAndTabs(pair.Value));
+        break;
+      case 62:
+        colour = Number(pair);
+        break;
+      case 70:
+        flags = Integer(pair);
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 void DxfRun::SetColour(const Pair& pair) {
@@ -891,11 +1014,17 @@ void DxfRun::SetColour(const Pair& pair) {
 
 bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::string_view& next) {
   TakeBeyondLimit();
+  paper_so_far_ = false;
   Pair pair;
   while (ReadPair(scope, pair)) {
     const std::string_view value = pair.Value;
     if (kind == EntityKind::kSpline && ReadSplinePoint(pair, v)) continue;
     if (kind == EntityKind::kMText && ReadMTextPair(pair, v)) continue;
+    // A TEXT's second point is no height and no angle.
+    if (kind == EntityKind::kText && (pair.Code == 11 || pair.Code == 21)) {
+      (pair.Code == 11 ? v.SecondX : v.SecondY) = Number(pair);
+      continue;
+    }
     switch (pair.Code) {
       case 0:
         if (kind == EntityKind::kSpline) AddPendingControlPoint(v);
@@ -963,7 +1092,7 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         SetColour(pair);
         break;
       case 67:
-        v.PaperSpace = Integer(pair) != 0;
+        v.PaperSpace = paper_so_far_ = Integer(pair) != 0;
         break;
       case 70:
         v.Flags = Integer(pair);
@@ -1085,16 +1214,22 @@ void DxfRun::StartElement(std::int16_t type, const EntityValues& v) {
   e = CurrentElement{};
   e.Type = type;
   for (std::size_t i = 1; i <= 6; ++i) e.D[i] = v.D[i];
-  e.Layer = layer_;
+  e.Layer = layer_.Number;
   e.Colour = colour_;
   e.Attribute = v.Attribute;
   e.Group = in_polyline_ ? polyline_group_ : 0;
 }
 
 void DxfRun::Place(const std::optional<PlacementTransform>& plane) {
-  placer_.Hold = InPaperSpace();
+  const bool paper = InPaperSpace();
+  const bool hidden = OnHiddenLayer();
+  placer_.Hold = paper || hidden;
+  if (!placer_.Hold) TakeLayerSlot(db_.Current);
   const std::int32_t stored_before = report_.ElementsAdded;
+  const std::size_t held_before = placer_.HeldCount();
   if (!placer_.PlaceImportedElement(plane ? &*plane : nullptr)) stop_ = true;
+  const auto held = static_cast<std::int64_t>(placer_.HeldCount() - held_before);
+  (paper ? paper_held_ : hidden_held_) += held;
   if (!placer_.Hold && !in_definition_text_ && report_.ElementsAdded > stored_before) {
     model_drawn_ = true;
   }
@@ -1143,10 +1278,29 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       if (!v.HasText) break;
       std::string text = DecodeText(v.Text);
       if (text.empty()) break;
+      const std::int32_t justification = v.Indices[1];
+      const double run_x = v.SecondX - v.D[1], run_y = v.SecondY - v.D[2];
+      const bool stretched = (justification == kAlignedText || justification == kFittedText) &&
+                             (run_x != 0 || run_y != 0);
+      double rotation = v.Rotation;
+      if (stretched) {
+        // It runs from its insertion point to its second point, whatever its rotation says.
+        rotation = std::atan2(run_y, run_x) * kRadiansToDegrees;
+        if (justification == kAlignedText) {
+          // Its height is what makes it as long as the run, by the width upright drawing fonts
+          // take.
+          v.D[4] = std::hypot(run_x, run_y) / EstimatedTextWidth(text, 1);
+          TakeTextHeight(v.D[4]);
+        } else {
+          // A text element cannot be stretched: it keeps its own width.
+          ++report_.FittedTextsUnstretched;
+        }
+      }
       StartElement(ElementType::kText, v);
       CurrentElement& e = db_.Current;
       e.Group = 0;
-      e.D[6] = -v.Rotation;
+      e.D[5] = rotation;
+      e.D[6] = -rotation;
       e.D[3] = text_height_;
       e.Text = std::move(text);
       Place(v.OwnPlane());
@@ -1242,7 +1396,7 @@ CurrentElement& DxfRun::StartSplinePoint(double x, double y, double z) {
   e.D[1] = x;
   e.D[2] = y;
   e.D[3] = z;
-  e.Layer = layer_;
+  e.Layer = layer_.Number;
   e.Colour = colour_;
   e.Group = spline_group_;
   return e;
@@ -1519,6 +1673,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   std::int32_t flags = 0;
   double elevation = 0;
   bool paper = false;
+  paper_so_far_ = false;
   TakeBeyondLimit();
   Pair pair;
   bool ended = false;
@@ -1543,7 +1698,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
         flags = Integer(pair);
         break;
       case 67:
-        paper = Integer(pair) != 0;
+        paper = paper_so_far_ = Integer(pair) != 0;
         break;
       case 38:
         elevation = Number(pair);
@@ -1687,6 +1842,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   std::int32_t columns = 1, rows = 1;
   double column_spacing = 0, row_spacing = 0;
   bool paper = false;
+  paper_so_far_ = false;
   EntityValues plane;
   TakeBeyondLimit();
   Pair pair;
@@ -1742,7 +1898,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
         row_spacing = Number(pair);
         break;
       case 67:
-        paper = Integer(pair) != 0;
+        paper = paper_so_far_ = Integer(pair) != 0;
         break;
       case 210:
         plane.NormalX = Number(pair);
@@ -1786,9 +1942,13 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   const double c = std::cos(rotation * std::numbers::pi / 180);
   const double s = std::sin(rotation * std::numbers::pi / 180);
   const PlacementTransform insert_plane = plane.Plane();
-  const std::int16_t insert_layer = layer_;
+  const ChosenLayer insert_layer = layer_;
   const bool kept_paper = paper_insert_;
   paper_insert_ = kept_paper || paper || block.PaperSpace;
+  // A block placed on a frozen layer is hidden whole; on a layer switched off, only what it
+  // draws on layer "0", which takes the INSERT's layer.
+  const bool kept_frozen = frozen_insert_;
+  frozen_insert_ = kept_frozen || insert_layer.Shown == LayerShown::kFrozen;
   for (std::int64_t k = 0; k < std::int64_t{columns} * rows && !stop_; ++k) {
     if (block.Idle && idle_block_entities_ > kIdleAllowance) {
       report_.BarrenInsertsSkipped += static_cast<std::int32_t>(
@@ -1803,11 +1963,12 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     ReadBlock(block, placing, insert_layer);
   }
   paper_insert_ = kept_paper;
+  frozen_insert_ = kept_frozen;
   return true;
 }
 
 void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing,
-                       std::int16_t layer) {
+                       const ChosenLayer& layer) {
   report_.Solids += block.Solids;
   const std::int32_t count_before = db_.Store.Count;
   const std::int64_t replayed_before = entities_replayed_;
@@ -1817,7 +1978,7 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   placer_.SetInsert(placing.Then(kept_insert));
   const bool kept_block = reading_block_;
   reading_block_ = true;
-  const std::optional<std::int16_t> kept_layer = insert_layer_;
+  const std::optional<ChosenLayer> kept_layer = insert_layer_;
   insert_layer_ = layer;
   // Layer "0" means another layer inside the block than around it.
   have_last_layer_ = false;

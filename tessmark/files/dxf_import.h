@@ -29,9 +29,24 @@
 // in whole. The sheet's elements are kept aside until the end of the file decides, in the order
 // they came.
 //
+// Layers the sending program hides (frozen, bit 1 of a LAYER's group 70, or switched off, a
+// negative colour) hold what its user does not see: construction lines, dimensions. Their
+// elements, and all of a block an INSERT on a frozen layer places (on a layer switched off, what
+// the block draws on layer "0"), are kept aside like the sheet's and left out, counted in the
+// report, when the model stores anything on a layer the file shows; a file that shows nothing
+// comes in whole. A layer table read after the entities hides nothing. A layer name takes its
+// place in the Layers window only once an element on it is stored (names of the sheet's layers
+// and of hidden ones that come in no element stay out of it), when a group 67 comes before the
+// entity's layer, as drawing programs write it.
+//
 // Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them
 // in X. An arc keeps its end points and turns anticlockwise in the drawing, mirrored or not.
+//
+// A TEXT aligned (group 72 = 3) or fitted (5) between its insertion point and its second point
+// (11, 21) runs from the first towards the second; an aligned one takes the height that makes it
+// as long as the run by the width estimate of dxf_mtext.h, and a fitted one, whose width a text
+// element cannot stretch, keeps its height and is counted in the report.
 //
 // An MTEXT's paragraph becomes one text for each of its lines, its formatting codes dropped, each
 // line placed from the attachment point (dxf_mtext.h) and turned by the direction of its X axis

@@ -44,6 +44,23 @@ std::vector<std::string> MTextLines(std::string_view value) {
       ++i;
       continue;
     }
+    if (c == '^' && i + 1 < value.size()) {
+      // A caret form is two characters: the second is never read on its own, so "^^J" stays a
+      // caret form followed by a "J".
+      const char form = value[i + 1];
+      const bool line_feed = form == 'J';
+      const bool carriage_return = form == 'M';
+      if (line_feed || carriage_return) {
+        // "^M^J" is one line end, as "^M" or "^J" alone is.
+        const bool pair = carriage_return && value.substr(i + 2, 2) == "^J";
+        lines.emplace_back();
+        i += pair ? 4 : 2;
+      } else {
+        lines.back().append(value.substr(i, 2));
+        i += 2;
+      }
+      continue;
+    }
     if (c != '\\' || i + 1 == value.size()) {
       lines.back() += c;
       ++i;
@@ -104,6 +121,10 @@ std::vector<std::string> MTextLines(std::string_view value) {
   return lines;
 }
 
+double EstimatedTextWidth(std::string_view line, double height) {
+  return static_cast<double>(CharacterCount(line)) * kEstimatedCharacterWidth * height;
+}
+
 std::vector<MTextLinePlace> LayOutMText(const std::vector<std::string>& lines,
                                         const MTextLayout& layout) {
   const int attachment = layout.Attachment >= 1 && layout.Attachment <= 9 ? layout.Attachment : 1;
@@ -122,7 +143,7 @@ std::vector<MTextLinePlace> LayOutMText(const std::vector<std::string>& lines,
     const double characters = static_cast<double>(CharacterCount(lines[k]));
     const double width = layout.ParagraphWidth > 0 && widest > 0
                              ? layout.ParagraphWidth * characters / static_cast<double>(widest)
-                             : characters * kEstimatedCharacterWidth * height;
+                             : EstimatedTextWidth(lines[k], height);
     places.push_back({-width * column / 2.0, top - height - pitch * static_cast<double>(k)});
   }
   return places;

@@ -1,12 +1,14 @@
 #pragma once
 // The paragraph text of a DXF MTEXT as the lines a drawing shows. The value carries inline
-// formatting: "\P" ends a line (and "\N" a column, read as a line too), "\~" is a space that does
-// not break, "\\", "\{" and "\}" stand for the characters, braces group formatting, "\f", "\F",
-// "\H", "\W", "\Q", "\T", "\C", "\c", "\A" and "\p" set a font, a size, a colour or a paragraph's
-// form up to their ";", "\L", "\l", "\O", "\o", "\K" and "\k" switch underline, overline and
-// strike-through, and "\S" stacks a fraction up to its ";". The lines keep the characters and
-// drop the formatting; a stacked fraction reads "1/2" ("1 2" when stacked with "^"). Character
-// forms ("\U+", "\M+", "%%") are left for the text decoder.
+// formatting: "\P" ends a line (and "\N" a column and "\X" the part above a dimension line, read
+// as lines too), as do the caret forms of a line feed and a carriage return ("^J", "^M", "^M^J");
+// "\~" is a space that does not break, "\\", "\{" and "\}" stand for the characters, braces group
+// formatting, "\f", "\F", "\H", "\W", "\Q", "\T", "\C", "\c", "\A" and "\p" set a font, a size, a
+// colour or a paragraph's form up to their ";", "\L", "\l", "\O", "\o", "\K" and "\k" switch
+// underline, overline and strike-through, and "\S" stacks a fraction up to its ";". The lines keep
+// the characters and drop the formatting; a stacked fraction reads "1/2" ("1 2" when stacked with
+// "^"). Character forms ("\U+", "\M+", "%%") and the other caret forms are left for the text
+// decoder.
 //
 // The lines are laid out from the MTEXT's attachment point (71: 1 to 9, top left to bottom
 // right, row by row): each line's baseline start lies, along the text's own axes, off the
@@ -41,6 +43,9 @@ struct MTextLinePlace {
 
 inline constexpr double kMTextLinePitch = 5.0 / 3.0;
 inline constexpr double kEstimatedCharacterWidth = 0.6;
+
+// The width of a UTF-8 line of text of that height, estimated by its characters.
+double EstimatedTextWidth(std::string_view line, double height);
 
 // One place for each of the lines, in order.
 std::vector<MTextLinePlace> LayOutMText(const std::vector<std::string>& lines,

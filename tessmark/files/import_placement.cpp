@@ -101,13 +101,14 @@ bool ImportedElementPlacer::StoreCurrent() {
   return Commit();
 }
 
-bool ImportedElementPlacer::StoreHeld() {
+bool ImportedElementPlacer::StoreHeld(const std::function<void(CurrentElement&)>& prepare) {
   DrawingDatabase& db = ctx_.db;
   const bool beyond = held_beyond_ > 0;
   std::vector<CurrentElement> held = std::exchange(held_, {});
   held_beyond_ = 0;
   for (CurrentElement& element : held) {
     db.Current = std::move(element);
+    if (prepare) prepare(db.Current);
     if (!Commit()) return false;
   }
   if (beyond) report_.StoreFull = true;

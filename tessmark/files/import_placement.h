@@ -5,6 +5,7 @@
 // when asked, stored, counted and drawn.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ class ImportedElementPlacer {
   // decides once the whole file is read whether they join the drawing.
   bool Hold = false;
   std::size_t HeldCount() const { return held_.size() + held_beyond_; }
-  // Stores the elements kept aside, in the order they came; false when the store filled up.
-  bool StoreHeld();
+  // Stores the elements kept aside, in the order they came, each first handed to `prepare`;
+  // false when the store filled up.
+  bool StoreHeld(const std::function<void(CurrentElement&)>& prepare = {});
   void DropHeld() {
     held_.clear();
     held_beyond_ = 0;

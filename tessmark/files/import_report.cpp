@@ -55,6 +55,14 @@ std::vector<std::string> ImportReport::DxfLines() const {
     lines.push_back(Count(PaperSpaceLeftOut) +
                     " element(s) of the paper-space sheet (frame, title block) left out");
   }
+  if (HiddenLayersLeftOut > 0) {
+    lines.push_back(Count(HiddenLayersLeftOut) +
+                    " element(s) on layers hidden in the file (frozen or off) left out");
+  }
+  if (FittedTextsUnstretched > 0) {
+    lines.push_back(Count(FittedTextsUnstretched) +
+                    " text(s) fitted between two points drawn at their own width");
+  }
   if (DegenerateEllipses > 0)
     lines.push_back(Count(DegenerateEllipses) + " ellipse(s) with an axis of no length left out");
   if (BadNumbers > 0)

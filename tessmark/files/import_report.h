@@ -46,6 +46,12 @@ struct ImportReport {
   // Elements of the paper-space sheet (its frame, title block, notes) left out because the file
   // draws something in model space.
   std::int32_t PaperSpaceLeftOut = 0;
+  // Elements on layers the file hides (frozen, or switched off) left out because the file draws
+  // something on a layer it shows.
+  std::int32_t HiddenLayersLeftOut = 0;
+  // TEXTs fitted between two points (their width stretched, their height kept) drawn at their
+  // own width from the first point towards the second.
+  std::int32_t FittedTextsUnstretched = 0;
   // ELLIPSEs left out because an axis has no length.
   std::int32_t DegenerateEllipses = 0;
   // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).

@@ -400,7 +400,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G0 287 10 0 10 10 0\nLINE L0 C6 G0 287 200 0 287 10 0\n"
                     "LINE L0 C6 G0 10 200 0 287 200 0\nLINE L0 C6 G0 10 10 0 10 200 0\n"
                     "LINE L1 C7 G0 107 10 0 107 50 0\n",
-                    "elements: 7\npassed over HATCH: 1\npassed over TEXT: 1\n"}));
+                    "elements: 7\npassed over HATCH: 1\npassed over TEXT: 1\n"},
+        // A part whose construction lines lie on a frozen layer, with a block placed there, and
+        // whose dimension line lies on a layer switched off: the part alone comes in.
+        FixtureCase{"hidden_layers.dxf", true, false, false,
+                    "LINE L0 C6 G0 100 0 0 0 0 0\nLINE L0 C6 G0 100 50 0 100 0 0\n"
+                    "LINE L0 C6 G0 0 50 0 100 50 0\nLINE L0 C6 G0 0 0 0 0 50 0\n"
+                    "ARC L0 C6 G0 50 25 0 10 0 360\n",
+                    "elements: 5\nhidden-layer elements left out: 4\n"},
+        // Without intelligent import the block's definition is drawn where it stands, on the
+        // layer "0" it is drawn on.
+        FixtureCase{"hidden_layers.dxf", false, false, false,
+                    "LINE L0 C6 G0 -5 0 0 5 0 0\nLINE L0 C6 G0 100 0 0 0 0 0\n"
+                    "LINE L0 C6 G0 100 50 0 100 0 0\nLINE L0 C6 G0 0 50 0 100 50 0\n"
+                    "LINE L0 C6 G0 0 0 0 0 50 0\nARC L0 C6 G0 50 25 0 10 0 360\n",
+                    "elements: 6\ninserts ignored: 1\nhidden-layer elements left out: 3\n"}));
 
 // The importer as the window drives it: a database with elements already in it, a shell that
 // answers questions and can press Escape, message boxes recorded.
@@ -1392,6 +1406,139 @@ TEST(DxfImportPlacement, TextsTurnWithTheirInsertAndMirrorWithTheirPlane) {
   importer.ReadBytes(file, "texts.dxf");
   EXPECT_EQ(tools::DumpStore(side.db),
             "TEXT L0 C6 G0 10 1 10 2 10 -100 \"AB\"\nTEXT L0 C6 G0 -1 2 10 2 30 -150 \"M\"\n");
+  fs::remove_all(temp);
+}
+
+// A layer table of "name=flags/colour" entries: flags bit 1 freezes a layer, a negative colour
+// switches it off.
+std::string LayerTableOf(const std::vector<std::string>& layers) {
+  std::string out = Pair(0, "SECTION") + Pair(2, "TABLES") + Pair(0, "TABLE") + Pair(2, "LAYER") +
+                    Pair(70, std::to_string(layers.size()));
+  for (const std::string& layer : layers) {
+    const std::size_t equals = layer.find('='), slash = layer.find('/');
+    out += Entity("LAYER", "2=" + layer.substr(0, equals) +
+                               " 70=" + layer.substr(equals + 1, slash - equals - 1) +
+                               " 62=" + layer.substr(slash + 1) + " 6=CONTINUOUS");
+  }
+  return out + Pair(0, "ENDTAB") + Pair(0, "ENDSEC");
+}
+
+struct HiddenLayerCase {
+  const char* what;
+  std::string file;
+  const char* imported;
+  std::vector<std::string> layer_names;  // of layers 0, 1, 2 ("Layer n" when not named)
+};
+
+// What the sending program hides (a frozen layer, one switched off, a block placed on a frozen
+// layer) stays out of a drawing that shows something, and the report counts it; the names of the
+// layers left out take no place in the Layers window. A drawing whose every element is hidden
+// comes in whole.
+TEST(DxfImportLayers, HiddenLayersStayOutOfADrawingThatShowsSomething) {
+  const std::string table =
+      LayerTableOf({"0=0/7", "FROZEN=1/2", "OFF=0/-3", "PART=0/1", "FROZEN_OFF=1/-4"});
+  const std::string part = Entity("LINE", "8=PART 10=0 20=0 11=10 21=0");
+  const std::string frozen = Entity("LINE", "8=FROZEN 10=0 20=0 11=100 21=0");
+  const std::string off = Entity("CIRCLE", "8=off 10=5 20=5 40=50");
+  const std::string sheet = Entity("LINE", "67=1 8=FRAME 10=0 20=0 11=297 21=0");
+  const auto entities = [&](const std::string& e) {
+    return Pair(0, "SECTION") + Pair(2, "ENTITIES") + e + Pair(0, "ENDSEC") + Pair(0, "EOF");
+  };
+  const HiddenLayerCase cases[] = {
+      {"frozen and off layers before the part",
+       table + entities(frozen + off + part + Entity("LINE", "8=FROZEN_OFF 10=1 20=1 11=2 21=2")),
+       "LINE L0 C6 G0 0 0 0 10 0 0\n# report\nelements: 1\nhidden-layer elements left out: 3\n",
+       {"PART", "Layer 1", "Layer 2"}},
+      {"only hidden layers draw: all of it comes in, each layer in its place",
+       table + entities(frozen + off),
+       "LINE L0 C6 G0 0 0 0 100 0 0\nARC L1 C7 G0 5 5 0 50 0 360\n# report\nelements: 2\n",
+       {"FROZEN", "off", "Layer 2"}},
+      {"a layer table after the entities hides nothing",
+       Pair(0, "SECTION") + Pair(2, "ENTITIES") + frozen + part + Pair(0, "ENDSEC") + table +
+           Pair(0, "EOF"),
+       "LINE L0 C6 G0 0 0 0 100 0 0\nLINE L1 C7 G0 0 0 0 10 0 0\n# report\nelements: 2\n",
+       {"FROZEN", "PART", "Layer 2"}},
+      {"a layer shown again by a later entry of the table",
+       table + LayerTableOf({"FROZEN=0/2"}) + entities(frozen + part),
+       "LINE L0 C6 G0 0 0 0 100 0 0\nLINE L1 C7 G0 0 0 0 10 0 0\n# report\nelements: 2\n",
+       {"FROZEN", "PART", "Layer 2"}},
+      {"the sheet and a hidden layer are counted apart",
+       table + entities(sheet + frozen + part),
+       "LINE L0 C6 G0 0 0 0 10 0 0\n# report\nelements: 1\npaper-space elements left out: 1\n"
+       "hidden-layer elements left out: 1\n",
+       {"PART", "Layer 1", "Layer 2"}},
+      {"a block on a frozen layer is hidden whole; on a layer switched off, only what it draws "
+       "on layer 0",
+       table + Pair(0, "SECTION") + Pair(2, "BLOCKS") +
+           Block("B", Entity("LINE", "8=0 10=0 20=0 11=1 21=0") +
+                          Entity("LINE", "8=PART 10=0 20=0 11=0 21=1")) +
+           Pair(0, "ENDSEC") +
+           entities(Entity("INSERT", "8=FROZEN 2=B 10=10 20=0") +
+                    Entity("INSERT", "8=OFF 2=B 10=20 20=0") +
+                    Entity("INSERT", "8=PART 2=B 10=30 20=0")),
+       "LINE L0 C6 G0 20 0 0 20 1 0\nLINE L0 C6 G0 30 0 0 31 0 0\nLINE L0 C6 G0 30 0 0 30 1 0\n"
+       "# report\nelements: 3\nhidden-layer elements left out: 3\n",
+       {"PART", "Layer 1", "Layer 2"}},
+  };
+  const fs::path temp = MakeTempFolder("dxf_hidden_layers");
+  DrawingSide side(temp);
+  DxfImportOptions options;
+  options.Intelligent = true;
+  for (const HiddenLayerCase& c : cases) {
+    EXPECT_EQ(ImportedWith(side, c.file, options, false), c.imported) << c.what;
+    for (int layer = 0; layer < 3; ++layer) {
+      EXPECT_EQ(side.db.Layers.LayerName(layer), c.layer_names[static_cast<std::size_t>(layer)])
+          << c.what << " layer " << layer;
+    }
+    EXPECT_EQ(ImportedWith(side, c.file, options, true), c.imported) << c.what;
+  }
+  fs::remove_all(temp);
+}
+
+struct TextPlaceCase {
+  const char* what;
+  std::string entity;
+  std::int32_t scale_dimensions;
+  const char* imported;
+};
+
+// A TEXT aligned or fitted between two points runs from the first towards the second whatever its
+// rotation says; an aligned one takes the height that makes it as long as the run (0.6 of the
+// height a character), a fitted one keeps its height and the report says it is not stretched. An
+// MTEXT's caret line feeds break its lines.
+TEST(DxfImportTexts, TextsTakeTheirPlaceAndRunFromTheFile) {
+  const TextPlaceCase cases[] = {
+      {"aligned along a 3-4-5 run, in the drawing's height",
+       Entity("TEXT", "10=0 20=0 40=2 1=HELLO 50=0 72=3 11=30 21=40"), 0,
+       "TEXT L0 C6 G0 0 0 10 16.66666667 53.13010235 -53.13010235 \"HELLO\"\n# report\n"
+       "elements: 1\n"},
+      {"aligned in the file's height", Entity("TEXT", "10=1 20=1 40=2 1=ABCD 72=3 11=13 21=1"), 1,
+       "TEXT L0 C6 G0 1 1 6.666666667 5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"fitted straight up keeps its height",
+       Entity("TEXT", "10=0 20=0 40=2 1=FIT 72=5 11=0 21=20"), 1,
+       "TEXT L0 C6 G0 0 0 2.666666667 2 90 -90 \"FIT\"\n# report\nelements: 1\n"
+       "fitted texts unstretched: 1\n"},
+      {"centred on its second point keeps its own height and rotation",
+       Entity("TEXT", "10=4 20=0 40=2 1=MID 50=30 72=1 11=5 21=1"), 1,
+       "TEXT L0 C6 G0 4 0 2.666666667 2 30 -30 \"MID\"\n# report\nelements: 1\n"},
+      {"aligned with both points alike keeps its rotation",
+       Entity("TEXT", "10=4 20=0 40=2 1=DOT 50=30 72=3 11=4 21=0"), 1,
+       "TEXT L0 C6 G0 4 0 2.666666667 2 30 -30 \"DOT\"\n# report\nelements: 1\n"},
+      {"an MTEXT's caret line feeds", Entity("MTEXT", "10=10 20=20 40=2.5 71=3 1=AB^JCDE^M^JF"), 1,
+       "TEXT L0 C6 G0 7 17.5 3.333333333 2.5 0 0 \"AB\"\n"
+       "TEXT L0 C6 G0 5.5 13.33333333 3.333333333 2.5 0 0 \"CDE\"\n"
+       "TEXT L0 C6 G0 8.5 9.166666667 3.333333333 2.5 0 0 \"F\"\n# report\nelements: 3\n"},
+  };
+  const fs::path temp = MakeTempFolder("dxf_text_places");
+  DrawingSide side(temp);
+  for (const TextPlaceCase& c : cases) {
+    DxfImportOptions options;
+    options.Texts = true;
+    options.ScaleDimensions = c.scale_dimensions;
+    const std::string file =
+        Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entity + Pair(0, "ENDSEC") + Pair(0, "EOF");
+    EXPECT_EQ(ImportedWith(side, file, options, false), c.imported) << c.what;
+  }
   fs::remove_all(temp);
 }
 

@@ -32,6 +32,12 @@ TEST(MTextLines, KeepTheCharactersAndDropTheFormatting) {
       {"A\\H2", {"A"}},
       {"END\\", {"END\\"}},
       {"\\S1/2", {"1/2"}},
+      // Caret forms of line ends break the line; the others stay whole for the text decoder.
+      {"AB^JCD", {"AB", "CD"}},
+      {"AB^M^JCD^MEF", {"AB", "CD", "EF"}},
+      {"A^^JB^ C^IJ", {"A^^JB^ C^IJ"}},
+      {"DIM\\XBELOW", {"DIM", "BELOW"}},
+      {"END^", {"END^"}},
   };
   for (const LinesCase& c : cases) EXPECT_EQ(MTextLines(c.value), c.lines) << c.value;
 }

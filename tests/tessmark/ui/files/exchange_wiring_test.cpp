@@ -305,6 +305,27 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesTheSheetOverThePartOut) {
   EXPECT_EQ(store[15].D[4], 5.0);
 }
 
+// A part whose construction and dimension layers the sending program hides opens through
+// File > Open as the part alone: the closing box counts what was left out, and the Layers window
+// names the part's layer and no hidden one.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesHiddenLayersOut) {
+  const std::vector<std::string> seen =
+      Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "hidden_layers.dxf", 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("4 element(s) on layers hidden in the file (frozen or off) left out"),
+            std::string::npos)
+      << seen[1];
+  const DrawingDatabase& db = window.Session().Db;
+  ASSERT_EQ(db.Store.Count, 15);
+  const std::array<std::array<double, 4>, 4> lines = {
+      {{100, 0, 0, 0}, {100, 50, 100, 0}, {0, 50, 100, 50}, {0, 0, 0, 50}}};
+  ExpectLinesFromFirstPlace(db.Store, lines);
+  EXPECT_EQ(db.Store.TypeAt(15), ElementType::kArc);
+  EXPECT_EQ(db.Store[15].D[4], 10.0);
+  EXPECT_EQ(db.Layers.LayerName(0), "PART");
+  EXPECT_EQ(db.Layers.LayerName(1), "Layer 1");
+}
+
 // Paragraph texts open through File > Open as one text for each of their lines, without their
 // formatting codes, each line's baseline placed from the paragraph's attachment point.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFileTurnsEachParagraphLineIntoAText) {

@@ -10,6 +10,7 @@
 #include "hollowmill/app/dxf_curves.h"
 #include "hollowmill/app/dxf_file.h"
 #include "hollowmill/app/dxf_filter.h"
+#include "hollowmill/app/dxf_layers.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "platform/file_io.h"
 #include "platform/text_helpers.h"
@@ -154,9 +155,11 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   PocketBoundaryCurves curves;
   DxfFilePtr file = DxfOpenBytes(bytes);
   if (!file) return curves;
-  // What the sheet of paper space holds, kept apart until the model shows whether it has any.
+  // What the sheet of paper space holds, and what the model holds on layers the file hides, kept
+  // apart until the model shows whether it has any curve on a layer the file shows.
   PocketBoundaryCurves sheet;
-  // A curve of the model on any layer: whether the sheet is left out.
+  PocketBoundaryCurves hidden;
+  // A curve of the model on any layer the file shows: whether the others are left out.
   bool model_drawn = false;
   // One pass over the entities serves both layers: a boundary of a full drawing is large, and
   // each entity is parsed once whichever list it joins.
@@ -164,6 +167,7 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   const DxfFilter clamps = DxfFilterNew(kDxfAllTypes, "CLAMPS", kDxfAnyColour);
   DxfBlockPlacer placer(*file);
   if (DxfSeekBlock(*file, "")) {
+    const DxfHiddenLayers layers = DxfHiddenLayers::Read(*file, file->position);
     for (;;) {
       const std::size_t before = file->position;
       DxfEntityStart start = DxfReadEntityStart(*file);
@@ -190,7 +194,13 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       // Counting the lines up to an entity takes a pass over the file: only a message does it.
       const auto where = [&] { return Where(bytes, file->IsBinary(), position); };
       const bool on_sheet = DxfEntityInt(entity, 67) != 0;
-      PocketBoundaryCurves& found = on_sheet ? sheet : curves;
+      const std::string_view layer = DxfEntityString(entity, 8);
+      // A block placed on a frozen layer is hidden whole; on a layer switched off, what it draws
+      // on layer "0", which takes the INSERT's layer.
+      const bool frozen_insert = entity.type == kDxfInsert && layers.Frozen(layer);
+      PocketBoundaryCurves& model =
+          frozen_insert || (entity.type != kDxfInsert && layers.Hidden(layer)) ? hidden : curves;
+      PocketBoundaryCurves& found = on_sheet ? sheet : model;
       if (entity.type == kDxfInsert) {
         // Once one block is refused so is the file: the rest are not worth placing.
         if (!found.unplaced.empty()) continue;
@@ -198,15 +208,17 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
           const auto passes = [&](const DxfFilter& filter) {
             return DxfFilterMatchPlaced(placed.type, placed.layer, placed.colour, &filter);
           };
-          std::vector<DxfCurve>* list = passes(boundary) ? &found.boundary
-                                        : passes(clamps) ? &found.clamps
+          PocketBoundaryCurves& lands =
+              on_sheet || frozen_insert || !layers.Hidden(placed.layer) ? found : hidden;
+          std::vector<DxfCurve>* list = passes(boundary) ? &lands.boundary
+                                        : passes(clamps) ? &lands.clamps
                                                          : nullptr;
-          if (!on_sheet && placed.curve) model_drawn = true;
+          if (&lands == &curves && placed.curve) model_drawn = true;
           if (list == nullptr) return;
           if (placed.curve) {
             list->push_back(std::move(*placed.curve));
-          } else if (found.tilted.empty()) {
-            found.tilted = "The " + std::string(DxfTypeName(placed.type)) + " the INSERT at " +
+          } else if (lands.tilted.empty()) {
+            lands.tilted = "The " + std::string(DxfTypeName(placed.type)) + " the INSERT at " +
                            where() + " places" + kTiltedOutline;
           }
         });
@@ -219,7 +231,7 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       std::vector<DxfCurve>* list = DxfFilterMatch(entity, &boundary) ? &found.boundary
                                     : DxfFilterMatch(entity, &clamps) ? &found.clamps
                                                                       : nullptr;
-      if (!on_sheet && (entity.type & kDxfCurveTypes) != 0) model_drawn = true;
+      if (&found == &curves && (entity.type & kDxfCurveTypes) != 0) model_drawn = true;
       if (list == nullptr) continue;
       if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) {
         list->push_back(std::move(*curve));
@@ -229,13 +241,19 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
     }
   }
   DxfClose(std::move(file));
+  const auto count = [](const PocketBoundaryCurves& left_out) {
+    return left_out.boundary.size() + left_out.clamps.size();
+  };
   if (model_drawn || !curves.unplaced.empty()) {
-    curves.sheet_curves_left_out = sheet.boundary.size() + sheet.clamps.size();
+    curves.sheet_curves_left_out = count(sheet);
+    curves.hidden_curves_left_out = count(hidden);
     return curves;
   }
-  // A file drawn only on its sheet is read whole.
-  sheet.unread = std::move(curves.unread);
-  return sheet;
+  // A model drawn only on hidden layers is read whole, as a file drawn only on its sheet is.
+  PocketBoundaryCurves& taken = count(hidden) > 0 || !hidden.unplaced.empty() ? hidden : sheet;
+  if (&taken == &hidden) taken.sheet_curves_left_out = count(sheet);
+  taken.unread = std::move(curves.unread);
+  return std::move(taken);
 }
 
 std::string BoundaryTextProblem(std::string_view bytes) {

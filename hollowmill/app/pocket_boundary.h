@@ -42,6 +42,9 @@ struct PocketBoundaryCurves {
   std::string unplaced;
   // Curves of the sheet in paper space (group 67 set) left out because the model has some.
   std::size_t sheet_curves_left_out = 0;
+  // Curves of the model on layers the file hides (frozen or switched off) left out because the
+  // model has some on a layer it shows.
+  std::size_t hidden_curves_left_out = 0;
 };
 
 // The curves of every entity type on the two layers, in any colour, read as far as the file goes
@@ -51,8 +54,10 @@ struct PocketBoundaryCurves {
 // reading, and the rest of the file is named in `unread`. A file without an ENTITIES section gives
 // no curves. Entities of a drawing's sheet in paper space (its frame, title block, views) are
 // left out, with their INSERTs' blocks, when the model space has any curve on any layer: a
-// frame on layer "0" would otherwise be taken for the pocket's wall. A file drawn only on its
-// sheet is read whole.
+// frame on layer "0" would otherwise be taken for the pocket's wall. So are the model's curves on
+// layers the file hides (dxf_layers.h), with all of a block placed on a frozen layer, when the
+// model has any curve on a layer it shows: a frozen construction outline is no wall either. A
+// model drawn only on hidden layers is read whole, and a file drawn only on its sheet too.
 PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes);
 
 // What makes the file's text unfit to machine, for the user; empty when nothing does. An ASCII

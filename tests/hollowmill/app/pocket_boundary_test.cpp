@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "hollowmill/app/dxf_filter.h"
@@ -367,6 +368,128 @@ testing_dxf::TwinDxf BoundaryWithTables() {
   dxf.Text(0, "LINE").Text(8, "CLAMPS").Real(10, 10).Real(20, -5).Real(11, 20).Real(21, -5);
   dxf.Text(0, "ENDSEC").Text(0, "EOF");
   return dxf;
+}
+
+struct HiddenLayerCase {
+  const char* what;
+  // The entities; the layer table holds "0" and "PART" shown, "OLD" frozen, "DIM" off, and
+  // whatever `layers` adds ("name=flags/colour").
+  std::function<void(testing_dxf::TwinDxf&)> entities;
+  std::vector<std::string> layers;
+  bool table_after = false;  // the table stands after the entities
+  std::size_t boundary, clamps, left_out;
+};
+
+// A wall on layer "0" beside construction lines on a frozen layer and a clamp on a layer switched
+// off: the pocket follows what the file shows. A block placed on a frozen layer is hidden whole;
+// on a layer switched off, only what it draws on layer "0". A model drawn only on hidden layers is
+// taken whole, and a table after the entities hides nothing.
+TEST(PocketBoundaryTest, HiddenLayersAreLeftOutWhereTheModelShowsCurves) {
+  TolerancesScope scope(1e-5);
+  const auto square = [](testing_dxf::TwinDxf& dxf, const char* layer, double size) {
+    const double corners[5][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}, {0, 0}};
+    for (int k = 0; k < 4; ++k) {
+      dxf.Text(0, "LINE").Text(8, layer).Real(10, corners[k][0]).Real(20, corners[k][1]);
+      dxf.Real(11, corners[k + 1][0]).Real(21, corners[k + 1][1]);
+    }
+  };
+  const auto clamp = [](testing_dxf::TwinDxf& dxf, const char* layer) {
+    dxf.Text(0, "CIRCLE").Text(8, layer).Real(10, -20).Real(20, 0).Real(40, 5);
+  };
+  const auto insert = [](testing_dxf::TwinDxf& dxf, const char* layer) {
+    dxf.Text(0, "INSERT").Text(8, layer).Text(2, "FIX").Real(10, 0).Real(20, 0);
+  };
+  const HiddenLayerCase cases[] = {
+      {"an old outline on a frozen layer 0 is no wall beside the part",
+       [&](testing_dxf::TwinDxf& dxf) {
+         square(dxf, "0", 200);
+         square(dxf, "PART", 50);
+       },
+       {"0=1/7"},
+       false,
+       0,
+       0,
+       4},
+      {"a clamp on a layer switched off, named in another case in the table",
+       [&](testing_dxf::TwinDxf& dxf) {
+         square(dxf, "0", 50);
+         clamp(dxf, "CLAMPS");
+       },
+       {"clamps=0/-1"},
+       false,
+       4,
+       0,
+       1},
+      {"a block placed on a frozen layer, and on one switched off",
+       [&](testing_dxf::TwinDxf& dxf) {
+         square(dxf, "0", 50);
+         insert(dxf, "OLD");
+         insert(dxf, "DIM");
+       },
+       {},
+       false,
+       4,
+       1,
+       1},
+      {"only hidden layers draw",
+       [&](testing_dxf::TwinDxf& dxf) {
+         square(dxf, "0", 50);
+         clamp(dxf, "CLAMPS");
+       },
+       {"0=0/-7", "CLAMPS=1/1"},
+       false,
+       4,
+       1,
+       0},
+      {"a table after the entities",
+       [&](testing_dxf::TwinDxf& dxf) {
+         square(dxf, "0", 50);
+         clamp(dxf, "CLAMPS");
+       },
+       {"0=1/7", "CLAMPS=1/1"},
+       true,
+       4,
+       1,
+       0},
+  };
+  for (const HiddenLayerCase& c : cases) {
+    testing_dxf::TwinDxf dxf;
+    const auto table = [&] {
+      std::vector<std::string> layers = {"0=0/7", "PART=0/1", "OLD=1/2", "DIM=0/-3"};
+      layers.insert(layers.end(), c.layers.begin(), c.layers.end());
+      dxf.Text(0, "SECTION").Text(2, "TABLES").Text(0, "TABLE").Text(2, "LAYER");
+      dxf.Int(70, static_cast<std::int16_t>(layers.size()));
+      for (const std::string& layer : layers) {
+        const std::size_t equals = layer.find('='), slash = layer.find('/');
+        dxf.Text(0, "LAYER").Text(2, layer.substr(0, equals));
+        dxf.Int(70, static_cast<std::int16_t>(std::stoi(layer.substr(equals + 1))));
+        dxf.Int(62, static_cast<std::int16_t>(std::stoi(layer.substr(slash + 1))));
+        dxf.Text(6, "CONTINUOUS");
+      }
+      dxf.Text(0, "ENDTAB").Text(0, "ENDSEC");
+    };
+    if (!c.table_after) table();
+    // The block draws a clamp on layer "0" and one on CLAMPS.
+    dxf.Text(0, "SECTION").Text(2, "BLOCKS").Text(0, "BLOCK").Text(8, "0").Text(2, "FIX");
+    dxf.Int(70, 0).Real(10, 0).Real(20, 0);
+    dxf.Text(0, "CIRCLE").Text(8, "0").Real(10, 60).Real(20, 0).Real(40, 5);
+    clamp(dxf, "CLAMPS");
+    dxf.Text(0, "ENDBLK").Text(0, "ENDSEC");
+    dxf.Text(0, "SECTION").Text(2, "ENTITIES");
+    c.entities(dxf);
+    dxf.Text(0, "ENDSEC");
+    if (c.table_after) table();
+    dxf.Text(0, "EOF");
+    for (const std::string& bytes : {dxf.Ascii(), dxf.Binary()}) {
+      const PocketBoundaryLoad load = LoadBoundaryBytes(bytes);
+      const PocketBoundaryCurves& curves = load.curves;
+      // Without a wall the pocket is refused, saying where it looks for one.
+      EXPECT_EQ(load.problem, c.boundary == 0 ? kBoundaryEmptyMessage : "") << c.what;
+      EXPECT_EQ(curves.boundary.size(), c.boundary) << c.what;
+      EXPECT_EQ(curves.clamps.size(), c.clamps) << c.what;
+      EXPECT_EQ(curves.hidden_curves_left_out, c.left_out) << c.what;
+    }
+  }
 }
 
 TEST(PocketBoundaryTest, BinaryBoundaryReadsAsItsAsciiTwin) {

@@ -2589,6 +2589,26 @@ TEST_F(PocketDialogTest, TheSheetOverThePartIsNoPocketWall) {
   EXPECT_LT(NearestApproach(records, {20, 25}), 3.0);
 }
 
+// A boundary whose clamp lies on a layer the sending program froze: the dialog clears the whole
+// 100 x 50 plate, the place of the hidden clamp too.
+TEST_F(PocketDialogTest, AClampOnAFrozenLayerIsNoObstacle) {
+  std::string boundary =
+      "  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nLAYER\r\n 70\r\n2\r\n";
+  for (const char* layer : {"  2\r\n0\r\n 70\r\n0\r\n", "  2\r\nCLAMPS\r\n 70\r\n1\r\n"}) {
+    boundary += "  0\r\nLAYER\r\n" + std::string(layer) + " 62\r\n7\r\n";
+  }
+  boundary +=
+      "  0\r\nENDTAB\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+      "  0\r\nLWPOLYLINE\r\n  8\r\n0\r\n 90\r\n4\r\n 70\r\n1\r\n"
+      " 10\r\n0\r\n 20\r\n0\r\n 10\r\n100\r\n 20\r\n0\r\n"
+      " 10\r\n100\r\n 20\r\n50\r\n 10\r\n0\r\n 20\r\n50\r\n"
+      "  0\r\nCIRCLE\r\n  8\r\nCLAMPS\r\n 10\r\n25\r\n 20\r\n25\r\n 40\r\n8\r\n"
+      "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  const auto wall = [](Point2D p) { return std::min({p.x, p.y, 100 - p.x, 50 - p.y}); };
+  const std::string records = CutKeepingTheToolRadius(boundary, "spiralRadio", wall);
+  EXPECT_LT(NearestApproach(records, {25, 25}), 3.0);
+}
+
 // A boundary file whose lines end with CR alone, as some older programs write, is cleared as its
 // CR LF twin is: inside the 100 x 60 plate and clear of its hole.
 TEST_F(PocketDialogTest, ABoundaryWithLinesEndedByCrAloneIsCleared) {

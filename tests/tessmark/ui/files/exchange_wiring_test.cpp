@@ -288,7 +288,8 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileDrawsAPolylineArcTooFlatToBuildAsIt
 }
 
 // A part drawn in model space under a sheet in paper space (frame, title block, viewport) opens
-// through File > Open as the part alone, and the closing box counts the sheet's elements left out.
+// through File > Open as the part alone, and the closing box counts the sheet's elements left out;
+// the Layers window names none of the sheet's layers.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesTheSheetOverThePartOut) {
   const std::vector<std::string> seen =
       Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "paper_space_sheet.dxf", 1);
@@ -303,6 +304,11 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesTheSheetOverThePartOut) {
   ExpectLinesFromFirstPlace(store, lines);
   EXPECT_EQ(store.TypeAt(15), ElementType::kArc);
   EXPECT_EQ(store[15].D[4], 5.0);
+  // The sheet's layers (its frame's, its title block's) name no layer of the drawing.
+  const LayerTable& layers = window.Session().Db.Layers;
+  for (int layer = 0; layer < 2; ++layer) {
+    EXPECT_EQ(layers.LayerName(layer), "Layer " + std::to_string(layer)) << layer;
+  }
 }
 
 // A part whose construction and dimension layers the sending program hides opens through

@@ -99,6 +99,7 @@ struct EntityValues {
   // its line spacing and attachment point, and the direction of its X axis (11, 21) where given.
   MTextLayout Paragraph;
   double DirectionX = 0, DirectionY = 0;
+  std::int32_t DrawingDirection = 1;  // group 72
   // A TEXT's second alignment point (11, 21): where an aligned or fitted one ends.
   double SecondX = 0, SecondY = 0;
 };
@@ -107,6 +108,8 @@ struct EntityValues {
 // second point: aligned (its height follows) and fitted (its height stays, its width follows).
 constexpr std::int32_t kAlignedText = 3;
 constexpr std::int32_t kFittedText = 5;
+// An MTEXT's drawing direction (group 72) that writes its characters from the top down.
+constexpr std::int32_t kTopToBottomMText = 3;
 
 struct Vertex {
   double X = 0, Y = 0, Z = 0;
@@ -1153,6 +1156,9 @@ bool DxfRun::ReadMTextPair(const Pair& pair, EntityValues& v) {
     case 71:
       v.Paragraph.Attachment = Integer(pair);
       return true;
+    case 72:
+      v.DrawingDirection = Integer(pair);
+      return true;
     case 11:
       v.DirectionX = Number(pair);
       return true;
@@ -1185,6 +1191,8 @@ void DxfRun::PlaceMText(const EntityValues& v) {
     layout.Height = text_height_;
   }
   const std::vector<MTextLinePlace> places = LayOutMText(lines, layout);
+  // A text element runs left to right: a paragraph written top to bottom is drawn that way.
+  if (v.DrawingDirection == kTopToBottomMText) ++report_.VerticalTextsDrawnAcross;
   // The X axis's direction, where given, stands before the rotation (degrees).
   const bool directed = v.DirectionX != 0 || v.DirectionY != 0;
   const double angle =

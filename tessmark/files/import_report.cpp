@@ -63,6 +63,10 @@ std::vector<std::string> ImportReport::DxfLines() const {
     lines.push_back(Count(FittedTextsUnstretched) +
                     " text(s) fitted between two points drawn at their own width");
   }
+  if (VerticalTextsDrawnAcross > 0) {
+    lines.push_back(Count(VerticalTextsDrawnAcross) +
+                    " text(s) written top to bottom drawn left to right");
+  }
   if (DegenerateEllipses > 0)
     lines.push_back(Count(DegenerateEllipses) + " ellipse(s) with an axis of no length left out");
   if (BadNumbers > 0)

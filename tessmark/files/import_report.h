@@ -52,6 +52,8 @@ struct ImportReport {
   // TEXTs fitted between two points (their width stretched, their height kept) drawn at their
   // own width from the first point towards the second.
   std::int32_t FittedTextsUnstretched = 0;
+  // MTEXTs written top to bottom, drawn left to right as every text element is.
+  std::int32_t VerticalTextsDrawnAcross = 0;
   // ELLIPSEs left out because an axis has no length.
   std::int32_t DegenerateEllipses = 0;
   // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).

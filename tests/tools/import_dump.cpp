@@ -127,6 +127,7 @@ std::string DumpReport(const ImportReport& r) {
   Add(out, "paper-space elements left out", r.PaperSpaceLeftOut);
   Add(out, "hidden-layer elements left out", r.HiddenLayersLeftOut);
   Add(out, "fitted texts unstretched", r.FittedTextsUnstretched);
+  Add(out, "vertical texts drawn across", r.VerticalTextsDrawnAcross);
   Add(out, "degenerate ellipses", r.DegenerateEllipses);
   for (const auto& [kind, n] : r.PassedOver) Add(out, ("passed over " + kind).c_str(), n);
   for (const auto& [type, n] : r.NotConverted) {

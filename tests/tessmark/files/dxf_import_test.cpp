@@ -1528,6 +1528,11 @@ TEST(DxfImportTexts, TextsTakeTheirPlaceAndRunFromTheFile) {
        "TEXT L0 C6 G0 7 17.5 3.333333333 2.5 0 0 \"AB\"\n"
        "TEXT L0 C6 G0 5.5 13.33333333 3.333333333 2.5 0 0 \"CDE\"\n"
        "TEXT L0 C6 G0 8.5 9.166666667 3.333333333 2.5 0 0 \"F\"\n# report\nelements: 3\n"},
+      {"an MTEXT written top to bottom is drawn across, and the report says so",
+       Entity("MTEXT", "10=0 20=0 40=2 72=3 1=\u7E26\\P\u66F8"), 1,
+       "TEXT L0 C6 G0 0 -2 2.666666667 2 0 0 \"\u7E26\"\n"
+       "TEXT L0 C6 G0 0 -5.333333333 2.666666667 2 0 0 \"\u66F8\"\n# report\nelements: 2\n"
+       "vertical texts drawn across: 1\n"},
   };
   const fs::path temp = MakeTempFolder("dxf_text_places");
   DrawingSide side(temp);

@@ -704,7 +704,8 @@ bool DxfRun::HeaderVariable(LineSource& source, std::string_view name, std::stri
   const bool dimtxt = name == "$DIMTXT";
   const bool version = name == "$ACADVER";
   const bool code_page = name == "$DWGCODEPAGE";
-  if (!dimtxt && !version && !code_page) return true;
+  const bool units = name == "$INSUNITS";
+  if (!dimtxt && !version && !code_page && !units) return true;
   Pair pair;
   if (!ReadPair(source, pair)) return false;
   if (dimtxt && pair.Code == 40) {
@@ -712,6 +713,7 @@ bool DxfRun::HeaderVariable(LineSource& source, std::string_view name, std::stri
     if (!TakeBeyondLimit()) text_height_ = height;
   }
   if (version && pair.Code == 1) utf8_ = DeclaresUtf8(pair.Value);
+  if (units && pair.Code == 70) report_.FileUnits = Integer(pair);
   if (code_page && pair.Code == 3) {
     code_page_ = std::make_unique<platform::CodePageDecoder>(pair.Value);
   }

@@ -52,6 +52,9 @@
 // line placed from the attachment point (dxf_mtext.h) and turned by the direction of its X axis
 // (groups 11, 21) or else by its rotation (group 50, in degrees, as drawing programs write it).
 //
+// Coordinates are taken in the file's own units: a file whose "$INSUNITS" names units other than
+// millimetres (inches, metres, ...) is not scaled, and the report names its units.
+//
 // Texts and layer names are in the code page "$DWGCODEPAGE" names (Windows-1252, as in the
 // drawing files, when it names none or one the system lacks), unless "$ACADVER" names AC1021 or
 // later, whose files hold UTF-8, or the file begins with the UTF-8 mark an editor puts there (a

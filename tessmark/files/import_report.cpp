@@ -1,5 +1,6 @@
 #include "tessmark/files/import_report.h"
 
+#include <iterator>
 #include <utility>
 
 namespace marvane::tessmark {
@@ -14,10 +15,44 @@ std::string BeyondLimitLine(std::int32_t n) {
   return Count(n) + " element(s) with a number beyond \u00b1900000000 left out";
 }
 
+// The name of a DXF drawing unit ("$INSUNITS").
+std::string UnitName(std::int32_t units) {
+  static constexpr const char* kNames[] = {"",
+                                           "inches",
+                                           "feet",
+                                           "miles",
+                                           "millimetres",
+                                           "centimetres",
+                                           "metres",
+                                           "kilometres",
+                                           "microinches",
+                                           "mils",
+                                           "yards",
+                                           "angstroms",
+                                           "nanometres",
+                                           "microns",
+                                           "decimetres",
+                                           "decametres",
+                                           "hectometres",
+                                           "gigametres",
+                                           "astronomical units",
+                                           "light years",
+                                           "parsecs"};
+  if (units > 0 && units < static_cast<std::int32_t>(std::size(kNames))) {
+    return kNames[units];
+  }
+  return "unit number " + Count(units);
+}
+
 }  // namespace
 
 std::vector<std::string> ImportReport::DxfLines() const {
   std::vector<std::string> lines;
+  constexpr std::int32_t kMillimetres = 4;
+  if (FileUnits != 0 && FileUnits != kMillimetres) {
+    lines.push_back("The file is drawn in " + UnitName(FileUnits) +
+                    ": its coordinates are taken as they stand, not scaled");
+  }
   if (UnsupportedPolylines > 0)
     lines.push_back(Count(UnsupportedPolylines) + " Unsupported Polyline(s) found");
   if (Solids > 0) lines.push_back(Count(Solids) + " Unsupported Solid(s) found");

@@ -56,6 +56,10 @@ struct ImportReport {
   std::int32_t VerticalTextsDrawnAcross = 0;
   // ELLIPSEs left out because an axis has no length.
   std::int32_t DegenerateEllipses = 0;
+  // The drawing units the file names ("$INSUNITS": 1 inches, 4 millimetres, ...; 0 none). Its
+  // coordinates are taken as they stand: the report names units other than millimetres, so that
+  // a part drawn in inches is not machined 25.4 times too small unnoticed.
+  std::int32_t FileUnits = 0;
   // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).
   std::map<std::string, std::int32_t, std::less<>> PassedOver;
 

@@ -1547,5 +1547,36 @@ TEST(DxfImportTexts, TextsTakeTheirPlaceAndRunFromTheFile) {
   fs::remove_all(temp);
 }
 
+// The file's drawing units are named in the report unless they are millimetres or none; the
+// coordinates stay as they stand whatever the units.
+TEST(DxfImportReport, UnitsOtherThanMillimetresAreNamed) {
+  struct UnitsCase {
+    const char* units;
+    const char* first_line;  // empty: no line for the units
+  };
+  const UnitsCase cases[] = {
+      {"1", "The file is drawn in inches: its coordinates are taken as they stand, not scaled"},
+      {"6", "The file is drawn in metres: its coordinates are taken as they stand, not scaled"},
+      {"99",
+       "The file is drawn in unit number 99: its coordinates are taken as they stand, not scaled"},
+      {"4", ""},
+      {"0", ""},
+  };
+  const fs::path temp = MakeTempFolder("dxf_units");
+  DrawingSide side(temp);
+  for (const UnitsCase& c : cases) {
+    const std::string file = Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(9, "$INSUNITS") +
+                             Pair(70, c.units) + Pair(0, "ENDSEC") + Pair(0, "SECTION") +
+                             Pair(2, "ENTITIES") + Entity("LINE", "10=1 20=2 11=3 21=4") +
+                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    side.db.ClearForNewDrawing(true);
+    const ImportReport report = ImportBytes(side, file);
+    const std::vector<std::string> lines = report.DxfLines();
+    EXPECT_EQ(lines.empty() ? "" : lines[0], c.first_line) << c.units;
+    EXPECT_EQ(tools::DumpStore(side.db), "LINE L0 C6 G0 1 2 0 3 4 0\n") << c.units;
+  }
+  fs::remove_all(temp);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -332,6 +332,23 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesHiddenLayersOut) {
   EXPECT_EQ(db.Layers.LayerName(1), "Layer 1");
 }
 
+// A part drawn in inches opens through File > Open as drawn, and the closing box names its units,
+// so that the user sees why it stands 25.4 times smaller than the same part drawn in millimetres.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileNamesUnitsOtherThanMillimetres) {
+  const fs::path source = root / "data" / "inch_part.dxf";
+  testing::WriteWhole(source,
+                      "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$INSUNITS\r\n 70\r\n1\r\n"
+                      "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+                      "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 11\r\n4\r\n"
+                      " 21\r\n0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  const std::vector<std::string> seen = Open(source, 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("The file is drawn in inches"), std::string::npos) << seen[1];
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 11);
+  ExpectLinesFromFirstPlace(store, std::array<std::array<double, 4>, 1>{{{0, 0, 4, 0}}});
+}
+
 // Paragraph texts open through File > Open as one text for each of their lines, without their
 // formatting codes, each line's baseline placed from the paragraph's attachment point.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFileTurnsEachParagraphLineIntoAText) {

@@ -9,6 +9,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/dxf_text.h"
 #include "tessmark/files/exchange_text.h"
 
 namespace marvane::tessmark {
@@ -176,7 +177,7 @@ void DxfWriter::Text(const CurrentElement& e) {
   out_.Add("40");
   out_.Add(Real(e.D[3] * options_.DimModifier / scale_));
   out_.Add("1");
-  out_.Add(platform::Utf8ToCp1252Escaped(platform::EscapeDxfCarets(e.Text)));
+  out_.Add(platform::Utf8ToCp1252Escaped(platform::EscapeDxfCarets(DxfTextWritten(e.Text))));
   if (e.D[6] != 0) {
     out_.Add("50");
     out_.Add(Real(-e.D[6]));

@@ -114,6 +114,24 @@ std::string DxfTextCharacters(std::string_view text) {
   return out;
 }
 
+std::string DxfTextWritten(std::string_view text) {
+  if (text.find("%%") == std::string_view::npos && text.find("}\"") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%') {
+      out += "%%%";
+    } else if (text[i] == '}' && i + 1 < text.size() && text[i + 1] == '"') {
+      out += "%%125";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 bool UndeclaredBytesAreUtf8(std::string_view bytes) {
   if (!platform::IsValidUtf8(bytes)) return false;
   // Lead bytes of two-byte characters from U+0500 on: in Windows-1252 the letters "Ô" to "ß"

@@ -21,6 +21,12 @@ namespace marvane::tessmark {
 // no character stays as written.
 std::string DxfTextCharacters(std::string_view text);
 
+// A drawing's text as a DXF text value that DxfTextCharacters reads back as the same text: where
+// a "%%" pair or a closing brace directly followed by a double quote would be read as a code,
+// every "%" is written "%%%" and such a brace "%%125" (the codes every reader knows). Other texts
+// are written as they are.
+std::string DxfTextWritten(std::string_view text);
+
 // Whether bytes of a file that does not say how its texts are written (its code page would be
 // Windows-1252) are UTF-8: well-formed UTF-8, as Windows-1252 text beyond ASCII almost never is,
 // and no two-byte character from U+0500 to U+07FF, which is what "Ø½" (a diameter of a half)

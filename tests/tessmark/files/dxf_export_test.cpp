@@ -158,6 +158,10 @@ TEST_F(DxfExportTest, ExportThenImportKeepsEveryElement) {
   CurrentElement text = Element(ElementType::kText, {2, 8, 4, 0, 0, -30}, 15, 1);
   text.Text = "NAME 7";
   side.Add(text);
+  // Texts that hold what a reader would take for codes.
+  CurrentElement coded = Element(ElementType::kText, {2, 12, 4, 0, 0, 0}, 15, 1);
+  coded.Text = "A%%B {x}\"y";
+  side.Add(coded);
   side.view.ViewScale[kMainView] = 1;
   const fs::path path = temp / "round.dxf";
   DxfExporter exporter(side.ctx);
@@ -168,7 +172,7 @@ TEST_F(DxfExportTest, ExportThenImportKeepsEveryElement) {
   options.Texts = true;
   options.ScaleDimensions = 1;
   const tools::DumpedFile back = tools::ImportForDump(path.string(), options);
-  EXPECT_EQ(back.Report, "elements: 5\n");
+  EXPECT_EQ(back.Report, "elements: 6\n");
   // Layers come back by number, colours as written; only the text's group 50 is taken as its
   // angle, so D(5) of the text holds it too.
   EXPECT_EQ(back.Elements,
@@ -176,7 +180,8 @@ TEST_F(DxfExportTest, ExportThenImportKeepsEveryElement) {
             "LINE L0 C2 G0 0 0 0.5 10.125 -3 0.5 A-9999\n"
             "ARC L2 C12 G0 5 5 0 2.5 30 120\n"
             "ARC L3 C1 G0 -5 5 1 1.25 0 360\n"
-            "TEXT L1 C15 G0 2 8 4 3 30 -30 \"NAME 7\"\n");
+            "TEXT L1 C15 G0 2 8 4 3 30 -30 \"NAME 7\"\n"
+            "TEXT L1 C15 G0 2 12 4 3 0 0 \"A%%B {x}\"y\"\n");
 }
 
 TEST_F(DxfExportTest, AFailedWriteLeavesTheOldFileAndSaysSo) {

@@ -56,6 +56,23 @@ struct BytesCase {
 // Bytes a file gives without saying how they are written: well-formed UTF-8 is taken as UTF-8,
 // except where a pair of Windows-1252 characters that machining texts hold (a diameter, times or
 // sharp s sign followed by a fraction or a quote) happens to be well-formed UTF-8 too.
+// A drawing's text written for a DXF file reads back as the same text, whatever it holds that
+// looks like a code; a text without such a thing is written as it is.
+TEST(DxfText, AWrittenTextReadsBackAsItself) {
+  const TextCase cases[] = {
+      {"PLAIN 50% \u00D810", "PLAIN 50% \u00D810"},
+      {"A%%B", "A%%%%%%B"},
+      {"%%c10 100%%", "%%%%%%c10 100%%%%%%"},
+      {"%}\"x", "%%%%%125\"x"},
+      {"{a}\"b}", "{a%%125\"b}"},
+      {"%%", "%%%%%%"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(DxfTextWritten(c.in), c.shown) << c.in;
+    EXPECT_EQ(DxfTextCharacters(DxfTextWritten(c.in)), c.in) << c.in;
+  }
+}
+
 TEST(DxfText, UndeclaredBytesAreUtf8WhenNoWindows1252TextIsLikelier) {
   const BytesCase cases[] = {
       {"plain", true},

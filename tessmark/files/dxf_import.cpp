@@ -902,10 +902,13 @@ void DxfRun::ChooseLayer(std::string_view name) {
   }
   // Inside a block, layer "0" stands for the layer of the INSERT that places it.
   const bool inserts_layer = insert_layer_ && name == "0";
-  const LayerShown shown = inserts_layer ? insert_layer_->Shown : Shown(name);
+  const bool same_name = have_last_layer_ && name == last_layer_name_;
+  const LayerShown shown = inserts_layer ? insert_layer_->Shown
+                           : same_name   ? layer_.Shown
+                                         : Shown(name);
   const bool hidden = shown != LayerShown::kShown;
   const bool set_aside = SettingAside(hidden);
-  if (have_last_layer_ && name == last_layer_name_ && set_aside == layer_.SetAside) return;
+  if (same_name && set_aside == layer_.SetAside) return;
   have_last_layer_ = true;
   last_layer_name_.assign(name);
   if (inserts_layer) {

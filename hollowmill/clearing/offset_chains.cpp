@@ -564,26 +564,26 @@ bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d,
     if (!IsLineOrArc(*a.curve) || !IsLineOrArc(*b.curve)) return false;
     return CutBackWithArcs(A, a, B, b, d, bFirst, scratch);
   }
-  ArcMeeting& at = scratch.meetings.at[0];
-  if (!(bFirst ? IntersectLinesForced(*b.curve, *lineB, *a.curve, *lineA, at)
-               : IntersectLinesForced(*a.curve, *lineA, *b.curve, *lineB, at))) {
+  double t1 = 0.0;
+  double t2 = 0.0;
+  if (!(bFirst ? LinesCrossForced(*b.curve, *lineB, *a.curve, *lineA, t1, t2)
+               : LinesCrossForced(*a.curve, *lineA, *b.curve, *lineB, t1, t2))) {
     return false;
   }
-  if (at.multiplicity != kMeetCrossing || at.near_tangent) return false;
-  const double ta = bFirst ? at.t2 : at.t1;
-  const double tb = bFirst ? at.t1 : at.t2;
+  const double ta = bFirst ? t2 : t1;
+  const double tb = bFirst ? t1 : t2;
   if (!CutsWithin(a, ta, true) || !CutsWithin(b, tb, false)) return false;
   // The ranges are set straight on the curves: a and b belong to no loop yet, but for a closing
   // junction's first edge, whose piece the caller marks edited.
   if (a.direction < 0) {
-    CurveSetStartT(*a.curve, ta);
+    LineCurveSetStartT(*a.curve, *lineA, ta);
   } else {
-    CurveSetEndT(*a.curve, ta);
+    LineCurveSetEndT(*a.curve, *lineA, ta);
   }
   if (b.direction < 0) {
-    CurveSetEndT(*b.curve, tb);
+    LineCurveSetEndT(*b.curve, *lineB, tb);
   } else {
-    CurveSetStartT(*b.curve, tb);
+    LineCurveSetStartT(*b.curve, *lineB, tb);
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/curve_param.h"
 #include "hollowmill/kernel/kernel_list.h"
+#include "hollowmill/kernel/line_box.h"
 #include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/object_pool.h"
 #include "hollowmill/kernel/point_with_tangents.h"
@@ -177,6 +178,18 @@ void CurveSetEndT(Curve& curve, double t);
 // False, the curve unchanged, when it is no arc.
 bool CurveSetArcStartTBoxLater(Curve& curve, double t);
 bool CurveSetArcEndTBoxLater(Curve& curve, double t);
+// CurveSetStartT and CurveSetEndT for a curve whose geometry is `line`. Inline, as an offset cuts
+// back both lines of every concave junction of two.
+inline void LineCurveSetStartT(Curve& curve, const LineSegment& line, double t) {
+  curve.start.t = t;
+  curve.start.span = 1;
+  curve.box = LineBoxOver(line, curve.start.t, curve.end.t);
+}
+inline void LineCurveSetEndT(Curve& curve, const LineSegment& line, double t) {
+  curve.end.t = t;
+  curve.end.span = 1;
+  curve.box = LineBoxOver(line, curve.start.t, curve.end.t);
+}
 bool CurveSetRangeT(Curve& curve, double t0, double t1);
 bool CurveSetRange(Curve& curve, const CurveParam* start, const CurveParam* end);
 

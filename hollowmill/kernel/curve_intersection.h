@@ -74,6 +74,16 @@ bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
 // junction of two lines at that meeting, so it is read straight from the line solver.
 bool IntersectLinesForced(const Curve& first, const LineSegment& p, const Curve& second,
                           const LineSegment& q, ArcMeeting& meeting);
+// The parameters of the meeting IntersectLinesForced finds where it is a plain crossing (not the
+// end of a stretch the lines share, which lines lying on each other give): false, t1 and t2
+// untouched, where it finds none or such an end. Inline, for the cut back of every concave
+// junction of two lines.
+inline bool LinesCrossForced(const Curve& first, const LineSegment& p, const Curve& second,
+                             const LineSegment& q, double& t1, double& t2) {
+  return BoxesOverlap(first.box, second.box) && !SegmentsCoincide(p, q) &&
+         SegmentsCrossParams(p, first.start.t, first.end.t, q, second.start.t, second.end.t, t1,
+                             t2);
+}
 // Appends the meetings as IntersectCurves records them; the count appended.
 int CurveIntersectionsAddMeetings(const Curve& first, const Curve& second,
                                   const ArcMeetings& meetings, List<CurveIntersection>& list);

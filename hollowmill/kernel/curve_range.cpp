@@ -87,12 +87,11 @@ LengthBounds LengthBoundsOver(const Curve& curve, double a, double b) {
 }  // namespace
 
 void CurveSetStartT(Curve& curve, double t) {
-  curve.start.t = t;
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    curve.start.span = 1;
-    curve.box = LineBoxOver(*line, curve.start.t, curve.end.t);
+    LineCurveSetStartT(curve, *line, t);
     return;
   }
+  curve.start.t = t;
   if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
     SpanAndBoxArc(curve, *arc, curve.start);
     return;
@@ -102,12 +101,11 @@ void CurveSetStartT(Curve& curve, double t) {
 }
 
 void CurveSetEndT(Curve& curve, double t) {
-  curve.end.t = t;
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    curve.end.span = 1;
-    curve.box = LineBoxOver(*line, curve.start.t, curve.end.t);
+    LineCurveSetEndT(curve, *line, t);
     return;
   }
+  curve.end.t = t;
   if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
     SpanAndBoxArc(curve, *arc, curve.end);
     return;

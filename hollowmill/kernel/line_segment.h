@@ -142,6 +142,33 @@ SegmentMeetings SegmentsIntersect(const LineSegment& first, double a, double b,
 // resolution). False, `at` untouched, where it finds none.
 bool SegmentsCross(const LineSegment& first, double a, double b, const LineSegment& second,
                    double c, double d, SegmentMeeting& at);
+// The crossing of the lines through two segments, from the cross products of their directions d1
+// and d2 (g), and of the step w from the first's start to the second's with d2 (e) and with d1
+// (f): its parameters, where they lie within both ranges [a, b] and [c, d] widened by the
+// resolution. False, t1 and t2 untouched, for lines parallel to the bit or a crossing outside.
+inline bool CrossParamsWithin(double g, double e, double f, double a, double b, double c, double d,
+                              double& t1, double& t2) {
+  if (g == 0.0) return false;
+  const double s1 = e / g;
+  const double s2 = f / g;
+  const double r = Tolerances().Resolution();
+  if (!(a - r < s1 && s1 < b + r && c - r < s2 && s2 < d + r)) return false;
+  t1 = s1;
+  t2 = s2;
+  return true;
+}
+// The parameters of the crossing SegmentsCross finds, without its point; false, t1 and t2
+// untouched, where it finds none. Inline, as an offset cuts back every concave junction of two
+// lines at that crossing.
+inline bool SegmentsCrossParams(const LineSegment& first, double a, double b,
+                                const LineSegment& second, double c, double d, double& t1,
+                                double& t2) {
+  const Point2D d1 = first.end - first.start;
+  const Point2D d2 = second.end - second.start;
+  const Point2D w = second.start - first.start;
+  return CrossParamsWithin(VectorCross(d1, d2), VectorCross(w, d2), VectorCross(w, d1), a, b, c, d,
+                           t1, t2);
+}
 // Start on start and end on end within the coincidence tolerance.
 bool SegmentsCoincide(const LineSegment& first, const LineSegment& second);
 // The common part of two ranges of one segment.

@@ -111,18 +111,13 @@ bool SegmentsCoincide(const LineSegment& first, const LineSegment& second) {
 
 namespace {
 
-// The crossing of the lines through two segments, from the cross products of their directions d1
-// and d2 (g), and of the step w from the first's start to the second's with d2 (e) and with d1
-// (f): where it lies within both ranges widened by the resolution. False for lines parallel to
-// the bit.
+// CrossParamsWithin with the crossing's point on the first line, from its start and direction d1.
 [[gnu::always_inline]] inline bool CrossingWithin(Point2D start, Point2D d1, double g, double e,
                                                   double f, double a, double b, double c, double d,
                                                   SegmentMeeting& at) {
-  if (g == 0.0) return false;
-  const double t1 = e / g;
-  const double t2 = f / g;
-  const double r = Tolerances().Resolution();
-  if (!(a - r < t1 && t1 < b + r && c - r < t2 && t2 < d + r)) return false;
+  double t1 = 0.0;
+  double t2 = 0.0;
+  if (!CrossParamsWithin(g, e, f, a, b, c, d, t1, t2)) return false;
   at = {t1, t2, start + t1 * d1, kMeetCrossing};
   return true;
 }

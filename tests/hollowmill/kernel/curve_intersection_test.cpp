@@ -604,10 +604,31 @@ TEST_F(CurveIntersectionTest, RecordsHeldByValueAreTheListRecords) {
   EXPECT_FALSE(Intersect(*a, *b).empty());
 }
 
+// LinesCrossForced's answer against IntersectLinesForced's: the same decision, and the same
+// parameters to the bit where it is a crossing.
+void ExpectLinesCrossForcedAsReference(const Curve& first, const Curve& second) {
+  const LineSegment& p = std::get<LineSegment>(first.geometry);
+  const LineSegment& q = std::get<LineSegment>(second.geometry);
+  ArcMeeting meeting;
+  const bool crossing = IntersectLinesForced(first, p, second, q, meeting) &&
+                        meeting.multiplicity == kMeetCrossing && !meeting.near_tangent;
+  double t1 = -7.0;
+  double t2 = -7.0;
+  ASSERT_EQ(LinesCrossForced(first, p, second, q, t1, t2), crossing);
+  if (crossing) {
+    EXPECT_TRUE(SameBits(t1, meeting.t1)) << t1 << " " << meeting.t1;
+    EXPECT_TRUE(SameBits(t2, meeting.t2)) << t2 << " " << meeting.t2;
+  } else {
+    EXPECT_EQ(t1, -7.0);
+    EXPECT_EQ(t2, -7.0);
+  }
+}
+
 // Offsets cut back line junctions at the one meeting IntersectLinesForced reads off the line
 // solver: it must be IntersectLinesAndArcs's forced answer to the last bit, and none where that
-// finds none or two. Random pairs crossing, nearly parallel, on one line, taken for one segment,
-// with boxes apart and over part ranges.
+// finds none or two; LinesCrossForced, which the cut reads, gives its crossings alone. Random pairs
+// crossing, nearly parallel, on one line, taken for one segment, with boxes apart and over part
+// ranges.
 TEST_F(CurveIntersectionTest, ForcedLineCrossingsAreTheLinesAndArcsAnswer) {
   std::mt19937 random(65);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -648,6 +669,7 @@ TEST_F(CurveIntersectionTest, ForcedLineCrossingsAreTheLinesAndArcsAnswer) {
     SCOPED_TRACE(::testing::Message() << "trial " << trial);
     ArcMeetings expected;
     ASSERT_TRUE(IntersectLinesAndArcs(*first, *second, 1, expected));
+    ExpectLinesCrossForcedAsReference(*first, *second);
     ArcMeeting found;
     const bool one = IntersectLinesForced(*first, std::get<LineSegment>(first->geometry), *second,
                                           std::get<LineSegment>(second->geometry), found);
@@ -663,6 +685,83 @@ TEST_F(CurveIntersectionTest, ForcedLineCrossingsAreTheLinesAndArcsAnswer) {
   }
   EXPECT_GT(crossings, 1500);
   EXPECT_GT(refused, 3000);
+}
+
+// Junctions an offset cuts back, as LinesCrossForced reads them against IntersectLinesForced:
+// parallel and antiparallel lines, lines a hair from parallel, lines taken for one segment, a
+// crossing at a range's end and just beyond it, boxes apart, lines a hundred tolerances long, each
+// also far from the origin and scaled up.
+TEST_F(CurveIntersectionTest, ForcedLineCrossingParamsAreTheForcedMeetings) {
+  struct Junction {
+    const char* name;
+    Point2D a0, a1, b0, b1;
+    double firstFrom, secondTo;  // the first's range starts, the second's ends here
+    bool crosses;                // at the origin, unscaled
+  };
+  const double r = GetResolution();
+  const double c0 = GetResolution() * GetCoincidenceRatio();
+  const Junction junctions[] = {
+      {"across", {-1, 0}, {1, 0}, {0, -1}, {0, 1}, 0.0, 1.0, true},
+      {"concave turn", {-1, 0}, {0.1, 0}, {-0.1, -0.05}, {1, 0.5}, 0.0, 1.0, true},
+      {"parallel", {0, 0}, {1, 0}, {0.5, 1e-3}, {1.5, 1e-3}, 0.0, 1.0, false},
+      {"antiparallel", {0, 0}, {1, 0}, {1.5, 1e-3}, {0.5, 1e-3}, 0.0, 1.0, false},
+      {"a hair from parallel", {0, 0}, {1, 0}, {0.2, -1e-12}, {1.2, 1e-12}, 0.0, 1.0, true},
+      {"on one line", {0, 0}, {1, 0}, {0.5, 0}, {1.5, 0}, 0.0, 1.0, false},
+      {"one segment", {0, 0}, {1, 0}, {0, 0.1 * c0}, {1, -0.1 * c0}, 0.0, 1.0, false},
+      {"at the first's end", {-1, 0}, {0, 0}, {0, -1}, {0, 1}, 0.0, 1.0, true},
+      {"beyond the first's end", {-1, 0}, {-4.0 * r, 0}, {0, -1}, {0, 1}, 0.0, 1.0, false},
+      {"before the first's range", {-1, 0}, {1, 0}, {-0.5, -1}, {-0.5, 1}, 0.5, 1.0, false},
+      {"past the second's range", {-1, 0}, {1, 0}, {0, 1}, {0, -1}, 0.0, 0.4, false},
+      {"boxes apart", {0, 0}, {1, 0}, {2, -1}, {2.5, 1}, 0.0, 1.0, false},
+      {"within the resolution past the first's box",
+       {-100, 0},
+       {0, 0},
+       {50 * r, -100},
+       {50 * r, 100},
+       0.0,
+       1.0,
+       false},
+      {"tiny", {0, 0}, {100 * c0, 0}, {50 * c0, -100 * c0}, {50 * c0, 100 * c0}, 0.0, 1.0, true},
+  };
+  const Point2D shifts[] = {{0, 0}, {1e6, -3e6}, {-2e9, 7e8}};
+  const double scales[] = {1.0, 1e3};
+  int crossings = 0;
+  int refused = 0;
+  for (const Junction& j : junctions) {
+    for (const Point2D shift : shifts) {
+      for (const double scale : scales) {
+        SCOPED_TRACE(::testing::Message() << j.name << " shift " << shift.x << " scale " << scale);
+        const auto at = [&](Point2D p) { return shift + scale * p; };
+        CurvePtr first = CurveNewLine(at(j.a0), at(j.a1));
+        CurvePtr second = CurveNewLine(at(j.b0), at(j.b1));
+        ASSERT_TRUE(CurveSetRangeT(*first, j.firstFrom, 1.0));
+        ASSERT_TRUE(CurveSetRangeT(*second, 0.0, j.secondTo));
+        ExpectLinesCrossForcedAsReference(*first, *second);
+        double t1 = 0.0;
+        double t2 = 0.0;
+        const bool crossing =
+            LinesCrossForced(*first, std::get<LineSegment>(first->geometry), *second,
+                             std::get<LineSegment>(second->geometry), t1, t2);
+        if (shift == Point2D{} && scale == 1.0) {
+          EXPECT_EQ(crossing, j.crosses);
+        }
+        if (!crossing) {
+          ++refused;
+          continue;
+        }
+        ++crossings;
+        // Both parameters name the one point where the lines cross.
+        Point2D onFirst;
+        Point2D onSecond;
+        ASSERT_TRUE(CurvePointAt(*first, {t1, 1}, onFirst));
+        ASSERT_TRUE(CurvePointAt(*second, {t2, 1}, onSecond));
+        const double size = std::max(std::abs(shift.x), std::abs(shift.y)) + scale;
+        EXPECT_LE(PointDistance(onFirst, onSecond), 1e-12 * size);
+      }
+    }
+  }
+  EXPECT_GT(crossings, 20);
+  EXPECT_GT(refused, 40);
 }
 
 // The box index visits the pairs the all-pairs search would solve, in the same order.

@@ -26,6 +26,9 @@ constexpr int kYieldEvery = 17;
 constexpr std::size_t kRecordLength = 80;
 constexpr std::size_t kDirectoryColumnsUsed = 56;
 constexpr double kRadiansToDegrees = 180.0 / std::numbers::pi;
+// A subfigure instance (408): the definition it places, its move and its scale.
+constexpr std::size_t kInstanceDefinition = 1;
+constexpr std::size_t kInstanceScale = 5;
 
 struct Point3 {
   double X = 0, Y = 0, Z = 0;
@@ -70,12 +73,16 @@ struct DirectoryEntry {
   std::int32_t Matrix = 0;
 };
 
-// A copy of an entry that names a matrix defined further on in the file: it is placed at the end
-// of the read.
+// A copy of an entry placed once the whole file is read: it names a matrix defined further on,
+// or the file holds entries that decide whether and where it is drawn (composite curves that
+// name matrices, subfigures, hidden entities). With it, the matrix in force where it stood.
 struct WaitingEntry {
   int Type = 0;
   std::int32_t Directory = 0;
   std::vector<double> Params;
+  bool InForce = false;
+  Matrix Sequential;
+  std::int32_t SequentialDirectory = 0;
 };
 
 // A field of a directory record: columns first..first+7 (1-based) as an integer, 0 when blank.
@@ -86,6 +93,11 @@ std::int32_t DirectoryField(const std::string& record, std::size_t first) {
 
 bool IsSectionLetter(char c) {
   return c == 'S' || c == 'G' || c == 'D' || c == 'P' || c == 'T';
+}
+
+// Entry types drawn as geometry of their own.
+bool IsGeometry(int type) {
+  return type == 100 || type == 104 || type == 106 || type == 110 || type == 116 || type == 126;
 }
 
 bool IsDigit(char c) {
@@ -329,6 +341,27 @@ class IgesRun {
   Point3 At(std::size_t index) const { return Transformed({P(index), P(index + 1), P(index + 2)}); }
   Point3 Transformed(const Point3& p) const { return moves_ ? moving_.Apply(p) : p; }
   void CheckReference(std::int32_t directory);
+  // Keeps the entry to be placed once the whole file is read.
+  void Wait(std::int32_t directory);
+  // The geometry of the entry being read, moved as moves_ and moving_ say.
+  void Draw(std::int32_t directory);
+  // The directory entries that follow a composite curve's or subfigure definition's member
+  // count, at parameter `count_at`; those beyond the directory are dropped.
+  std::vector<std::int32_t> Members(std::size_t count_at) const;
+  // Entries that a subfigure definition holds, directly or through its members: they are drawn
+  // only through the instances that place the definition.
+  void MarkOwned();
+  // Whether the writer lets an entry show: one inside a composite curve shows as the curve does.
+  bool Shown(std::int32_t directory) const;
+  // Whether an entry that waited is drawn where it stands; one the writer hid is counted.
+  bool DrawnOnItsOwn(std::int32_t directory);
+  // Draws an entry, and the members of a composite curve, subfigure definition or instance,
+  // through its own matrices and then `outer`; `depth` counts the instances on the way.
+  void DrawThrough(std::int32_t directory, const Matrix& outer, int depth);
+  void PlaceInstance(const WaitingEntry& instance, const Matrix& here, int depth);
+  // Every 17 entries placed at the end the message loop gets a turn; false once Escape ended
+  // the import.
+  bool GoOn();
   // How a drawn entry names its matrices.
   enum class Named { kNone, kFound, kLater, kBroken };
   // The matrices the entry names, the first applied first, composed into moving_.
@@ -391,10 +424,33 @@ class IgesRun {
   // the chain cannot be followed.
   std::unordered_map<std::int32_t, std::optional<Matrix>> followed_;
   std::vector<WaitingEntry> waiting_;
-  // A composite curve names a matrix: its members, which may come before it, wait for the end.
-  bool composites_move_ = false;
+  // Whether an entry is drawn, and where, may rest on entries further on: a composite curve that
+  // names a matrix or lists hidden members, a subfigure that holds it. Then every drawn entry
+  // waits for the end of the file.
+  bool everything_waits_ = false;
   // Member → the composite curve that lists it.
   std::unordered_map<std::int32_t, std::int32_t> composite_of_;
+  // Composite curves and subfigure definitions → their members, and each kind in file order.
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> members_;
+  std::vector<std::int32_t> composites_;
+  std::vector<std::int32_t> definitions_;
+  // Entries held by a subfigure definition; definitions an instance placed.
+  std::unordered_set<std::int32_t> owned_;
+  std::unordered_set<std::int32_t> placed_definitions_;
+  // Entries the writer hid (blank status 01), and the model-space curves of surface edges (142,
+  // 141): a writer hides those under the surface, which the drawing lacks, so they are drawn.
+  std::unordered_set<std::int32_t> hidden_;
+  std::unordered_set<std::int32_t> edge_curves_;
+  // While the waiting entries are placed: where each is among them (the first of a directory
+  // entry), the composites and subfigures being drawn, and the entities drawn through instances.
+  const std::vector<WaitingEntry>* waited_ = nullptr;
+  std::unordered_map<std::int32_t, std::size_t> waiting_at_;
+  std::unordered_set<std::int32_t> expanding_;
+  std::int64_t placed_through_ = 0;
+  std::int64_t placed_at_end_ = 0;
+  // Instances that place nothing, and subfigures cut where they contain themselves.
+  std::unordered_set<std::int32_t> bad_instances_;
+  std::unordered_set<std::int32_t> looping_;
   bool file_read_ = false;
   std::int32_t matrix_directory_ = 0;
   std::deque<int> form_digits_;
@@ -423,6 +479,8 @@ void IgesRun::Field(std::string_view field, bool is_string) {
     params_.push_back(type_);
   } else if (params_.size() >= kMostValues) {
     entry_too_long_ = true;
+  } else if (field.empty() && type_ == 408 && params_.size() == kInstanceScale) {
+    params_.push_back(1);  // a subfigure instance's scale left to its default
   } else if (is_string || field.empty()) {
     params_.push_back(0);  // a string or a defaulted parameter
   } else if (const auto value = IgesReal(field, scratch_)) {
@@ -733,8 +791,6 @@ bool IgesRun::ChooseMatrix(std::int32_t directory) {
     moving_ = matrix_;
     return true;
   }
-  // Which composite curve an entry belongs to is known once the whole file is read.
-  if (composites_move_ && !file_read_) return false;
   Named named = FollowMatrices(directory);
   if (named == Named::kLater) return false;
   Matrix total = moving_;
@@ -765,33 +821,159 @@ bool IgesRun::ChooseMatrix(std::int32_t directory) {
 void IgesRun::Finish() {
   file_read_ = true;
   std::vector<WaitingEntry> waiting = std::move(waiting_);
+  if (everything_waits_) {
+    MarkOwned();
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+      waiting_at_.try_emplace(waiting[i].Directory, i);
+    waited_ = &waiting;
+  }
   for (WaitingEntry& entry : waiting) {
-    if (stop_) break;
+    if (!GoOn()) break;
     type_ = entry.Type;
-    params_ = std::move(entry.Params);
+    // Subfigure instances draw the entries again: they keep their values.
+    params_ = everything_waits_ ? entry.Params : std::move(entry.Params);
+    in_force_ = entry.InForce;
+    matrix_ = entry.Sequential;
+    matrix_directory_ = entry.SequentialDirectory;
     Entry(entry.Directory);
   }
+  waited_ = nullptr;
   params_.clear();
+  for (const std::int32_t composite : composites_) {
+    if (owned_.count(composite) == 0 && !Shown(composite)) ++report_.HiddenLeftOut;
+  }
+  for (const std::int32_t definition : definitions_) {
+    if (placed_definitions_.count(definition) == 0) NotConverted(308);
+  }
+  report_.BadSubfigureInstances = static_cast<std::int32_t>(bad_instances_.size());
+  report_.SubfigureLoops = static_cast<std::int32_t>(looping_.size());
   for (const auto& [directory, matrix] : matrices_) {
     if (used_matrices_.count(directory) == 0) NotConverted(124);
   }
 }
 
-void IgesRun::Entry(std::int32_t directory) {
+bool IgesRun::GoOn() {
+  if (stop_ || report_.Aborted) return false;
+  if (++placed_at_end_ % kYieldEvery != 0) return true;
+  DrawingFileHost& shell = ctx_.Shell();
+  shell.YieldEvents();
+  if (shell.AbortRequested()) report_.Aborted = true;
+  return !report_.Aborted;
+}
+
+void IgesRun::Wait(std::int32_t directory) {
+  waiting_.push_back({type_, directory, std::move(params_), in_force_, matrix_, matrix_directory_});
+}
+
+std::vector<std::int32_t> IgesRun::Members(std::size_t count_at) const {
+  std::vector<std::int32_t> members;
+  const double count = P(count_at);
+  for (std::size_t i = count_at + 1; i < params_.size() && i <= count_at + std::min(count, 1e9);
+       ++i) {
+    const double member = params_[i];
+    if (member >= 1 && member <= last_directory_) {
+      members.push_back(static_cast<std::int32_t>(member));
+    }
+  }
+  return members;
+}
+
+void IgesRun::MarkOwned() {
+  std::vector<std::int32_t> open;
+  for (const std::int32_t definition : definitions_) {
+    const auto& members = members_.at(definition);
+    open.insert(open.end(), members.begin(), members.end());
+  }
+  while (!open.empty()) {
+    const std::int32_t member = open.back();
+    open.pop_back();
+    if (!owned_.insert(member).second) continue;
+    if (const auto inner = members_.find(member); inner != members_.end()) {
+      open.insert(open.end(), inner->second.begin(), inner->second.end());
+    }
+  }
+}
+
+bool IgesRun::Shown(std::int32_t directory) const {
+  // The outermost composite curve decides; a loop of composites is read from where it closes.
+  std::unordered_set<std::int32_t> seen{directory};
+  for (auto parent = composite_of_.find(directory);
+       parent != composite_of_.end() && seen.insert(parent->second).second;
+       parent = composite_of_.find(directory)) {
+    directory = parent->second;
+  }
+  return hidden_.count(directory) == 0 || edge_curves_.count(directory) > 0;
+}
+
+bool IgesRun::DrawnOnItsOwn(std::int32_t directory) {
+  if (owned_.count(directory) > 0) return false;
+  if (Shown(directory)) return true;
+  ++report_.HiddenLeftOut;
+  return false;
+}
+
+void IgesRun::DrawThrough(std::int32_t directory, const Matrix& outer, int depth) {
+  if (stop_ || report_.Aborted || report_.SubfigureEntitiesCut) return;
+  Matrix here = outer;
+  if (options_.UseTransforms && named_matrices_) {
+    const Named named = FollowMatrices(directory);
+    if (named == Named::kFound) here = moving_.Then(outer);
+    if (named == Named::kBroken) ++report_.UnfollowedMatrixReferences;
+  }
+  if (const auto members = members_.find(directory); members != members_.end()) {
+    if (!expanding_.insert(directory).second) {
+      looping_.insert(directory);
+      return;
+    }
+    placed_definitions_.insert(directory);
+    for (const std::int32_t member : members->second) DrawThrough(member, here, depth);
+    expanding_.erase(directory);
+    return;
+  }
+  const auto at = waiting_at_.find(directory);
+  if (at == waiting_at_.end()) return;
+  const WaitingEntry& entry = (*waited_)[at->second];
+  if (entry.Type == 408) return PlaceInstance(entry, here, depth);
+  if (!IsGeometry(entry.Type)) return;
+  if (++placed_through_ > kMostSubfigureEntities) {
+    report_.SubfigureEntitiesCut = true;
+    return;
+  }
+  if (!GoOn()) return;
+  type_ = entry.Type;
+  params_ = entry.Params;
+  moves_ = true;
+  moving_ = here;
+  Draw(directory);
+}
+
+void IgesRun::PlaceInstance(const WaitingEntry& instance, const Matrix& here, int depth) {
+  // The definition's members are scaled, then moved, then taken by the instance's matrices.
+  const auto value = [&](std::size_t i, double otherwise) {
+    return i < instance.Params.size() ? instance.Params[i] : otherwise;
+  };
+  const double target = value(kInstanceDefinition, 0), scale = value(kInstanceScale, 1);
+  const auto definition =
+      static_cast<std::int32_t>(target >= 1 && target <= last_directory_ ? target : 0);
+  const auto named = directory_.find(definition);
+  if (named == directory_.end() || named->second.Type != 308 || members_.count(definition) == 0 ||
+      !(scale != 0 && std::isfinite(scale))) {
+    bad_instances_.insert(instance.Directory);
+    return;
+  }
+  if (depth >= kDeepestSubfigure || !expanding_.insert(instance.Directory).second) {
+    looping_.insert(instance.Directory);
+    return;
+  }
+  Matrix place;
+  place.V = {scale, 0, 0, value(2, 0), 0, scale, 0, value(3, 0), 0, 0, scale, value(4, 0)};
+  DrawThrough(definition, place.Then(here), depth + 1);
+  expanding_.erase(instance.Directory);
+}
+
+void IgesRun::Draw(std::int32_t directory) {
   const std::int16_t layer = db_.Layers.DefaultLayer;
   const std::int16_t colour = db_.Layers.DefaultColour;
-  // A solid modeller writes each face's boundary twice: in the model, and in the parameter space
-  // of its surface, where the same numbers would draw stray curves near the origin.
-  const bool drawn =
-      type_ == 100 || type_ == 104 || type_ == 106 || type_ == 110 || type_ == 116 || type_ == 126;
-  if (drawn && parametric_.count(directory) > 0) {
-    ++report_.ParameterSpaceCurves;
-    return;
-  }
-  if (drawn && !ChooseMatrix(directory)) {
-    waiting_.push_back({type_, directory, std::move(params_)});
-    return;
-  }
   const auto entry = directory_.find(directory);
   const std::int32_t form = entry != directory_.end() ? entry->second.Form : 0;
   switch (type_) {
@@ -810,6 +992,37 @@ void IgesRun::Entry(std::int32_t directory) {
     case 106:
       CopiousData(form);
       break;
+    case 126:
+      Spline();
+      break;
+    default:
+      break;
+  }
+}
+
+void IgesRun::Entry(std::int32_t directory) {
+  const bool drawn = IsGeometry(type_);
+  // A solid modeller writes each face's boundary twice: in the model, and in the parameter space
+  // of its surface, where the same numbers would draw stray curves near the origin.
+  if (drawn && parametric_.count(directory) > 0) {
+    ++report_.ParameterSpaceCurves;
+    return;
+  }
+  if (drawn || type_ == 408) {
+    if (everything_waits_ && !file_read_) return Wait(directory);
+    if (everything_waits_ && !DrawnOnItsOwn(directory)) return;
+  }
+  if (type_ == 408) {
+    // Instances are placed once every definition is known; one whose directory entry is no
+    // instance's has nothing to place.
+    if (!everything_waits_) return NotConverted(408);
+    return DrawThrough(directory, Matrix{}, 0);
+  }
+  if (drawn) {
+    if (!ChooseMatrix(directory)) return Wait(directory);
+    return Draw(directory);
+  }
+  switch (type_) {
     case 124:
       if (!options_.UseTransforms) {
         NotConverted(124);
@@ -834,21 +1047,44 @@ void IgesRun::Entry(std::int32_t directory) {
       if (!matrix_directories_.empty()) matrix_directories_.pop_front();
       if (!in_force_) NotConverted(124);
       break;
-    case 126:
-      Spline();
-      break;
     case 102:
-      if (composites_move_) {
-        // Parameter 1 is the number of members, then a directory pointer to each.
-        const double members = P(1);
-        for (std::size_t i = 2; i < params_.size() && i < 2 + std::min(members, 1e9); ++i) {
-          const double member = params_[i];
-          if (member > 0 && member <= last_directory_) {
-            composite_of_.try_emplace(static_cast<std::int32_t>(member), directory);
-          }
+      // Parameter 1 is the number of members, then a directory pointer to each. The members are
+      // drawn as entries of their own, moved and shown as the curve is.
+      if (everything_waits_ && members_.count(directory) == 0) {
+        std::vector<std::int32_t> members = Members(1);
+        for (const std::int32_t member : members) composite_of_.try_emplace(member, directory);
+        members_.emplace(directory, std::move(members));
+        composites_.push_back(directory);
+      }
+      break;
+    case 308:
+      // Parameter 1 is the nesting depth, 2 the name, 3 the number of members, then a directory
+      // pointer to each: drawn only where instances place them.
+      if (!everything_waits_ || members_.count(directory) > 0) return NotConverted(308);
+      members_.emplace(directory, Members(3));
+      definitions_.push_back(directory);
+      break;
+    case 142:
+      // A curve on a surface: parameter 4 is the curve in model space.
+      if (everything_waits_ && P(4) >= 1) {
+        edge_curves_.insert(static_cast<std::int32_t>(std::min(P(4), 2e9)));
+      }
+      NotConverted(142);
+      break;
+    case 141:
+      // A surface's boundary: parameter 4 is the number of curves; each is written as its model
+      // curve, its sense, the number K of its parameter-space curves and those K pointers.
+      if (everything_waits_) {
+        const double curves = std::min(P(4), 1e9);
+        std::size_t at = 5;
+        for (double i = 0; i < curves && at < params_.size(); ++i) {
+          if (P(at) >= 1) edge_curves_.insert(static_cast<std::int32_t>(std::min(P(at), 2e9)));
+          const double k = P(at + 2);
+          if (!(k >= 0 && k < 1e9)) break;
+          at += 3 + static_cast<std::size_t>(k);
         }
       }
-      NotConverted(102);
+      NotConverted(141);
       break;
     default:
       NotConverted(type_);
@@ -914,10 +1150,17 @@ void IgesRun::Run(LineSource& file) {
           directory_number_ = number;
           // Kept for the entries whose form or matrix is read, so that memory does not grow
           // with the lines and arcs of a large file.
-          const bool kept = matrix != 0 || type == 102 || type == 104 || type == 106 || type == 124;
+          const bool kept = matrix != 0 || type == 102 || type == 104 || type == 106 ||
+                            type == 124 || type == 308 || type == 408;
           if (number > 0 && kept) directory_[number] = {type, 0, matrix};
           if (matrix != 0 && type != 124) named_matrices_ = true;
-          if (matrix != 0 && type == 102) composites_move_ = true;
+          if ((matrix != 0 && type == 102) || type == 308 || type == 408) everything_waits_ = true;
+          // The blank status (columns 65 and 66): 01 marks an entry the writer does not show.
+          const bool drawable = IsGeometry(type) || type == 102 || type == 408;
+          if (number > 0 && drawable && text.compare(64, 2, "01") == 0) {
+            hidden_.insert(number);
+            everything_waits_ = true;
+          }
           // The use flag (columns 69 and 70 of the status): 05 marks a curve drawn in the
           // parameter space of a surface, whose coordinates are no place in the drawing.
           if (number > 0 && text.compare(68, 2, "05") == 0) parametric_.insert(number);

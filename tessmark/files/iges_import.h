@@ -7,19 +7,33 @@
 //
 // Transformation matrices (124): geometry whose directory entry names a matrix is moved by it,
 // whatever its form, and by the matrices it names in turn; a mirror turns an arc's sense and a
-// matrix that tilts an arc's plane makes an ellipse of it, seen from above. A composite curve
-// (102) is counted, its members drawn as entries of their own; the matrices a composite names move
-// its members too, after their own. Geometry that names a matrix further on in the file, and all
-// geometry of a file whose composites name matrices, waits and is added at the end. A name that
-// cannot be followed (a loop, no matrix there, a matrix without its twelve values) is reported and
-// the geometry placed without it. A file in which no geometry names a matrix is read the older way:
-// a matrix of form 1 moves all the geometry that follows it, one of form 0 nothing. A matrix that
-// moves nothing is reported.
+// matrix that tilts an arc's plane makes an ellipse of it, seen from above, at the Z of its
+// centre. A composite curve (102) is drawn through its members, entries of their own; the
+// matrices a composite names move its members too, after their own.
 //
-// The file is read in one pass, a piece at a time, so that memory does not grow with its size;
-// every 17 records the progress bar moves, the message loop gets a turn and Escape (the abort
-// flag) is seen. An entry of more than two million values is counted as not converted rather
-// than held.
+// Subfigures: the members of a definition (308), which may hold instances of other definitions,
+// are drawn only where singular instances (408) place them: scaled, moved and then taken by the
+// instance's matrices, each member after its own. An instance of no definition, or at scale 0,
+// places nothing; one that would nest a definition in itself or deeper than kDeepestSubfigure
+// levels stops there; instances place at most kMostSubfigureEntities entities. A definition no
+// instance places is counted.
+//
+// Entries the writer hides (blank status 01): the axis of a surface of revolution, construction
+// geometry. They are left out and counted unless a shown composite curve or an instance draws
+// them; a face's edge that a curve on a surface (142) or a boundary (141) names in model space is
+// drawn, since the drawing lacks the surface that hides it.
+//
+// Geometry that names a matrix further on in the file, and all geometry of a file with
+// subfigures, hidden entries or composites that name matrices, waits and is added at the end, in
+// the order of the file. A name that cannot be followed (a loop, no matrix there, a matrix without
+// its twelve values) is reported and the geometry placed without it. A file in which no geometry
+// names a matrix is read the older way: a matrix of form 1 moves all the geometry that follows
+// it, one of form 0 nothing. A matrix that moves nothing is reported.
+//
+// The file is read in one pass, a piece at a time, so that memory does not grow with its size
+// beyond the entries that wait; every 17 records the progress bar moves, the message loop gets a
+// turn and Escape (the abort flag) is seen. An entry of more than two million values is counted
+// as not converted rather than held.
 //
 // A file is a sequence of 80-column records, with or without line ends between them (told by the
 // first piece of the file), after the UTF-8 mark an editor may have put before them; a record

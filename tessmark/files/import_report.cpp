@@ -133,6 +133,25 @@ std::vector<std::string> ImportReport::IgesLines() const {
     lines.push_back(Count(ParameterSpaceCurves) +
                     " curve(s) of a surface's parameter space left out");
   }
+  if (HiddenLeftOut > 0) {
+    lines.push_back(Count(HiddenLeftOut) +
+                    " entities hidden (blanked) by the program that wrote the file left out");
+  }
+  if (BadSubfigureInstances > 0) {
+    lines.push_back(Count(BadSubfigureInstances) +
+                    " subfigure instance(s) that name no subfigure definition, or scale it to "
+                    "nothing, left out");
+  }
+  if (SubfigureLoops > 0) {
+    lines.push_back(Count(SubfigureLoops) +
+                    " subfigure(s) that contain themselves or nest deeper "
+                    "than " +
+                    Count(kDeepestSubfigure) + " levels: the copies inside left out");
+  }
+  if (SubfigureEntitiesCut) {
+    lines.push_back("Subfigure instances place more than " + Count(kMostSubfigureEntities) +
+                    " entities: the rest were left out");
+  }
   if (BadNumbers > 0)
     lines.push_back(Count(BadNumbers) + " value(s) that are not numbers read as 0");
   if (BeyondLimit > 0) lines.push_back(BeyondLimitLine(BeyondLimit));

@@ -11,6 +11,10 @@
 
 namespace marvane::tessmark {
 
+// How deep IGES subfigures may nest, and how many entities their instances may place in all.
+constexpr int kDeepestSubfigure = 32;
+constexpr std::int64_t kMostSubfigureEntities = 1'000'000;
+
 struct ImportReport {
   // The file could not be read as a drawing: missing, unreadable, binary, cut off, or made of
   // values that are not numbers. ErrorLine is the line where reading stopped (0: the whole file).
@@ -73,6 +77,15 @@ struct ImportReport {
   std::int32_t UnfollowedMatrixReferences = 0;
   // Curves left out because their directory entry puts them in a surface's parameter space.
   std::int32_t ParameterSpaceCurves = 0;
+  // Entities the sending program hides (blank status 01) and no drawn composite curve or
+  // subfigure instance draws: construction geometry, the axis of a surface of revolution.
+  std::int32_t HiddenLeftOut = 0;
+  // Subfigure instances left out: they name no subfigure definition, or scale it to nothing.
+  std::int32_t BadSubfigureInstances = 0;
+  // Subfigures that contain themselves or nest too deep: the copies inside were left out.
+  std::int32_t SubfigureLoops = 0;
+  // Subfigure instances would place more entities than the importer takes: the rest were left out.
+  bool SubfigureEntitiesCut = false;
 
   bool Failed() const { return !Error.empty(); }
 
@@ -80,7 +93,7 @@ struct ImportReport {
   // refusals, what was passed over and what the options left out. Empty when nothing was left out.
   std::vector<std::string> DxfLines() const;
   // The lines of the IGES report: one line per type not converted in rising type order, then the
-  // control-point count and the references to other matrices.
+  // control-point count, the references to other matrices and what else was left out.
   std::vector<std::string> IgesLines() const;
 };
 

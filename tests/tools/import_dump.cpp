@@ -137,6 +137,10 @@ std::string DumpReport(const ImportReport& r) {
   Add(out, "other matrix references", r.OtherMatrixReferences);
   Add(out, "matrix references not followed", r.UnfollowedMatrixReferences);
   Add(out, "parameter space curves left out", r.ParameterSpaceCurves);
+  Add(out, "hidden entities left out", r.HiddenLeftOut);
+  Add(out, "subfigure instances left out", r.BadSubfigureInstances);
+  Add(out, "subfigure loops cut", r.SubfigureLoops);
+  if (r.SubfigureEntitiesCut) out += "subfigure entities cut\n";
   return out;
 }
 

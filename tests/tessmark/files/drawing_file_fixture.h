@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/number_forms.h"
-#include "tessmark/geometry/chain_block_sink.h"
 #include "tessmark/files/drawing_file_context.h"
 #include "tessmark/files/drawing_reader.h"
 #include "tessmark/files/drawing_writer.h"
+#include "tessmark/geometry/chain_block_sink.h"
 
 namespace marvane::tessmark::testing {
 
@@ -47,6 +47,22 @@ class RecordingFileShell : public DrawingFileHost {
   std::string caption;
   bool answer = true;
   bool axis = false;
+};
+
+// A shell that presses Escape after a number of turns of the message loop and records the
+// progress bar.
+class AbortingShell : public RecordingFileShell {
+ public:
+  bool AbortRequested() const override { return yields >= abort_after_yields; }
+  void YieldEvents() override { ++yields; }
+  void ShowProgress(std::int32_t value, std::int32_t maximum) override {
+    progress.push_back(value);
+    progress_maximum = maximum;
+  }
+  int yields = 0;
+  int abort_after_yields = 1 << 30;
+  std::vector<std::int32_t> progress;
+  std::int32_t progress_maximum = 0;
 };
 
 inline std::filesystem::path MakeTempFolder(const std::string& tag) {

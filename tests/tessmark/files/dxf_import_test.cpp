@@ -17,6 +17,7 @@ namespace marvane::tessmark {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AbortingShell;
 using testing::DrawingSide;
 using testing::MakeTempFolder;
 using testing::ReadText;
@@ -418,20 +419,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The importer as the window drives it: a database with elements already in it, a shell that
 // answers questions and can press Escape, message boxes recorded.
-class AbortingShell : public testing::RecordingFileShell {
- public:
-  bool AbortRequested() const override { return yields >= abort_after_yields; }
-  void YieldEvents() override { ++yields; }
-  void ShowProgress(std::int32_t value, std::int32_t maximum) override {
-    progress.push_back(value);
-    progress_maximum = maximum;
-  }
-  int yields = 0;
-  int abort_after_yields = 1 << 30;
-  std::vector<std::int32_t> progress;
-  std::int32_t progress_maximum = 0;
-};
-
 class DxfImportWindowTest : public ::testing::Test {
  protected:
   DxfImportWindowTest() : temp(MakeTempFolder("dxf")), side(temp) {

@@ -84,10 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         IgesCase{"matrix_mirror_arc.igs", "ARC L0 C6 G0 0 0 0 1 90 180\n", "elements: 1\n"},
         // Mirrored through its own plane (Z to -Z) the arc, seen from above, keeps its sense.
         IgesCase{"matrix_z_mirror_arc.igs", "ARC L0 C6 G0 0 0 -2 1 0 90\n", "elements: 1\n"},
-        // A model line, and curves a solid modeller wrote in a surface's parameter space (use
-        // flag 05 in the directory entry): those are no geometry of the drawing.
+        // A face's edge in model space, hidden under its surface as a solid modeller writes it,
+        // and curves written in the surface's parameter space (use flag 05 in the directory
+        // entry): those are no geometry of the drawing.
         IgesCase{"parameter_space_curves.igs", "LINE L0 C6 G0 0 0 0 50 0 0\n",
-                 "elements: 1\nparameter space curves left out: 3\n"},
+                 "elements: 1\nnot converted 142: 1\nparameter space curves left out: 3\n"},
         // A line that names a matrix is moved by it whatever its form (most writers give 0).
         IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 10 21 0 10 22 0\n", "elements: 1\n"},
         // An arc drawn from the back: its matrix turns its plane about X by half a turn, so that
@@ -148,7 +149,58 @@ INSTANTIATE_TEST_SUITE_P(
         IgesCase{"composite_moved.igs",
                  "LINE L0 C6 G0 10 0 0 11 0 0\nARC L0 C6 G0 9 1 0 1 0 90\n"
                  "LINE L0 C6 G0 0 5 0 1 5 0\n",
-                 "elements: 3\nnot converted 102: 1\n"},
+                 "elements: 3\n"},
+        // Entities the writer hid (blank status 01): a stray axis line and a construction point
+        // are left out, a hidden composite curve with its member too; hidden members of a shown
+        // composite curve are drawn, once, through it.
+        IgesCase{"blanked_entities.igs",
+                 "LINE L0 C6 G0 0 0 0 10 0 0\nLINE L0 C6 G0 0 5 0 10 5 0\n"
+                 "ARC L0 C6 G0 10 7.5 0 2.5 270 450\n",
+                 "elements: 3\nhidden entities left out: 4\n"},
+        // A bolt hole (a circle and a line) defined once and placed four times: moved by
+        // (10,0) (written 1.0D1, scale left off), by (20,5) at twice the size, by (0,30) and then
+        // a quarter turn by the instance's matrix, and by (0,-30) with the scale field empty.
+        // The definition's members are not drawn where they are defined, nor are those of a
+        // definition no instance places, which is reported.
+        IgesCase{"subfigure_instances.igs",
+                 "ARC L0 C6 G0 10 0 0 2 0 360\nLINE L0 C6 G0 7 0 0 13 0 0\n"
+                 "ARC L0 C6 G0 20 5 0 4 0 360\nLINE L0 C6 G0 14 5 0 26 5 0\n"
+                 "ARC L0 C6 G0 -30 0 0 2 90 450\nLINE L0 C6 G0 -30 -3 0 -30 3 0\n"
+                 "LINE L0 C6 G0 0 -10 0 10 -10 0\n"
+                 "ARC L0 C6 G0 0 -30 0 2 0 360\nLINE L0 C6 G0 -3 -30 0 3 -30 0\n",
+                 "elements: 9\nnot converted 308: 1\n"},
+        // A flange holding two instances of a hole (a circle at Z 0.5) at (5,0) and (-5,0), a
+        // line between them moved by (0,1) by its own matrix, and a composite curve of an upright
+        // line, placed at (100,0,0) and at (0,100,1) twice the size: each member scaled after
+        // its own matrix, then moved.
+        IgesCase{"subfigure_nested.igs",
+                 "ARC L0 C6 G0 105 0 0.5 1 0 360\nARC L0 C6 G0 95 0 0.5 1 0 360\n"
+                 "LINE L0 C6 G0 95 1 0 105 1 0\nLINE L0 C6 G0 100 -2 0 100 2 0\n"
+                 "ARC L0 C6 G0 10 100 2 2 0 360\nARC L0 C6 G0 -10 100 2 2 0 360\n"
+                 "LINE L0 C6 G0 -10 102 1 10 102 1\nLINE L0 C6 G0 0 96 1 0 104 1\n",
+                 "elements: 8\n"},
+        // A subfigure holding an instance of itself is placed once; instances of a line, of an
+        // entry beyond the directory, of a negative pointer and at scale 0 are left out, one at
+        // scale 1e300 lands beyond the coordinate limit; the line after them is read.
+        IgesCase{"subfigure_bad.igs", "LINE L0 C6 G0 0 0 0 1 0 0\nLINE L0 C6 G0 0 5 0 10 5 0\n",
+                 "elements: 2\nbeyond limit: 1\nsubfigure instances left out: 4\n"
+                 "subfigure loops cut: 1\n"},
+        // Forty subfigures each holding an instance of the one before: too deep to place, so the
+        // innermost eight are never placed.
+        IgesCase{"subfigure_too_deep.igs", "LINE L0 C6 G0 0 5 0 10 5 0\n",
+                 "elements: 1\nnot converted 308: 8\nsubfigure loops cut: 1\n"},
+        // Seven levels of ten instances of a line of no length: the instances stop placing at
+        // a million entities rather than go on for ten million.
+        IgesCase{"subfigure_fan_out.igs", "",
+                 "zero-length lines: 1000000\nsubfigure entities cut\n"},
+        // Curves hidden under the surfaces the drawing lacks: a surface of revolution's axis and
+        // profile are left out; a face's edge (a hidden composite curve of hidden lines, named by
+        // a curve on a surface) and a boundary's model curve are drawn.
+        IgesCase{"blanked_surface_curves.igs",
+                 "LINE L0 C6 G0 0 0 0 40 0 0\nLINE L0 C6 G0 40 0 0 40 25 0\n"
+                 "LINE L0 C6 G0 0 25 0 40 25 0\n",
+                 "elements: 3\nnot converted 120: 1\nnot converted 141: 1\nnot converted 142: 1\n"
+                 "parameter space curves left out: 1\nhidden entities left out: 2\n"},
         // Copious data claiming a billion points, values in an unknown layout, a path of one
         // point: counted, and the line after them is read.
         IgesCase{"copious_data_bad.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
@@ -302,6 +354,57 @@ TEST(IgesImport, TheReportTellsMatricesThatCannotBeFollowed) {
               "The following primitives were not converted!: 124 x 3 - Matrix transform\r\n"
               "4 entities name a transformation matrix that cannot be followed and were placed "
               "without it\r\n");
+  }
+  fs::remove_all(temp);
+}
+
+// What subfigures and hidden entities leave out is told in the box, each line once.
+TEST(IgesImport, TheReportTellsHiddenEntitiesAndSubfiguresLeftOut) {
+  const fs::path temp = testing::MakeTempFolder("iges_left_out");
+  {
+    testing::DrawingSide side(temp);
+    IgesImporter importer(side.ctx);
+    for (const char* file :
+         {"blanked_entities.igs", "subfigure_bad.igs", "subfigure_too_deep.igs"}) {
+      std::string path = (kIgesFixtures / file).string();
+      importer.ReadIGES(path);
+    }
+    ASSERT_EQ(side.messages.boxes.size(), 3u);
+    EXPECT_EQ(side.messages.boxes[0],
+              "The following primitives were not converted!: 4 entities hidden (blanked) by the "
+              "program that wrote the file left out\r\n");
+    EXPECT_EQ(side.messages.boxes[1],
+              "The following primitives were not converted!: 4 subfigure instance(s) that name no "
+              "subfigure definition, or scale it to nothing, left out\r\n"
+              "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies "
+              "inside left out\r\n"
+              "1 element(s) with a number beyond \u00b1900000000 left out\r\n");
+    EXPECT_EQ(side.messages.boxes[2],
+              "The following primitives were not converted!: 308 x 8 - Subfigure Definition\r\n"
+              "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies "
+              "inside left out\r\n");
+  }
+  fs::remove_all(temp);
+}
+
+// Escape is seen while the instances place their members at the end of the read: the import
+// ends there with what it added and the report.
+TEST(IgesImport, EscapeEndsTheImportWhileSubfigureInstancesArePlaced) {
+  const fs::path temp = testing::MakeTempFolder("iges_escape");
+  {
+    testing::DrawingSide side(temp);
+    testing::AbortingShell shell;
+    side.ctx.shell = &shell;
+    // The file's own records give the message loop some twenty turns.
+    shell.abort_after_yields = 100;
+    std::string path = (kIgesFixtures / "subfigure_fan_out.igs").string();
+    IgesImporter importer(side.ctx);
+    importer.ShowMessages = false;
+    const ImportReport report = importer.ReadIGES(path);
+    EXPECT_TRUE(report.Aborted);
+    EXPECT_FALSE(report.SubfigureEntitiesCut);
+    EXPECT_GT(report.ZeroLengthLines, 0);
+    EXPECT_LT(report.ZeroLengthLines, 17 * 100);
   }
   fs::remove_all(temp);
 }

@@ -301,6 +301,53 @@ TEST(FileMenuHost, ImportOfAnIgesFileWithAnOverlongStringReadsTheEntriesAfterIt)
   EXPECT_EQ(db.Current.D[4], 10);
 }
 
+// A bolt hole defined once as a subfigure and placed four times comes in four times where its
+// instances put it, the third turned a quarter by its instance's matrix; the box tells the
+// definition that no instance places.
+TEST(FileMenuHost, ImportOfAnIgesFileWithSubfiguresPlacesEachInstance) {
+  FileMenuProgram p("fm-import-subfigures");
+  const std::vector<std::string> seen = ImportIgesFixture(p, "subfigure_instances.igs", true);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("308 x 1 - Subfigure Definition"), std::string::npos);
+  EXPECT_EQ(seen[1].find("408"), std::string::npos);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 8);
+  struct Circle {
+    double x, y, r;
+  };
+  std::vector<Circle> circles;
+  for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+    db.LoadElem(i);
+    if (db.Current.Type != ElementType::kArc) continue;
+    EXPECT_DOUBLE_EQ(db.Current.D[6] - db.Current.D[5], 360) << i;
+    circles.push_back({db.Current.D[1], db.Current.D[2], db.Current.D[4]});
+  }
+  const Circle expected[] = {{10, 0, 2}, {20, 5, 4}, {-30, 0, 2}, {0, -30, 2}};
+  ASSERT_EQ(circles.size(), std::size(expected));
+  for (std::size_t k = 0; k < circles.size(); ++k) {
+    EXPECT_NEAR(circles[k].x, expected[k].x, 1e-12) << k;
+    EXPECT_NEAR(circles[k].y, expected[k].y, 1e-12) << k;
+    EXPECT_DOUBLE_EQ(circles[k].r, expected[k].r) << k;
+  }
+}
+
+// The axis line a writer hid comes in no more over the part; the box says what was left out.
+TEST(FileMenuHost, ImportOfAnIgesFileLeavesOutWhatItsWriterHid) {
+  FileMenuProgram p("fm-import-hidden");
+  const std::vector<std::string> seen = ImportIgesFixture(p, "blanked_entities.igs", true);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("4 entities hidden (blanked) by the program that wrote the file left out"),
+            std::string::npos);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 2);
+  for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+    db.LoadElem(i);
+    if (db.Current.Type == ElementType::kLine) {
+      EXPECT_NE(db.Current.D[1], 5) << i;
+    }
+  }
+}
+
 TEST(FileMenuHost, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensAtOnce) {
   FileMenuProgram p("fm-recent", "gone.Geo?extra.Geo");
   frmMain& window = p.Window();

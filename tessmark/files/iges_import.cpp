@@ -1049,7 +1049,12 @@ void IgesRun::Entry(std::int32_t directory) {
       break;
     case 102:
       // Parameter 1 is the number of members, then a directory pointer to each. The members are
-      // drawn as entries of their own, moved and shown as the curve is.
+      // drawn as entries of their own, moved and shown as the curve is; those of a curve in a
+      // surface's parameter space are left out as it is.
+      if (parametric_.count(directory) > 0) {
+        ++report_.ParameterSpaceCurves;
+        break;
+      }
       if (everything_waits_ && members_.count(directory) == 0) {
         std::vector<std::int32_t> members = Members(1);
         for (const std::int32_t member : members) composite_of_.try_emplace(member, directory);

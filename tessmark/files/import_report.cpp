@@ -11,8 +11,16 @@ std::string Count(std::int64_t n) {
   return std::to_string(n);
 }
 
-std::string BeyondLimitLine(std::int32_t n) {
-  return Count(n) + " element(s) with a number beyond \u00b1900000000 left out";
+// The lines both importers end their report with: values and elements the reading could not
+// take, and a full store.
+void AddReadingLines(const ImportReport& r, std::vector<std::string>& lines) {
+  if (r.BadNumbers > 0)
+    lines.push_back(Count(r.BadNumbers) + " value(s) that are not numbers read as 0");
+  if (r.BeyondLimit > 0) {
+    lines.push_back(Count(r.BeyondLimit) +
+                    " element(s) with a number beyond \u00b1900000000 left out");
+  }
+  if (r.StoreFull) lines.push_back("The element store is full: the rest of the file was not added");
 }
 
 // The name of a DXF drawing unit ("$INSUNITS").
@@ -104,10 +112,7 @@ std::vector<std::string> ImportReport::DxfLines() const {
   }
   if (DegenerateEllipses > 0)
     lines.push_back(Count(DegenerateEllipses) + " ellipse(s) with an axis of no length left out");
-  if (BadNumbers > 0)
-    lines.push_back(Count(BadNumbers) + " value(s) that are not numbers read as 0");
-  if (BeyondLimit > 0) lines.push_back(BeyondLimitLine(BeyondLimit));
-  if (StoreFull) lines.push_back("The element store is full: the rest of the file was not added");
+  AddReadingLines(*this, lines);
   return lines;
 }
 
@@ -120,42 +125,29 @@ std::vector<std::string> ImportReport::IgesLines() const {
     if (!lines.empty()) lines.emplace_back();
     lines.push_back(Count(ControlPointsMade) + " Points created from primitive type 126  ");
   }
-  if (OtherMatrixReferences > 0) {
-    lines.push_back(Count(OtherMatrixReferences) +
-                    " entities refer to a transformation matrix other than the one in force");
-  }
-  if (UnfollowedMatrixReferences > 0) {
-    lines.push_back(Count(UnfollowedMatrixReferences) +
-                    " entities name a transformation matrix that cannot be followed and were "
-                    "placed without it");
-  }
-  if (ParameterSpaceCurves > 0) {
-    lines.push_back(Count(ParameterSpaceCurves) +
-                    " curve(s) of a surface's parameter space left out");
-  }
-  if (HiddenLeftOut > 0) {
-    lines.push_back(Count(HiddenLeftOut) +
-                    " entities hidden (blanked) by the program that wrote the file left out");
-  }
-  if (BadSubfigureInstances > 0) {
-    lines.push_back(Count(BadSubfigureInstances) +
-                    " subfigure instance(s) that name no subfigure definition, or scale it to "
-                    "nothing, left out");
-  }
-  if (SubfigureLoops > 0) {
-    lines.push_back(Count(SubfigureLoops) +
-                    " subfigure(s) that contain themselves or nest deeper "
-                    "than " +
-                    Count(kDeepestSubfigure) + " levels: the copies inside left out");
+  // Each count of what was left out or moved otherwise, with what it counts.
+  const std::pair<std::int64_t, std::string> counted[] = {
+      {OtherMatrixReferences,
+       " entities refer to a transformation matrix other than the one in force"},
+      {UnfollowedMatrixReferences,
+       " entities name a transformation matrix that cannot be followed and were placed without "
+       "it"},
+      {ParameterSpaceCurves, " curve(s) of a surface's parameter space left out"},
+      {HiddenLeftOut, " entities hidden (blanked) by the program that wrote the file left out"},
+      {BadSubfigureInstances,
+       " subfigure instance(s) that name no subfigure definition, or scale it to nothing, left "
+       "out"},
+      {SubfigureLoops, " subfigure(s) that contain themselves or nest deeper than " +
+                           Count(kDeepestSubfigure) + " levels: the copies inside left out"},
+  };
+  for (const auto& [n, text] : counted) {
+    if (n > 0) lines.push_back(Count(n) + text);
   }
   if (SubfigureEntitiesCut) {
     lines.push_back("Subfigure instances place more than " + Count(kMostSubfigureEntities) +
                     " entities: the rest were left out");
   }
-  if (BadNumbers > 0)
-    lines.push_back(Count(BadNumbers) + " value(s) that are not numbers read as 0");
-  if (BeyondLimit > 0) lines.push_back(BeyondLimitLine(BeyondLimit));
-  if (StoreFull) lines.push_back("The element store is full: the rest of the file was not added");
+  AddReadingLines(*this, lines);
   return lines;
 }
 

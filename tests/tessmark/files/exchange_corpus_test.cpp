@@ -50,12 +50,13 @@ const CorpusCase kCases[] = {
     {"iges/first_line_82_cols.iges", "error: Record 1 is longer than 80 columns (line 1)\n"},
     {"iges/first_line_without_80_cols.iges", "error: End of File reached unexpectedly (line 5)\n"},
     {"iges/sample.igs", "elements: 4\nnot converted 322: 1\n"},
-    {"iges/sample_curves.igs",
-     "elements: 35\nnot converted 102: 1\nnot converted 126: 1\ncontrol points made: 4\n"},
+    {"iges/sample_curves.igs", "elements: 35\nnot converted 126: 1\ncontrol points made: 4\n"},
+    // The faces' edges come in through the curves on their surfaces; the axis and profile the
+    // writer hid under its surface of revolution stay out.
     {"iges/single_rounded_cube.iges",
-     "elements: 32\nnot converted 102: 14\nnot converted 120: 1\nnot converted 128: 6\nnot "
-     "converted 142: 7\nnot converted 144: 7\nnot converted 314: 1\nparameter space curves left "
-     "out: 30\n"},
+     "elements: 30\nnot converted 120: 1\nnot converted 128: 6\nnot converted 142: 7\nnot "
+     "converted 144: 7\nnot converted 314: 1\nparameter space curves left out: 37\nhidden "
+     "entities left out: 2\n"},
     {"iges/up_to_line_7_of_DE_section.iges", "error: End of File reached unexpectedly (line 12)\n"},
 };
 

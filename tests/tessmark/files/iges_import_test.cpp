@@ -341,48 +341,41 @@ TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {
   fs::remove_all(temp);
 }
 
-// Matrices that cannot be followed are told in the box, with the geometry they leave unmoved.
-TEST(IgesImport, TheReportTellsMatricesThatCannotBeFollowed) {
-  const fs::path temp = testing::MakeTempFolder("iges_unfollowed");
-  {
-    testing::DrawingSide side(temp);
-    std::string path = (kIgesFixtures / "matrix_bad_references.igs").string();
-    IgesImporter importer(side.ctx);
-    importer.ReadIGES(path);
-    ASSERT_EQ(side.messages.boxes.size(), 1u);
-    EXPECT_EQ(side.messages.boxes[0],
-              "The following primitives were not converted!: 124 x 3 - Matrix transform\r\n"
-              "4 entities name a transformation matrix that cannot be followed and were placed "
-              "without it\r\n");
-  }
-  fs::remove_all(temp);
-}
-
-// What subfigures and hidden entities leave out is told in the box, each line once.
-TEST(IgesImport, TheReportTellsHiddenEntitiesAndSubfiguresLeftOut) {
+// What an import leaves out is told in the box, each line once: matrices that cannot be
+// followed with the geometry they leave unmoved, entities the writer hid, subfigure instances
+// that place nothing and subfigures cut where they nest too deep.
+TEST(IgesImport, TheBoxTellsWhatWasLeftOut) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"matrix_bad_references.igs",
+       "124 x 3 - Matrix transform\r\n"
+       "4 entities name a transformation matrix that cannot be followed and were placed without "
+       "it\r\n"},
+      {"blanked_entities.igs",
+       "4 entities hidden (blanked) by the program that wrote the file left out\r\n"},
+      {"subfigure_bad.igs",
+       "4 subfigure instance(s) that name no subfigure definition, or scale it to nothing, left "
+       "out\r\n"
+       "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies inside "
+       "left out\r\n"
+       "1 element(s) with a number beyond \u00b1900000000 left out\r\n"},
+      {"subfigure_too_deep.igs",
+       "308 x 8 - Subfigure Definition\r\n"
+       "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies inside "
+       "left out\r\n"},
+  };
   const fs::path temp = testing::MakeTempFolder("iges_left_out");
   {
     testing::DrawingSide side(temp);
     IgesImporter importer(side.ctx);
-    for (const char* file :
-         {"blanked_entities.igs", "subfigure_bad.igs", "subfigure_too_deep.igs"}) {
+    for (const auto& [file, box] : cases) {
+      side.messages.boxes.clear();
       std::string path = (kIgesFixtures / file).string();
       importer.ReadIGES(path);
+      ASSERT_EQ(side.messages.boxes.size(), 1u) << file;
+      EXPECT_EQ(side.messages.boxes[0],
+                std::string("The following primitives were not converted!: ") + box)
+          << file;
     }
-    ASSERT_EQ(side.messages.boxes.size(), 3u);
-    EXPECT_EQ(side.messages.boxes[0],
-              "The following primitives were not converted!: 4 entities hidden (blanked) by the "
-              "program that wrote the file left out\r\n");
-    EXPECT_EQ(side.messages.boxes[1],
-              "The following primitives were not converted!: 4 subfigure instance(s) that name no "
-              "subfigure definition, or scale it to nothing, left out\r\n"
-              "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies "
-              "inside left out\r\n"
-              "1 element(s) with a number beyond \u00b1900000000 left out\r\n");
-    EXPECT_EQ(side.messages.boxes[2],
-              "The following primitives were not converted!: 308 x 8 - Subfigure Definition\r\n"
-              "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies "
-              "inside left out\r\n");
   }
   fs::remove_all(temp);
 }

@@ -359,6 +359,15 @@ class IgesRun {
   // through its own matrices and then `outer`; `depth` counts the instances on the way.
   void DrawThrough(std::int32_t directory, const Matrix& outer, int depth);
   void PlaceInstance(const WaitingEntry& instance, const Matrix& here, int depth);
+  // Takes a composite, definition or instance into those being drawn; false when it is one of
+  // them already (it contains itself). The path is short: a list searched is quicker than a set.
+  bool Enter(std::int32_t directory) {
+    if (std::find(expanding_.begin(), expanding_.end(), directory) != expanding_.end()) {
+      return false;
+    }
+    expanding_.push_back(directory);
+    return true;
+  }
   // Every 17 entries placed at the end the message loop gets a turn; false once Escape ended
   // the import.
   bool GoOn();
@@ -442,11 +451,11 @@ class IgesRun {
   std::unordered_set<std::int32_t> hidden_;
   std::unordered_set<std::int32_t> edge_curves_;
   // While the waiting entries are placed: where each is among them (the first of a directory
-  // entry), the composites and subfigures being drawn, and the entities drawn through instances.
+  // entry), the composites and subfigures being drawn, and the entries visited through them.
   const std::vector<WaitingEntry>* waited_ = nullptr;
   std::unordered_map<std::int32_t, std::size_t> waiting_at_;
-  std::unordered_set<std::int32_t> expanding_;
-  std::int64_t placed_through_ = 0;
+  std::vector<std::int32_t> expanding_;
+  std::int64_t visits_ = 0;
   std::int64_t placed_at_end_ = 0;
   // Instances that place nothing, and subfigures cut where they contain themselves.
   std::unordered_set<std::int32_t> bad_instances_;
@@ -914,6 +923,13 @@ bool IgesRun::DrawnOnItsOwn(std::int32_t directory) {
 
 void IgesRun::DrawThrough(std::int32_t directory, const Matrix& outer, int depth) {
   if (stop_ || report_.Aborted || report_.SubfigureEntitiesCut) return;
+  // Every entry visited counts, drawn or not: instances of definitions that draw nothing could
+  // otherwise nest to billions of visits.
+  if (++visits_ > kMostSubfigureEntities) {
+    report_.SubfigureEntitiesCut = true;
+    return;
+  }
+  if (!GoOn()) return;
   Matrix here = outer;
   if (options_.UseTransforms && named_matrices_) {
     const Named named = FollowMatrices(directory);
@@ -921,13 +937,13 @@ void IgesRun::DrawThrough(std::int32_t directory, const Matrix& outer, int depth
     if (named == Named::kBroken) ++report_.UnfollowedMatrixReferences;
   }
   if (const auto members = members_.find(directory); members != members_.end()) {
-    if (!expanding_.insert(directory).second) {
+    if (!Enter(directory)) {
       looping_.insert(directory);
       return;
     }
     placed_definitions_.insert(directory);
     for (const std::int32_t member : members->second) DrawThrough(member, here, depth);
-    expanding_.erase(directory);
+    expanding_.pop_back();
     return;
   }
   const auto at = waiting_at_.find(directory);
@@ -935,11 +951,6 @@ void IgesRun::DrawThrough(std::int32_t directory, const Matrix& outer, int depth
   const WaitingEntry& entry = (*waited_)[at->second];
   if (entry.Type == 408) return PlaceInstance(entry, here, depth);
   if (!IsGeometry(entry.Type)) return;
-  if (++placed_through_ > kMostSubfigureEntities) {
-    report_.SubfigureEntitiesCut = true;
-    return;
-  }
-  if (!GoOn()) return;
   type_ = entry.Type;
   params_ = entry.Params;
   moves_ = true;
@@ -961,14 +972,14 @@ void IgesRun::PlaceInstance(const WaitingEntry& instance, const Matrix& here, in
     bad_instances_.insert(instance.Directory);
     return;
   }
-  if (depth >= kDeepestSubfigure || !expanding_.insert(instance.Directory).second) {
+  if (depth >= kDeepestSubfigure || !Enter(instance.Directory)) {
     looping_.insert(instance.Directory);
     return;
   }
   Matrix place;
   place.V = {scale, 0, 0, value(2, 0), 0, scale, 0, value(3, 0), 0, 0, scale, value(4, 0)};
   DrawThrough(definition, place.Then(here), depth + 1);
-  expanding_.erase(instance.Directory);
+  expanding_.pop_back();
 }
 
 void IgesRun::Draw(std::int32_t directory) {

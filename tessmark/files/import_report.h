@@ -11,9 +11,10 @@
 
 namespace marvane::tessmark {
 
-// How deep IGES subfigures may nest, and how many entities their instances may place in all.
+// How deep IGES subfigures may nest, and how many entities their instances may visit in all:
+// some four times what the element store holds.
 constexpr int kDeepestSubfigure = 32;
-constexpr std::int64_t kMostSubfigureEntities = 1'000'000;
+constexpr std::int64_t kMostSubfigureEntities = 250'000;
 
 struct ImportReport {
   // The file could not be read as a drawing: missing, unreadable, binary, cut off, or made of

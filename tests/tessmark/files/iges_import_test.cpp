@@ -189,10 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
         // innermost eight are never placed.
         IgesCase{"subfigure_too_deep.igs", "LINE L0 C6 G0 0 5 0 10 5 0\n",
                  "elements: 1\nnot converted 308: 8\nsubfigure loops cut: 1\n"},
-        // Seven levels of ten instances of a line of no length: the instances stop placing at
-        // a million entities rather than go on for ten million.
-        IgesCase{"subfigure_fan_out.igs", "",
-                 "zero-length lines: 1000000\nsubfigure entities cut\n"},
+        // Seven levels of ten instances of a line of no length: the instances stop at 250000
+        // entries visited (instances, definitions and lines) rather than draw ten million lines.
+        IgesCase{"subfigure_fan_out.igs", "", "zero-length lines: 77584\nsubfigure entities cut\n"},
+        // Nine levels of ten instances of a definition whose only member, a note, draws nothing:
+        // the instances stop at 250000 visits rather than go on for a billion.
+        IgesCase{"subfigure_empty_fan_out.igs", "",
+                 "not converted 212: 1\nsubfigure entities cut\n"},
         // Curves hidden under the surfaces the drawing lacks: a surface of revolution's axis and
         // profile are left out; a face's edge (a hidden composite curve of hidden lines, named by
         // a curve on a surface) and a boundary's model curve are drawn.

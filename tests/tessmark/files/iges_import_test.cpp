@@ -160,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A bolt hole (a circle and a line) defined once and placed four times: moved by
         // (10,0) (written 1.0D1, scale left off), by (20,5) at twice the size, by (0,30) and then
         // a quarter turn by the instance's matrix, and by (0,-30) with the scale field empty.
-        // The definition's members are not drawn where they are defined, nor are those of a
-        // definition no instance places, which is reported.
+        // The definition's members, the circle hidden as some writers mark members, are drawn
+        // through each instance and not where they are defined, nor are those of a definition
+        // no instance places, which is reported.
         IgesCase{"subfigure_instances.igs",
                  "ARC L0 C6 G0 10 0 0 2 0 360\nLINE L0 C6 G0 7 0 0 13 0 0\n"
                  "ARC L0 C6 G0 20 5 0 4 0 360\nLINE L0 C6 G0 14 5 0 26 5 0\n"

@@ -26,13 +26,16 @@ struct IgesCase {
   const char* report;
 };
 
-class IgesFixtures : public ::testing::TestWithParam<IgesCase> {};
-
-TEST_P(IgesFixtures, ImportsAsExpected) {
-  const IgesCase& c = GetParam();
+void ExpectImport(const IgesCase& c) {
   const tools::DumpedFile dumped = tools::ImportForDump((kIgesFixtures / c.file).string(), {});
   EXPECT_EQ(dumped.Elements, c.elements) << c.file;
   EXPECT_EQ(dumped.Report, c.report) << c.file;
+}
+
+class IgesFixtures : public ::testing::TestWithParam<IgesCase> {};
+
+TEST_P(IgesFixtures, ImportsAsExpected) {
+  ExpectImport(GetParam());
 }
 
 // Read as a stream whose pieces end anywhere, every fixture gives the same elements and report.
@@ -190,13 +193,6 @@ INSTANTIATE_TEST_SUITE_P(
         // innermost eight are never placed.
         IgesCase{"subfigure_too_deep.igs", "LINE L0 C6 G0 0 5 0 10 5 0\n",
                  "elements: 1\nnot converted 308: 8\nsubfigure loops cut: 1\n"},
-        // Seven levels of ten instances of a line of no length: the instances stop at 250000
-        // entries visited (instances, definitions and lines) rather than draw ten million lines.
-        IgesCase{"subfigure_fan_out.igs", "", "zero-length lines: 77584\nsubfigure entities cut\n"},
-        // Nine levels of ten instances of a definition whose only member, a note, draws nothing:
-        // the instances stop at 250000 visits rather than go on for a billion.
-        IgesCase{"subfigure_empty_fan_out.igs", "",
-                 "not converted 212: 1\nsubfigure entities cut\n"},
         // Curves hidden under the surfaces the drawing lacks: a surface of revolution's axis and
         // profile are left out; a face's edge (a hidden composite curve of hidden lines, named by
         // a curve on a surface) and a boundary's model curve are drawn.
@@ -252,6 +248,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "elements: 2\n"},
         IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 9)\n"},
         IgesCase{"long_record.igs", "", "error: Record 1 is longer than 80 columns (line 1)\n"}));
+
+// Subfigures that would place far more than the importer takes: read once, since each reading
+// runs up to the limit.
+TEST(IgesImport, SubfigureInstancesStopAtTheirLimit) {
+  const IgesCase cases[] = {
+      // Seven levels of ten instances of a line of no length: the instances stop at 250000
+      // entries visited (instances, definitions and lines) rather than draw ten million lines.
+      IgesCase{"subfigure_fan_out.igs", "", "zero-length lines: 77584\nsubfigure entities cut\n"},
+      // Nine levels of ten instances of a definition whose only member, a note, draws nothing:
+      // the instances stop at 250000 visits rather than go on for a billion.
+      IgesCase{"subfigure_empty_fan_out.igs", "", "not converted 212: 1\nsubfigure entities cut\n"},
+  };
+  for (const IgesCase& c : cases) ExpectImport(c);
+}
 
 // Conic arcs of the ellipse x^2/16 + y^2/4 = 1 come in as arcs that follow it: every point of
 // every piece lies on it, and the pieces cover its parameters from the start point anticlockwise

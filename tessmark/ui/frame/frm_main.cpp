@@ -204,8 +204,11 @@ frmMain::frmMain(QWidget* parent)
   // The drawing comes back when the redraw timer runs out, or from whatever moved the window.
   draw_window_->OnResized = [this]() {
     ViewState& view = session_->View;
-    // An empty drawing shows its origin in the middle of the window.
-    if (session_->Db.Store.Count <= ElementStore::kEmptyCount) {
+    // An empty drawing shows its origin in the middle of the window; a toolpath shown or being
+    // plotted over it keeps the view that frames the toolpath.
+    const BackplotState& backplot = session_->Backplot;
+    if (session_->Db.Store.Count <= ElementStore::kEmptyCount && !backplot.ToolpathShown &&
+        !backplot.BackplotActive) {
       view.ViewOriginX[kMainView] = draw_window_->width() / 2.0;
       view.ViewOriginY[kMainView] = draw_window_->height() / 2.0;
     }

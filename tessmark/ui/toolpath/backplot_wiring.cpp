@@ -470,9 +470,15 @@ PlotEnd BackplotWiring::Plot(std::string path) {
     }
     st.ToolpathExtents = quiet.ToolpathExtents;
     st.ToolpathShown = true;
+    // The Backplot button holds the busy flag for the whole backplot, which keeps the view
+    // commands out; the fit before the plot is part of the backplot itself.
+    bool& busy = s.Render.Context.guards.BusyFlag;
+    const bool kept_busy = busy;
+    busy = false;
     fitting_ = true;
     s.Zoom.ZoomFit();
     fitting_ = false;
+    busy = kept_busy;
     CloseShown();
   }
   st.WidthDisplay = true;

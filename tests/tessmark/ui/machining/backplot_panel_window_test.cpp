@@ -438,5 +438,61 @@ TEST_F(BackplotPanelWindow, OlderToolpathFilesPlotFromTheBackplotButton) {
   EXPECT_TRUE(State().ToolpathShown);
 }
 
+// A job 100000 along X and 50000 along Y plotted into the empty drawing from the Backplot button:
+// while it plots, once it is shown, and after Screen > Zoom > Fit, the window frames the toolpath
+// (its 50 x 30 box, tool width included, fills most of the window and sits in its middle), not the
+// origin with the toolpath as a dot in a corner.
+TEST_F(BackplotPanelWindow, AJobFarFromTheOriginIsFramedByThePlotAndByZoomFit) {
+  Start("panel-far");
+  WriteWhole(job_,
+             "15\r\nFar\r\n11\r\n0 6 10 0 0 6\r\n"
+             "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 100000 50000 30 0 50\r\n"
+             "0\r\n0 100000 50000 5 0\r\n"
+             "1\r\n41 100000 50000 -1 100\r\n"
+             "1\r\n41 100040 50000 -1 100\r\n"
+             "1\r\n41 100040 50020 -1 100\r\n"
+             "1\r\n41 100000 50020 -1 100\r\n"
+             "1\r\n41 100000 50000 -1 100\r\n");
+  const ViewState& view = Window().Session().View;
+  const auto framed = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const double scale = view.ViewScale[kMainView];
+    EXPECT_GT(std::max(50 * scale / view.TargetWidth, 30 * scale / view.TargetHeight), 0.8);
+    const double cx = view.ViewOriginX[kMainView] + 100020 * scale;
+    const double cy = view.ViewOriginY[kMainView] - view.YSign * 50010 * scale;
+    EXPECT_NEAR(cx, view.TargetWidth / 2.0, view.TargetWidth * 0.05);
+    EXPECT_NEAR(cy, view.TargetHeight / 2.0, view.TargetHeight * 0.1);
+  };
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  WhileWaiting([&]() {
+    framed("while it plots");
+    QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+    return false;
+  });
+  ClickBackplot();
+  EXPECT_TRUE(answers.Done());
+  ASSERT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
+  framed("shown");
+  Window().MenuAction("mnuWZoomFit")->trigger();
+  QApplication::processEvents();
+  framed("after Zoom Fit");
+
+  // A larger main window, with AutoFit off: the toolpath stays in the drawing window.
+  if (Window().MenuAction("mnuWAutoFit")->isChecked())
+    Window().MenuAction("mnuWAutoFit")->trigger();
+  Window().resize(Window().width() + 200, Window().height() + 100);
+  QTest::qWait(50);
+  QApplication::processEvents();
+  const QWidget* drawing = Window().DrawWindow();
+  const double scale = view.ViewScale[kMainView];
+  const double cx = view.ViewOriginX[kMainView] + 100020 * scale;
+  const double cy = view.ViewOriginY[kMainView] - view.YSign * 50010 * scale;
+  EXPECT_GT(cx, 0);
+  EXPECT_LT(cx, drawing->width());
+  EXPECT_GT(cy, 0);
+  EXPECT_LT(cy, drawing->height());
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -448,6 +448,54 @@ TEST_F(BackplotWindow, ProgressShowsAndEscapeStopsAPlotAndAnImportPartWay) {
   EXPECT_FALSE(window_.Session().Backplot.ImportMode);
 }
 
+// Jobs far from the origin, and one round it, plotted into an empty drawing: the plot and a Zoom
+// Fit after it frame the toolpath, so that its width fills most of the window instead of shrinking
+// to a dot beside the origin.
+TEST_F(BackplotWindow, APlotAndAZoomFitFrameAToolpathFarFromTheOrigin) {
+  // The temporary slots free, as the program starts with them.
+  window_.Session().Db.InitialiseStore();
+  struct Case {
+    double x, y;
+  };
+  for (const Case c : {Case{100000, 0}, Case{100000, 50000}, Case{-3000, 70000}, Case{0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    const auto at = [&c](double dx, double dy) {
+      return std::to_string(c.x + dx) + " " + std::to_string(c.y + dy);
+    };
+    std::ofstream(file_, std::ios::binary | std::ios::trunc)
+        << "15\r\nFar\r\n11\r\n0 6 10 0 0 6\r\n"
+        << "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 " << at(0, 0) << " 30 0 50\r\n"
+        << "0\r\n0 " << at(0, 0) << " 5 0\r\n"
+        << "1\r\n41 " << at(0, 0) << " -1 100\r\n"
+        << "1\r\n41 " << at(40, 0) << " -1 100\r\n"
+        << "1\r\n41 " << at(40, 20) << " -1 100\r\n"
+        << "1\r\n41 " << at(0, 20) << " -1 100\r\n"
+        << "1\r\n41 " << at(0, 0) << " -1 100\r\n";
+    const ViewState& view = window_.Session().View;
+    // The toolpath's box, tool width included, in the window's pixels.
+    const auto box_pixels = [&]() {
+      const double scale = view.ViewScale[kMainView];
+      return std::pair{(40 + 10) * scale, (20 + 10) * scale};
+    };
+    const auto centre_pixel = [&]() {
+      const double scale = view.ViewScale[kMainView];
+      return std::pair{view.ViewOriginX[kMainView] + (c.x + 20) * scale,
+                       view.ViewOriginY[kMainView] - view.YSign * (c.y + 10) * scale};
+    };
+    WhenWaiting([&]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
+    ASSERT_EQ(PlotJob(), PlotEnd::kCompleted);
+    for (const char* after : {"the plot", "Zoom Fit"}) {
+      SCOPED_TRACE(after);
+      if (std::string(after) == "Zoom Fit") window_.Session().Zoom.ZoomFit();
+      const auto [w, h] = box_pixels();
+      EXPECT_GT(std::max(w / view.TargetWidth, h / view.TargetHeight), 0.8);
+      const auto [cx, cy] = centre_pixel();
+      EXPECT_NEAR(cx, view.TargetWidth / 2.0, view.TargetWidth * 0.05);
+      EXPECT_NEAR(cy, view.TargetHeight / 2.0, view.TargetHeight * 0.1);
+    }
+  }
+}
+
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
   EXPECT_EQ(wiring_.Plot((folder_ / "none").string()), PlotEnd::kNotFound);
   EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),

@@ -297,12 +297,15 @@ void FileMenuWiring::Read(ImportKind kind, const std::string& path) {
       ZoomFit();
       SetCaption(path);
       break;
-    case ImportKind::kToolpath:
-      if (backplot_ != nullptr) backplot_->Import(path);
-      if (toolpaths_ != nullptr) toolpaths_->CurrentToolpathFile = path;
+    case ImportKind::kToolpath: {
+      // Only a file read to its end becomes the one the machining commands add to: one stopped
+      // part way, or not found, leaves the current toolpath file as it was.
+      const bool whole = backplot_ != nullptr && backplot_->Import(path) == PlotEnd::kCompleted;
+      if (whole && toolpaths_ != nullptr) toolpaths_->CurrentToolpathFile = path;
       SetCaption(path);
       ZoomFit();
       break;
+    }
     case ImportKind::kTrace:
       Trace(path);
       break;

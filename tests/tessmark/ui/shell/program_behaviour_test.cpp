@@ -390,8 +390,8 @@ TEST(ProgramBehaviourTest, ALargeImportShowsTheBusyPointerRefusesASecondAndStops
 }
 
 // A toolpath file opened turns the message loop while its moves become elements, as a drawing
-// file's read does, with commands held: Escape on the drawing window stops it, and the moves taken
-// so far stay.
+// file's read does, with commands held: Escape on the drawing window stops it, the moves taken so
+// far stay, and the current toolpath file stays as it was.
 TEST(ProgramBehaviourTest, ALargeToolpathImportStopsAtEscape) {
   DataFolder folder("large-toolpath");
   const fs::path large = folder.root / "data" / "LARGE.pst";
@@ -421,6 +421,8 @@ TEST(ProgramBehaviourTest, ALargeToolpathImportStopsAtEscape) {
   EXPECT_GE(lines, 100);
   EXPECT_LT(lines, kMoves);
   EXPECT_NE(Prompt(window).rfind("Loaded File", 0), 0u) << Prompt(window);
+  // A file not read whole does not become the file the machining commands add to.
+  EXPECT_NE(run.program.ToolpathFiles()->State().CurrentToolpathFile, large.string());
 }
 
 // A shape another program hands over while a file is read waits for the read to end: it is read

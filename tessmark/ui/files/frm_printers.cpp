@@ -189,7 +189,10 @@ void frmPrinters::Ok() {
   const double value = EvaluateInput(text, {}, state).value;
   const int copies = std::max(1, static_cast<int>(std::lround(value)));
   if (current_ != nullptr) {
-    current_->Name = lstPrinters_->currentText().toStdString();
+    const std::string name = lstPrinters_->currentText().toStdString();
+    // A colour mode chosen in Printer Setup belongs to the printer it was chosen for.
+    if (name != current_->Name) current_->Grayscale.reset();
+    current_->Name = name;
     current_->Copies = copies;
     current_->PaperSize = optPaper_[1]->isChecked() ? 9 : optPaper_[2]->isChecked() ? 8 : 0;
     current_->Portrait = optOrientation_[0]->isChecked();

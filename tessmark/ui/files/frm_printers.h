@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct PrinterChoice {
   // 0 the printer's default, 9 A4, 8 A3.
   int PaperSize = 0;
   bool Portrait = false;
+  // The colour mode Printer Setup chose for this printer: grey scale or colour. Without one the
+  // printer prints in its own default mode.
+  std::optional<bool> Grayscale;
 };
 
 // The list entry that prints into a PDF file, after the installed printers.

@@ -101,6 +101,7 @@ void PrintWiring::PrinterSetup() {
                       ? std::string(kPdfPrinterName)
                       : printer.printerName().toStdString();
   current_.Copies = std::max(1, printer.copyCount());
+  current_.Grayscale = printer.colorMode() == QPrinter::GrayScale;
 }
 
 void PrintWiring::Print() {
@@ -134,6 +135,9 @@ void PrintWiring::Print() {
     printer.setPrinterName(ToQString(current_.Name));
   }
   printer.setCopyCount(current_.Copies);
+  if (current_.Grayscale) {
+    printer.setColorMode(*current_.Grayscale ? QPrinter::GrayScale : QPrinter::Color);
+  }
   if (current_.PaperSize == 9) printer.setPageSize(QPageSize(QPageSize::A4));
   if (current_.PaperSize == 8) printer.setPageSize(QPageSize(QPageSize::A3));
   printer.setPageOrientation(current_.Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
@@ -244,7 +248,8 @@ bool PrintWiring::PrintPage(QPrinter& printer, const PrintOptions& options, bool
   ctx.options.PrinterTextModifier = options.TextModifier;
   ctx.printer.surface = &surface;
   ctx.printer.device = &surface;
-  ctx.printer.monochrome = false;
+  // A grey-scale printer would print the light colours as faint greys: the drawing prints black.
+  ctx.printer.monochrome = printer.colorMode() == QPrinter::GrayScale;
   ctx.printer.colour_mode_known = true;
   ctx.printer.twips_per_pixel_x = 1440.0 / printer.resolution();
   ctx.printer.twips_per_pixel_y = 1440.0 / printer.resolution();

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "tessmark/files/print_layout.h"
@@ -83,6 +84,7 @@ struct PdfPage {
   // The horizontal extent of the path segments, in the page's content units.
   std::vector<std::pair<QPointF, QPointF>> segments;
   double content_scale = 1;  // content units to points, from the page's first "cm"
+  QByteArray content;        // every stream of the file, inflated
 };
 
 std::string Decode(const QByteArray& text) {
@@ -140,6 +142,7 @@ PdfPage ReadPdf(const fs::path& path) {
     }
     content += data + "\n";
   }
+  page.content = content;
   const QRegularExpression cm(R"(([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) cm)");
   if (const auto m = cm.match(QString::fromLatin1(content)); m.hasMatch()) {
     page.content_scale = std::fabs(m.captured(1).toDouble());
@@ -337,6 +340,59 @@ TEST(PrintWindow, AFittedDrawingPrintsWholeAndSquareInBothOrientations) {
     EXPECT_NEAR(drawn.width(), drawn.height(), 0.01 * drawn.width());
     EXPECT_GT(std::max(drawn.width() / printable.width(), drawn.height() / printable.height()),
               sheet.fills);
+  }
+}
+
+// The stroke colours of a page's drawing, one text per colour operator, as the PDF writes them.
+std::vector<std::string> StrokeColours(const fs::path& pdf) {
+  const PdfPage page = ReadPdf(pdf);
+  std::vector<std::string> colours;
+  const QRegularExpression stroke(R"(((?:[\d.]+ )+)(?:SCN|SC|RG|G)\b)");
+  auto it = stroke.globalMatch(QString::fromLatin1(page.content));
+  while (it.hasNext()) colours.push_back(it.next().captured(1).trimmed().toStdString());
+  return colours;
+}
+
+// Lines in a light grey on a printer set to grey scale in Printer Setup print black, where a
+// faint grey would all but vanish; on a colour printer they keep their colour.
+TEST(PrintWindow, AGreyScalePrinterPrintsTheDrawingBlack) {
+  PrintProgram p("print-grey");
+  frmMain& window = p.Window();
+  TessmarkSession& session = window.Session();
+  session.Db.Layers.CurrentColour = 7;
+  session.Db.AddLine(0, 0, 0, 100, 0, 0);
+  session.Db.AddLine(0, 0, 0, 0, 50, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.MenuAction("mnuWZoomFit")->trigger();
+  QApplication::processEvents();
+
+  const auto setup = [&](const char* mode) {
+    WindowAnswerer answers;
+    answers.Then([mode](QWidget* dialog) {
+      auto* button = dialog->findChild<QRadioButton*>(mode);
+      ASSERT_NE(button, nullptr) << mode;
+      button->click();
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window.MenuAction("mnuFPrinters")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.Done());
+  };
+  const auto colours = [&](const char* name) {
+    const fs::path pdf = p.folder.root / name;
+    p.Print(pdf, false);
+    return StrokeColours(pdf);
+  };
+  setup("color");
+  const std::vector<std::string> in_colour = colours("colour.pdf");
+  ASSERT_FALSE(in_colour.empty());
+  EXPECT_NE(std::count(in_colour.begin(), in_colour.end(), "0 0 0"),
+            static_cast<std::ptrdiff_t>(in_colour.size()));
+  setup("grayscale");
+  const std::vector<std::string> in_grey = colours("grey.pdf");
+  ASSERT_FALSE(in_grey.empty());
+  for (const std::string& colour : in_grey) {
+    EXPECT_TRUE(colour == "0" || colour == "0 0 0") << colour;
   }
 }
 

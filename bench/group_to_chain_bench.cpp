@@ -1,6 +1,7 @@
 // Group to Chain with the selection toggle set, over a window-selected sheet of small squares (four
 // lines each), as a nest of parts imported from a DXF file is chained for profiling: one chain
-// per square, each written to its own chain file. The chain count is raised to the largest the
+// per square, each written to its own chain file; the squares all in one group, or each in a group
+// of its own. The chain count is raised to the largest the
 // settings allow. Also the question the chain menus ask after every chain, whether the temp
 // folder holds a chain file, over a folder of thousands of them: listing the whole folder against
 // stopping at the first match.
@@ -54,10 +55,13 @@ void Build(Sheet& s, int squares) {
   }
 }
 
-// Every square back in one group of slot 1, no chain files, the selection toggle set.
-void Regroup(Sheet& s) {
+// Every square in one group of slot 1 (squares_per_group 0), or squares_per_group squares to a
+// group (group k in slot k), no chain files, the selection toggle set.
+void Regroup(Sheet& s, int squares_per_group) {
+  const std::int32_t per_group = 4 * squares_per_group;
   for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= s.db.Store.Count; ++i) {
-    s.db.Store[i].Group = -1;
+    const std::int32_t k = i - ElementStore::kFirstDrawingIndex;
+    s.db.Store[i].Group = static_cast<std::int16_t>(per_group == 0 ? -1 : -(1 + k / per_group));
   }
   fs::remove_all(s.chain.TempFolder);
   EnsurePrivateFolder(s.chain.TempFolder);
@@ -65,16 +69,18 @@ void Regroup(Sheet& s) {
   s.command = CommandState{};
   s.chain.State = ChainState{};
   s.chain.State.BranchMode = true;
-  NewChainSlot(s.chain);
-  s.command.GroupCount = 1;
+  const std::int32_t elements = s.db.Store.Count - ElementStore::kEmptyCount;
+  const int groups = per_group == 0 ? 1 : (elements + per_group - 1) / per_group;
+  for (int g = 0; g < groups; ++g) NewChainSlot(s.chain);
+  s.command.GroupCount = static_cast<std::int16_t>(groups);
 }
 
-void BM_GroupToChainSquares(benchmark::State& state) {
+void RunGroupToChain(benchmark::State& state, int squares_per_group) {
   Sheet s;
   Build(s, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    Regroup(s);
+    Regroup(s, squares_per_group);
     s.yields = 0;
     state.ResumeTiming();
     GroupToChain(s.chain);
@@ -84,7 +90,21 @@ void BM_GroupToChainSquares(benchmark::State& state) {
   state.counters["yields"] = static_cast<double>(s.yields);
   fs::remove_all(s.chain.TempFolder);
 }
+
+void BM_GroupToChainSquares(benchmark::State& state) {
+  RunGroupToChain(state, 0);
+}
 BENCHMARK(BM_GroupToChainSquares)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// A sheet of parts grouped one by one.
+void BM_GroupToChainSquareGroups(benchmark::State& state) {
+  RunGroupToChain(state, 1);
+}
+BENCHMARK(BM_GroupToChainSquareGroups)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond);
 
 struct ChainFolder {
   explicit ChainFolder(int files) : path(BenchFolder("chain-files")) {

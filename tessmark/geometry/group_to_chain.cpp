@@ -1,9 +1,11 @@
 #include "tessmark/geometry/group_to_chain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
-#include <set>
+#include <vector>
 
 #include "tessmark/geometry/chain_end_index.h"
 #include "tessmark/geometry/chaining.h"
@@ -34,6 +36,66 @@ class LentEndIndex {
   std::unique_ptr<ChainEndIndex> index_;
 };
 
+// Counts over the store as a run of Group to Chain starts, so that a group's scan can step from
+// member to member and still tell what lies between: whether any element there is on a hidden
+// layer, whether any live element on a shown layer is there, and which such element comes last.
+// Chaining changes group words only, so the counts hold for the whole run.
+class StoreSummary {
+ public:
+  explicit StoreSummary(const DrawingDatabase& db) : db_(db), end_(db.Store.Count) {
+    const std::int32_t first = ElementStore::kFirstDrawingIndex;
+    const std::size_t size = static_cast<std::size_t>(std::max(0, end_ - first + 2));
+    hidden_.assign(size, 0);
+    live_.assign(size, 0);
+    last_live_.assign(size, 0);
+    for (std::int32_t j = first; j <= end_; ++j) {
+      const std::size_t k = Slot(j);
+      const bool shown = db.Layers.IsVisible(db.Store.LayerAt(j));
+      const bool live = shown && db.Store.TypeAt(j) >= 0;
+      hidden_[k] = hidden_[k - 1] + (shown ? 0 : 1);
+      live_[k] = live_[k - 1] + (live ? 1 : 0);
+      last_live_[k] = live ? j : last_live_[k - 1];
+    }
+  }
+  // The elements from `from` to `to` as the scan meets them: any on a hidden layer, any live one
+  // on a shown layer, and the last of those (0 when none).
+  struct Stretch {
+    bool hidden = false;
+    bool live = false;
+    std::int32_t last_live = 0;
+  };
+  Stretch Between(std::int32_t from, std::int32_t to) const {
+    Stretch s;
+    from = std::max(from, ElementStore::kFirstDrawingIndex);
+    const std::int32_t counted = std::min(to, end_);
+    if (from <= counted) {
+      s.hidden = hidden_[Slot(counted)] != hidden_[Slot(from) - 1];
+      s.live = live_[Slot(counted)] != live_[Slot(from) - 1];
+      if (s.live) s.last_live = last_live_[Slot(counted)];
+    }
+    // Elements added after the counts were taken are looked at one by one.
+    for (std::int32_t j = std::max(from, end_ + 1); j <= to; ++j) {
+      if (!db_.Layers.IsVisible(db_.Store.LayerAt(j))) {
+        s.hidden = true;
+      } else if (db_.Store.TypeAt(j) >= 0) {
+        s.live = true;
+        s.last_live = j;
+      }
+    }
+    return s;
+  }
+
+ private:
+  static std::size_t Slot(std::int32_t j) {
+    return static_cast<std::size_t>(j - ElementStore::kFirstDrawingIndex + 1);
+  }
+  const DrawingDatabase& db_;
+  std::int32_t end_;
+  std::vector<std::int32_t> hidden_;
+  std::vector<std::int32_t> live_;
+  std::vector<std::int32_t> last_live_;
+};
+
 class GroupRun {
  public:
   explicit GroupRun(ChainContext& context) : context_(context) {}
@@ -59,9 +121,12 @@ class GroupRun {
     return 0;
   }
   RunEnd AskStart(int group, std::int32_t member, std::int32_t& picked);
-  RunEnd ChainGroup(int group, std::int32_t from, std::int32_t picked);
+  RunEnd ChainGroup(int group, std::int32_t from, std::int32_t last, std::int32_t picked);
   void PickElementEnd(double rx, double ry);
-  RunEnd ScanGroup(int group, bool& left);
+  // What the scan does on passing elements that are not members of the group being chained.
+  void PassOver(const StoreSummary::Stretch& stretch, bool by_layer);
+  RunEnd ScanGroup(int group, const std::vector<std::int32_t>& members, const StoreSummary& store,
+                   bool& left);
 
   ChainContext& context_;
   int layer_ = 0;
@@ -154,7 +219,7 @@ RunEnd GroupRun::AskStart(int group, std::int32_t member, std::int32_t& picked) 
   return RunEnd::kDone;
 }
 
-RunEnd GroupRun::ChainGroup(int group, std::int32_t from, std::int32_t picked) {
+RunEnd GroupRun::ChainGroup(int group, std::int32_t from, std::int32_t last, std::int32_t picked) {
   DrawingDatabase& db = context_.Db;
   CommandState& command = context_.Command;
   ChainState& state = context_.State;
@@ -166,7 +231,9 @@ RunEnd GroupRun::ChainGroup(int group, std::int32_t from, std::int32_t picked) {
     std::int32_t chosen = -1;
     double best = 0;
     std::int32_t first_member = -1;
-    for (std::int32_t j = from; j <= db.Store.Count; ++j) {
+    // No member lies beyond the group's last one: chaining makes no element a member.
+    const std::int32_t end = std::min(last, db.Store.Count);
+    for (std::int32_t j = from; j <= end; ++j) {
       if (j % kYieldEvery == 0 && context_.Hooks.ProcessEventsOnce) {
         context_.Hooks.ProcessEventsOnce();
       }
@@ -237,28 +304,36 @@ RunEnd GroupRun::ChainGroup(int group, std::int32_t from, std::int32_t picked) {
   }
 }
 
-RunEnd GroupRun::ScanGroup(int group, bool& left) {
+void GroupRun::PassOver(const StoreSummary::Stretch& stretch, bool by_layer) {
+  if (stretch.hidden) hidden_ = true;
+  if (!stretch.live) return;
+  if (!by_layer) layer_ = context_.Db.Store.LayerAt(stretch.last_live);
+  context_.State.GroupChaining = false;
+  if (context_.Command.ChainFileOpen) EndChain(context_);
+  context_.State.GroupTag = 0;
+}
+
+RunEnd GroupRun::ScanGroup(int group, const std::vector<std::int32_t>& members,
+                           const StoreSummary& store, bool& left) {
   DrawingDatabase& db = context_.Db;
-  CommandState& command = context_.Command;
   ChainState& state = context_.State;
   left = false;
   const bool by_layer = context_.Hooks.WindowPathByLayer != 0 && state.BranchMode;
-  for (std::int32_t j = ElementStore::kFirstDrawingIndex; j <= db.Store.Count; ++j) {
+  const std::int32_t last = members.empty() ? 0 : members.back();
+  std::int32_t passed = ElementStore::kFirstDrawingIndex - 1;
+  // The members as the run began, in the store's order; everything between two of them is passed
+  // over at once. A member chained meanwhile is passed over where it stands.
+  for (const std::int32_t j : members) {
+    PassOver(store.Between(passed + 1, j - 1), by_layer);
+    passed = j;
     const std::int16_t type = db.Store.TypeAt(j);
-    if (!db.Layers.IsVisible(db.Store.LayerAt(j))) {
-      hidden_ = true;
-      continue;
-    }
-    if (type < 0) continue;
     if (!by_layer) layer_ = db.Store.LayerAt(j);
     const bool member = db.Store[j].Group == -group && db.Store.LayerAt(j) == layer_;
-    state.GroupTag = static_cast<std::int16_t>(member ? -group : 0);
     if (!member) {
-      state.GroupChaining = false;
-      if (command.ChainFileOpen) EndChain(context_);
-      state.GroupTag = 0;
+      PassOver({false, true, j}, by_layer);
       continue;
     }
+    state.GroupTag = static_cast<std::int16_t>(-group);
     if (type > 2) continue;
     std::int32_t picked = -1;
     if (!state.BranchMode) {
@@ -266,13 +341,14 @@ RunEnd GroupRun::ScanGroup(int group, bool& left) {
       if (asked != RunEnd::kDone) return asked;
     }
     if (Stopped()) return RunEnd::kFinish;
-    const RunEnd chained = ChainGroup(group, j, picked);
+    const RunEnd chained = ChainGroup(group, j, last, picked);
     if (chained != RunEnd::kDone) return chained;
     state.GroupTag = static_cast<std::int16_t>(-group);
     first_chain_ = first_chain_ && state.BranchMode;
   }
-  for (std::int32_t j = ElementStore::kFirstDrawingIndex; j <= db.Store.Count; ++j) {
-    if (db.Layers.IsVisible(db.Store.LayerAt(j)) && IsMember(j, group)) left = true;
+  PassOver(store.Between(passed + 1, db.Store.Count), by_layer);
+  for (const std::int32_t j : members) {
+    if (IsMember(j, group)) left = true;
   }
   return RunEnd::kDone;
 }
@@ -286,17 +362,21 @@ RunEnd GroupRun::Run() {
   for (;;) {
     // Every group that has members, whatever its slot: a group in a slot above the chain count
     // is turned into chains too.
-    std::set<int> groups;
+    // Each of them with its members on shown layers, in the store's order.
+    std::map<int, std::vector<std::int32_t>> groups;
     for (std::int32_t j = ElementStore::kFirstDrawingIndex; j <= db.Store.Count; ++j) {
       const std::int16_t word = db.Store[j].Group;
-      if (word < 0 && word >= -context_.MaxChains() && db.Store.TypeAt(j) >= 0)
-        groups.insert(-word);
+      if (word < 0 && word >= -context_.MaxChains() && db.Store.TypeAt(j) >= 0) {
+        std::vector<std::int32_t>& members = groups[-word];
+        if (db.Layers.IsVisible(db.Store.LayerAt(j))) members.push_back(j);
+      }
     }
-    for (const int group : groups) {
+    const StoreSummary store(db);
+    for (const auto& [group, members] : groups) {
       first_chain_ = true;
       for (;;) {
         bool left = false;
-        const RunEnd end = ScanGroup(group, left);
+        const RunEnd end = ScanGroup(group, members, store, left);
         if (end != RunEnd::kDone) return end;
         if (state.BranchMode || !left) break;
       }

@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -493,6 +495,54 @@ TEST_F(BackplotWindow, APlotAndAZoomFitFrameAToolpathFarFromTheOrigin) {
       EXPECT_NEAR(cx, view.TargetWidth / 2.0, view.TargetWidth * 0.05);
       EXPECT_NEAR(cy, view.TargetHeight / 2.0, view.TargetHeight * 0.1);
     }
+  }
+}
+
+// A whole circle cut without tool width, about centres far from the origin (the axes are out of the
+// window): once the plot has fitted the view, every pixel it inked away from the rapid in from the
+// centre lies on the circle, within a pixel and a half, and the circle is inked all round.
+TEST_F(BackplotWindow, APlottedCircleFarFromTheOriginLiesOnItsCircle) {
+  window_.Session().Db.InitialiseStore();
+  struct Case {
+    double x, y, r;
+  };
+  for (const Case c :
+       {Case{100000, 50000, 20}, Case{-300000, 200000, 3}, Case{100000, 50000, 2000}}) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " r " + std::to_string(c.r));
+    const auto at = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
+    // Operation kind 0: the moves are drawn as plain lines and arcs.
+    std::ofstream(file_, std::ios::binary | std::ios::trunc)
+        << "15\r\nCircle\r\n11\r\n0 6 10 0 0 6\r\n"
+        << "10\r\n0 0 5 1 0 0 0 1000 100 0 0 0 0 " << at(c.x, c.y) << " 30 0 50\r\n"
+        << "0\r\n0 " << at(c.x + c.r, c.y) << " 5 0\r\n"
+        << "1\r\n41 " << at(c.x + c.r, c.y) << " -1 100\r\n"
+        << "3\r\n41 0 " << at(c.x + c.r, c.y) << " " << at(c.x, c.y) << " -1 100\r\n";
+    WhenWaiting([&]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
+    ASSERT_EQ(PlotJob(), PlotEnd::kCompleted);
+    const ViewState& view = window_.Session().View;
+    const double scale = view.ViewScale[kMainView];
+    const double cx = view.ViewOriginX[kMainView] + c.x * scale;
+    const double cy = view.ViewOriginY[kMainView] - view.YSign * c.y * scale;
+    const QImage image = window_.DrawWindow()->Surface().Image();
+    const QRgb background = image.pixel(0, 0);
+    int off = 0;
+    std::array<bool, 36> sectors{};
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == background) continue;
+        const double d = std::hypot(x - cx, y - cy);
+        // The rapid runs from the centre to the circle's right-hand point.
+        if (x <= cx + c.r * scale - 1.5 && std::abs(y - cy) < 2) continue;
+        if (std::abs(d - c.r * scale) > 1.5) {
+          ++off;
+          continue;
+        }
+        const double turn = std::atan2(cy - y, x - cx) * 180 / 3.14159265358979 + 360;
+        sectors[static_cast<std::size_t>(std::fmod(turn, 360.0) / 10) % 36] = true;
+      }
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(std::count(sectors.begin(), sectors.end(), true), 36);
   }
 }
 

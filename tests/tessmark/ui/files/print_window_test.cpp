@@ -21,10 +21,13 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "tessmark/files/print_layout.h"
 #include "tessmark/ui/files/frm_printers.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/shell/tessmark_start.h"
+#include "tessmark/ui/toolpath/backplot_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -394,6 +397,50 @@ TEST(PrintWindow, AGreyScalePrinterPrintsTheDrawingBlack) {
   for (const std::string& colour : in_grey) {
     EXPECT_TRUE(colour == "0" || colour == "0 0 0") << colour;
   }
+}
+
+// A toolpath shown far from the origin prints with the page: its 40 x 20 profile comes out as lines
+// in the proportions of the profile, as large on the page as it is in the window.
+TEST(PrintWindow, AShownToolpathPrintsInItsProportions) {
+  PrintProgram p("print-toolpath");
+  frmMain& window = p.Window();
+  const fs::path job = p.folder.root / "far.pst";
+  std::ofstream(job, std::ios::binary)
+      << "15\r\nFar\r\n11\r\n0 6 10 0 0 6\r\n"
+         "10\r\n0 0 5 1 0 0 0 1000 100 0 0 0 0 100000 50000 30 0 50\r\n"
+         "1\r\n41 100000 50000 -1 100\r\n"
+         "1\r\n41 100040 50000 -1 100\r\n"
+         "1\r\n41 100040 50020 -1 100\r\n"
+         "1\r\n41 100000 50020 -1 100\r\n"
+         "1\r\n41 100000 50000 -1 100\r\n";
+  BackplotWiring& backplot = *p.run.program.Backplot();
+  auto* step = new QTimer(&window);
+  step->setInterval(10);
+  QObject::connect(step, &QTimer::timeout, [&window, step]() {
+    if (!window.Session().Backplot.BackplotWaiting) return;
+    step->stop();
+    QTest::keyClick(window.DrawWindow(), Qt::Key_Plus);
+  });
+  step->start();
+  ASSERT_EQ(backplot.Plot(job.string()), PlotEnd::kCompleted);
+  // Print asks for an element of the drawing: a short one inside the profile.
+  window.Session().Db.AddLine(100020, 50010, 0, 100021, 50010, 0);
+  window.Shell().UpdateMenusByCounts();
+  const fs::path pdf = p.folder.root / "toolpath.pdf";
+  p.Print(pdf, false);
+  const PdfPage page = ReadPdf(pdf);
+  double longest_x = 0, longest_y = 0;
+  for (const auto& [a, b] : page.segments) {
+    longest_x = std::max(longest_x, std::fabs(b.x() - a.x()));
+    longest_y = std::max(longest_y, std::fabs(b.y() - a.y()));
+  }
+  ASSERT_GT(longest_y, 0);
+  EXPECT_NEAR(longest_x / longest_y, 2.0, 0.05);
+  // Fitted to the window, the profile takes a good share of the page.
+  QPrinter a4(QPrinter::HighResolution);
+  a4.setPageSize(QPageSize(QPageSize::A4));
+  EXPECT_GT(longest_x * page.content_scale,
+            0.3 * a4.pageLayout().paintRect(QPageLayout::Point).width());
 }
 
 TEST(PrintWindow, APageThatCannotBeStartedSaysSoAndPutsTheViewBack) {

@@ -167,8 +167,13 @@ void ZoomCommands::GetDrawingExtents() {
     std::array<double, 3> max{};
     std::array<double, 3> min{};
     Hooks.ToolpathBounds(max, min);
-    Widen(max[0], max[1], max[2], false);
-    Widen(min[0], min[1], min[2], false);
+    // Every corner of the toolpath's box: turned into a rotated view, its highest and lowest
+    // corners alone leave parts of the toolpath outside the fitted window.
+    for (const double x : {max[0], min[0]}) {
+      for (const double y : {max[1], min[1]}) {
+        for (const double z : {max[2], min[2]}) Widen(x, y, z, false);
+      }
+    }
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numbers>
+#include <string>
 #include <vector>
 
-#include "tests/tessmark/render/render_fixture.h"
 #include "tessmark/render/grid_and_axes.h"
+#include "tests/tessmark/render/render_fixture.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -237,6 +239,41 @@ TEST_F(ZoomTest, ExtentsPassOverHiddenLayersAndTakeToolWidth) {
   EXPECT_DOUBLE_EQ(view.Extents.MinX, 0);
   EXPECT_DOUBLE_EQ(view.Extents.MaxY, 10);
   EXPECT_DOUBLE_EQ(view.Extents.MinY, -2);
+}
+
+// A shown toolpath widens the extents by its whole box: in the plan view its two far corners, in a
+// turned view every corner of the box turned into the view.
+TEST_F(ZoomTest, ExtentsTakeEveryCornerOfAShownToolpathTurnedIntoTheView) {
+  backplot.ToolpathShown = true;
+  zoom.Hooks.ToolpathBounds = [](std::array<double, 3>& max, std::array<double, 3>& min) {
+    max = {306, 306, 30};
+    min = {-6, -6, -300};
+  };
+  constexpr double kDegree = std::numbers::pi / 180;
+  struct Case {
+    double a1, a2;
+  };
+  for (const Case c : {Case{0, 0}, Case{315, 60}, Case{30, 20}}) {
+    SCOPED_TRACE(std::to_string(c.a1) + " " + std::to_string(c.a2));
+    view.ViewAngle1 = c.a1 * kDegree;
+    view.ViewAngle2 = c.a2 * kDegree;
+    DrawingExtents corners;
+    corners.Clear();
+    for (const double x : {-6.0, 306.0}) {
+      for (const double y : {-6.0, 306.0}) {
+        for (const double z : {-300.0, 30.0}) {
+          double rx = x, ry = y;
+          if (view.Rotated()) RotateIntoView(rx, ry, z, view.ViewAngle1, view.ViewAngle2);
+          corners.Widen(rx, ry);
+        }
+      }
+    }
+    zoom.GetDrawingExtents();
+    EXPECT_NEAR(view.Extents.MaxX, corners.MaxX, 1e-9);
+    EXPECT_NEAR(view.Extents.MinX, corners.MinX, 1e-9);
+    EXPECT_NEAR(view.Extents.MaxY, corners.MaxY, 1e-9);
+    EXPECT_NEAR(view.Extents.MinY, corners.MinY, 1e-9);
+  }
 }
 
 TEST_F(ZoomTest, TextAtTheRightFitsTwiceWithTheRegenPrompt) {

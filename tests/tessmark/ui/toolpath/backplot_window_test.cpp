@@ -546,6 +546,57 @@ TEST_F(BackplotWindow, APlottedCircleFarFromTheOriginLiesOnItsCircle) {
   }
 }
 
+// In the isometric view, a plot and a Zoom Fit after it keep the whole toolpath inside the window:
+// every corner of the profile at its depth, tool width included, and the tool at the home point,
+// for profiles long, tall, deep and flat.
+TEST_F(BackplotWindow, AnIsometricFitKeepsTheWholeToolpathInTheWindow) {
+  window_.Session().Db.InitialiseStore();
+  ViewState& view = window_.Session().View;
+  constexpr double kDegree = 3.14159265358979 / 180.0;
+  view.ViewAngle1 = 315 * kDegree;
+  view.ViewAngle2 = 60 * kDegree;
+  struct Box {
+    double w, h, depth;
+  };
+  for (const Box b : {Box{300, 40, -20}, Box{40, 300, -20}, Box{300, 300, -300}, Box{10, 10, -400},
+                      Box{400, 5, -1}, Box{5, 400, -1}}) {
+    SCOPED_TRACE(std::to_string(b.w) + " x " + std::to_string(b.h) + " to " +
+                 std::to_string(b.depth));
+    const auto at = [&b](double x, double y) {
+      return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b.depth);
+    };
+    std::ofstream(file_, std::ios::binary | std::ios::trunc)
+        << "15\r\nBox\r\n11\r\n0 6 10 0 0 6\r\n"
+        << "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50\r\n"
+        << "1\r\n41 " << at(0, 0) << " 100\r\n1\r\n41 " << at(b.w, 0) << " 100\r\n"
+        << "1\r\n41 " << at(b.w, b.h) << " 100\r\n1\r\n41 " << at(0, b.h) << " 100\r\n"
+        << "1\r\n41 " << at(0, 0) << " 100\r\n";
+    WhenWaiting([&]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
+    ASSERT_EQ(PlotJob(), PlotEnd::kCompleted);
+    for (const char* after : {"the plot", "Zoom Fit"}) {
+      SCOPED_TRACE(after);
+      if (std::string(after) == "Zoom Fit") window_.Session().Zoom.ZoomFit();
+      const double scale = view.ViewScale[kMainView];
+      // The profile at its depth, and the tool at the home point above its start.
+      for (const double x : {-6.0, b.w + 6}) {
+        for (const double y : {-6.0, b.h + 6}) {
+          for (const double z : {b.depth, 30.0}) {
+            if (z == 30.0 && (x > 6 || y > 6)) continue;
+            double rx = x, ry = y;
+            RotateIntoView(rx, ry, z, view.ViewAngle1, view.ViewAngle2);
+            const double px = view.ViewOriginX[kMainView] + rx * scale;
+            const double py = view.ViewOriginY[kMainView] - view.YSign * ry * scale;
+            EXPECT_GE(px, 0) << x << " " << y << " " << z;
+            EXPECT_LE(px, view.TargetWidth) << x << " " << y << " " << z;
+            EXPECT_GE(py, 0) << x << " " << y << " " << z;
+            EXPECT_LE(py, view.TargetHeight) << x << " " << y << " " << z;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
   EXPECT_EQ(wiring_.Plot((folder_ / "none").string()), PlotEnd::kNotFound);
   EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),

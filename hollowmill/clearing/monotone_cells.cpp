@@ -391,6 +391,9 @@ class CellWalker {
     for (const Departure& d : departures_) ++stops_[d.at.loop][d.at.edge];
   }
 
+  // The signed area of the slivers the walk dropped: the cells kept fall short of the region by it.
+  double DroppedArea() const { return droppedArea_; }
+
   // The cells, or false when the walk does not close.
   bool Walk(List<Loop>& cells) {
     for (std::size_t k = 0; k < cuts_.size(); ++k) {
@@ -401,9 +404,13 @@ class CellWalker {
         // A cell whose area shows clear of the tolerance without its arcs' exact terms is no
         // sliver, whatever the exact sum.
         const double tol = Tolerances().Coincidence();
-        if (!LoopAreaShownBeyond(cell, tol) && std::abs(LoopArea(cell)) <= tol) {
-          ListAppend(slivers_, cell);
-          continue;
+        if (!LoopAreaShownBeyond(cell, tol)) {
+          const double area = LoopArea(cell);
+          if (std::abs(area) <= tol) {
+            droppedArea_ += area;
+            ListAppend(slivers_, cell);
+            continue;
+          }
         }
         ListAppend(cells, cell);
       }
@@ -607,6 +614,7 @@ class CellWalker {
   // Per loop and edge: whether the edge has gone into a cell.
   std::vector<std::vector<char>> taken_;
   OwnedLoops slivers_;
+  double droppedArea_ = 0.0;
   std::size_t limit_ = 0;
 };
 
@@ -716,8 +724,9 @@ void CutBesideTouchingIslands(const Region& region, const std::vector<Touch>& to
 }
 
 // One pass: cut from every turning point towards +x and walk the cells; without a cut, the outer
-// loop alone. The cells are appended to the list. The region is the pass's own to split.
-bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
+// loop alone. The cells are appended to the list, and the signed area of the slivers dropped on
+// the way is added to `dropped`. The region is the pass's own to split.
+bool CutPassOwning(RegionPtr region, List<Loop>& cells, double& dropped) {
   if (!region || region->loops.empty()) return false;
   for (Loop* loop : region->loops) LoopUpdateClosed(loop);
   std::vector<TurningPoint> turning;
@@ -775,6 +784,7 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   CellWalker walker(std::move(owners), std::move(loops), std::move(nodes), std::move(cuts));
   ListNode<Loop>* before = cells.last();
   if (!walker.Walk(cells)) return false;
+  dropped += walker.DroppedArea();
   for (const Touch& touch : touches) {
     for (ListNode<Loop>* node = before != nullptr ? before->next : cells.first(); node != nullptr;
          node = node->next) {
@@ -808,8 +818,9 @@ void ClearCellBits(Region& region) {
   }
 }
 
-// The cells' areas, summed as LoopsArea sums them, also tell each cell's orientation.
-bool AreaMatches(const Region& region, List<Loop>& cells) {
+// The cells' areas, summed as LoopsArea sums them, also tell each cell's orientation. With the
+// slivers the walks dropped they make up the region's area.
+bool AreaMatches(const Region& region, List<Loop>& cells, double dropped) {
   const double expected = RegionArea(&region);
   double total = 0.0;
   for (Loop* cell : cells) {
@@ -819,7 +830,7 @@ bool AreaMatches(const Region& region, List<Loop>& cells) {
       cell->flags |= kCellCounterClockwise;
     }
   }
-  return std::abs(total - expected) <= 1e-6 * std::max(1.0, std::abs(expected));
+  return std::abs(total + dropped - expected) <= 1e-6 * std::max(1.0, std::abs(expected));
 }
 
 CellList Decompose(const Region& region, bool bothPasses) {
@@ -835,7 +846,8 @@ CellList Decompose(const Region& region, bool bothPasses) {
   const Point2D centre = BoxCentre(outer->box);
   outer->box = made;
   auto first = std::make_unique<OwnedLoops>();
-  if (!CutPassOwning(std::move(work), *first)) return nullptr;
+  double dropped = 0.0;
+  if (!CutPassOwning(std::move(work), *first, dropped)) return nullptr;
   if (!bothPasses) return first;
   auto cells = std::make_unique<OwnedLoops>();
   bool failed = false;
@@ -854,7 +866,7 @@ CellList Decompose(const Region& region, bool bothPasses) {
       break;
     }
     List<Loop> pieces;
-    failed = !CutPassOwning(std::move(turned), pieces);
+    failed = !CutPassOwning(std::move(turned), pieces, dropped);
     // Turning a loop settles its box.
     for (Loop* piece : pieces) LoopRotate(piece, centre, std::numbers::pi);
     cells->SpliceBack(pieces);
@@ -871,7 +883,7 @@ CellList Decompose(const Region& region, bool bothPasses) {
       }
     }
   }
-  if (failed || !AreaMatches(region, *cells)) return nullptr;
+  if (failed || !AreaMatches(region, *cells, dropped)) return nullptr;
   return cells;
 }
 

@@ -210,8 +210,10 @@ ReachedEdges ReachedEdgesAfter(List<Region>& out, std::int32_t before) {
 // grown by a hair well beyond that tolerance, so that it stands clear of the walls and leaves them
 // at an angle; the parts lose a band of that hair along the reached area, and slivers no wider
 // than it, which the balance allows for. Where no hair balances, the parts are not known and the
-// computation fails rather than pass part of the pocket off as reached. A thousandth of the
-// radius squared is what the widest hair can settle, so smaller losses are left as they are.
+// computation fails rather than pass part of the pocket off as reached. A loss within what the
+// tolerance explains is made again the same way, and the hair's parts are kept where they balance
+// closer. A thousandth of the radius squared is what the widest hair can settle, so smaller losses
+// are left as they are.
 bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region>& out) {
   const double r = std::abs(radius);
   OwnedRegions opening;
@@ -220,19 +222,18 @@ bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region
   const double coincidence = Tolerances().Coincidence();
   const double regionArea = RegionArea(&region);
   const double openingArea = OpeningArea(opening, knownArea);
-  // Measured only where the balance is in doubt: the lengths cost as much as the areas.
-  double noise = 0.0;
   const double widest = 1e-3 * r;
   const std::int32_t before = out.count();
   std::vector<double> partAreas;
   const double lost = regionArea - openingArea - SubtractOpening(region, opening, out, partAreas);
   if (lost > widest * r) {
+    // Measured only where the balance is in doubt: the lengths cost as much as the areas.
     double boundaries = RegionsLength(opening);
     for (const Loop* loop : region.loops) boundaries += LoopLength(loop, nullptr, nullptr);
-    noise = 16.0 * coincidence * boundaries;
-  }
-  opening.FreeAll();
-  if (lost > noise + widest * r) {
+    const double noise = 16.0 * coincidence * boundaries;
+    // The opening touching a wall of many hollows at their rims drops whole hollows, and the
+    // tolerance along so long a wall explains the loss.
+    const bool mustSettle = lost > noise + widest * r;
     ListFreeFrom(out, before, RegionFree);
     const double least = std::max(20.0 * coincidence, std::min(std::sqrt(coincidence * r), widest));
     bool settled = false;
@@ -246,12 +247,15 @@ bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region
       const double band = hair * reached.length;
       // Where the band thins out against the walls it differs from hair x length.
       const double ends = 4.0 * hair * std::sqrt(2.0 * r * hair) * (reached.count + 1);
-      settled = std::abs(regionArea - openingArea - area - band) <= noise + ends + hair * r;
+      const double unbalanced = std::abs(regionArea - openingArea - area - band);
+      settled = unbalanced <= noise + ends + hair * r && (mustSettle || unbalanced < lost);
       if (settled) break;
       ListFreeFrom(out, before, RegionFree);
     }
-    if (!settled) return false;
+    if (!settled && mustSettle) return false;
+    if (!settled) SubtractOpening(region, opening, out, partAreas);
   }
+  opening.FreeAll();
   DropPartsUpTo(out, before, partAreas, r * coincidence);
   return true;
 }

@@ -416,6 +416,29 @@ TEST(UncutRegions, CornersBesideAnArcOfHugeRadiusAreAllReportedOrTheComputationF
   }
 }
 
+// A wall of half-disc hollows between points on a circle: the tool touches the wall only at
+// those points, so every hollow stays uncut, a region of its own.
+TEST(UncutRegions, EveryHollowOfAScallopedWallIsAPartOfItsOwn) {
+  TolerancesScope scope(1e-5);
+  const int hollows = 100;
+  std::vector<testing::BulgeVertex> wall;
+  for (int i = 0; i < hollows; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / hollows;
+    wall.push_back({{std::cos(angle), std::sin(angle)}, 1.0});
+  }
+  RegionPtr region(RegionOf({LoopFromBulges(wall, true)}));
+  OwnedRegions parts;
+  ASSERT_TRUE(RegionUncutParts(*region, 0.3, parts));
+  EXPECT_EQ(parts.count(), hollows);
+  const double hollowRadius = std::sin(std::numbers::pi / hollows);
+  const double halfDisc = 0.5 * std::numbers::pi * hollowRadius * hollowRadius;
+  for (const Region* part : parts) {
+    EXPECT_LE(RegionArea(part), halfDisc);
+    EXPECT_GE(RegionArea(part), 0.7 * halfDisc);
+  }
+  parts.FreeAll();
+}
+
 TEST(UncutRegions, SlotNarrowerThanTheToolIsUncutWhole) {
   OwnedRegions pocket;
   ListAppend(pocket, RegionOf({Rectangle(0, 0, 20, 1.5)}));

@@ -1161,6 +1161,58 @@ TEST_F(PocketDialogTest, ARoundPocketOfFlatArcsIsClearedWithASmallTool) {
   }
 }
 
+// A round pocket of radius 5 whose wall is 100 half-disc hollows, as a scalloped outline is drawn:
+// the tool of radius 0.5 touches the wall only between the hollows. The parallel strategies and
+// Ok write a path that keeps the tool centre its radius inside the wall and reaches the middle
+// and the wall all round.
+TEST_F(PocketDialogTest, ASmallPocketWithAWallOfHollowsIsClearedByParallelPasses) {
+  const Point2D centre{12, -7};
+  const int hollows = 100;
+  std::string boundary = kEntitiesStart;
+  const auto wallPoint = [&](int i) {
+    const double angle = 2.0 * std::numbers::pi * i / hollows;
+    return centre + 5.0 * Point2D{std::cos(angle), std::sin(angle)};
+  };
+  for (int i = 0; i < hollows; ++i) AppendBulgeArc(boundary, wallPoint(i), wallPoint(i + 1), 1.0);
+  boundary += kEntitiesEnd;
+  // How far a point inside lies from the wall: from the outer half of each hollow's circle, or
+  // from the nearer end of the hollow where the point lies off that half.
+  const auto wall = [&](Point2D point) {
+    double nearest = 1e300;
+    for (int i = 0; i < hollows; ++i) {
+      const Point2D a = wallPoint(i);
+      const Point2D b = wallPoint(i + 1);
+      const Point2D middle = 0.5 * (a + b);
+      const Point2D off = point - middle;
+      const Point2D outwards = middle - centre;
+      const double away = off.x * outwards.x + off.y * outwards.y >= 0.0
+                              ? std::abs(std::hypot(off.x, off.y) - 0.5 * PointDistance(a, b))
+                              : std::min(PointDistance(point, a), PointDistance(point, b));
+      nearest = std::min(nearest, away);
+    }
+    return nearest;
+  };
+  for (const char* radio : {"zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutThroughOk(boundary, "1, 0.25, 0, 0, 0\r\n", radio);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    ASSERT_GT(cuts.size(), 10u);
+    for (const testing::Cut& cut : cuts) {
+      for (const Point2D end : {cut.from, cut.to}) {
+        EXPECT_LT(PointDistance(end, centre), 5.0) << end.x << ", " << end.y;
+        EXPECT_GT(wall(end), 0.5 - 1e-3) << end.x << ", " << end.y;
+      }
+    }
+    EXPECT_LT(NearestApproach(records, centre), 0.25);
+    for (int k = 0; k < 8; ++k) {
+      const double angle = 2.0 * std::numbers::pi * (k + 0.3) / 8;
+      const Point2D nearWall = centre + 4.4 * Point2D{std::cos(angle), std::sin(angle)};
+      EXPECT_LT(NearestApproach(records, nearWall), 0.5) << k;
+    }
+  }
+}
+
 // Pockets outlined by ELLIPSE entities, as other programs draw them: a whole ellipse 80 by 40
 // turned 30 degrees, and a plate whose lower right corner is a quarter ellipse 10 across and 20
 // up. The spiral and a parallel strategy, and Ok, write a path that keeps the tool centre its

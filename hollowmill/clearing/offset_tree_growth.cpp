@@ -7,6 +7,7 @@
 #include "hollowmill/clearing/corner_residue.h"
 #include "hollowmill/clearing/offset_tree.h"
 #include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/boxes.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -54,6 +55,32 @@ bool AddIslandsOfLastLevel(const Region& region, OffsetTreeNode& node, LoopBudge
   return true;
 }
 
+// Edges this share of the reach long or shorter, on average round a loop's box, make offsets
+// that may lose every piece.
+constexpr double kShortEdgesShareOfReach = 0.05;
+
+// Whether the middle of the region's outer box lies inside it farther than `reach` from each of
+// its loops. An inward offset by no more than the reach leaves something of such a region. Only
+// outer loops of many edges far shorter than the reach, round their box, are looked at: their
+// offsets are the ones that break down so, and the leaves of ordinary pockets cost nothing.
+bool MiddleBeyondReach(const Region& region, double reach) {
+  const Loop* outer = ListFirstData(region.loops);
+  if (outer == nullptr) return false;
+  const Box2D box = outer->box;
+  const double width = box.xmax - box.xmin;
+  const double height = box.ymax - box.ymin;
+  if (std::min(width, height) <= 2.0 * reach) return false;
+  if (2.0 * (width + height) > kShortEdgesShareOfReach * reach * outer->edges.count()) {
+    return false;
+  }
+  const Point2D middle = BoxCentre(box);
+  if (RegionClassifyPoint(&region, middle) != kPointInside) return false;
+  for (const Loop* loop : region.loops) {
+    if (!(LoopDistanceToPoint(loop, middle) > reach)) return false;
+  }
+  return true;
+}
+
 // One level of the growth: shrinks the item's region by the step and files the results. New
 // items to grow are pushed on the stack. False when the growth must fail.
 bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t cornerFlags,
@@ -80,6 +107,20 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
   // that loop lies within the step less the radius of it.
   const bool middle = results.empty() && step > toolRadius;
   if (middle && !shrink(toolRadius)) return false;
+  // An offset that left nothing where the tool running the region's loop cannot reach the middle
+  // broke down, as offsets of loops of many tiny arcs can. Shorter distances, down to half of
+  // it, are tried for a loop nearer the middle; where none gives one, the run ends here.
+  const double shrunkBy = middle ? toolRadius : step;
+  if (results.empty() &&
+      MiddleBeyondReach(region, toolRadius + 10.0 * Tolerances().Coincidence())) {
+    for (double shorter = 0.9 * shrunkBy; results.empty() && shorter > 0.5 * shrunkBy;
+         shorter *= 0.9) {
+      if (!shrink(shorter)) {
+        results.FreeAll();
+        break;
+      }
+    }
+  }
   bool residue = false;
   bool retried = false;
   if (cornerFlags != 0 && !middle) {

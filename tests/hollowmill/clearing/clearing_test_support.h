@@ -53,6 +53,28 @@ inline Loop* Circle(Point2D centre, double radius, bool clockwise = false) {
                         true);
 }
 
+// Arcs of one radius about points evenly round a circle about the origin, each from where it
+// meets the arc before to where it meets the next, counter-clockwise: the outline the tool
+// centre keeps inside a wall of hollows between those points.
+inline Loop* ArcsAboutPointsRound(int count, double circleRadius, double arcRadius) {
+  const double half = std::numbers::pi / count;
+  const double gap = 2.0 * circleRadius * std::sin(half);
+  const double inward =
+      circleRadius * std::cos(half) - std::sqrt(arcRadius * arcRadius - gap * gap / 4.0);
+  std::vector<BulgeVertex> vertices;
+  for (int i = 0; i < count; ++i) {
+    const double angle = (2 * i + 1) * half;
+    vertices.push_back({{inward * std::cos(angle), inward * std::sin(angle)}, 0.0});
+  }
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Point2D a = vertices[i].point;
+    const Point2D b = vertices[(i + 1) % vertices.size()].point;
+    const double chord = std::hypot(b.x - a.x, b.y - a.y);
+    vertices[i].bulge = -std::tan(0.5 * std::asin(0.5 * chord / arcRadius));
+  }
+  return LoopFromBulges(vertices, true);
+}
+
 inline Region* RegionOf(std::vector<Loop*> loops) {
   List<Loop> list;
   for (Loop* loop : loops) ListAppend(list, loop);

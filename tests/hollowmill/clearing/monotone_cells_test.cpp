@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -199,31 +198,11 @@ TEST(RegionMonotoneCells, EachPassAloneCutsOneSide) {
   }
 }
 
-// The tool-centre region of a wall of hollows: arcs of the tool's radius about the points
-// between the hollows, meeting at corners that point outwards. Beside each corner the cuts leave
+// The tool-centre region of a wall of hollows: beside each corner between its arcs the cuts leave
 // cells thinner than the tolerance, which the walk drops; the cells kept still tile the rest.
-Loop* CornersOfHollows(int hollows, double wallRadius, double toolRadius) {
-  const double half = std::numbers::pi / hollows;
-  const double gap = 2.0 * wallRadius * std::sin(half);
-  const double inward =
-      wallRadius * std::cos(half) - std::sqrt(toolRadius * toolRadius - gap * gap / 4.0);
-  std::vector<testing::BulgeVertex> vertices;
-  for (int i = 0; i < hollows; ++i) {
-    const double angle = (2 * i + 1) * half;
-    vertices.push_back({{inward * std::cos(angle), inward * std::sin(angle)}, 0.0});
-  }
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    const Point2D a = vertices[i].point;
-    const Point2D b = vertices[(i + 1) % vertices.size()].point;
-    const double chord = std::hypot(b.x - a.x, b.y - a.y);
-    vertices[i].bulge = -std::tan(0.5 * std::asin(0.5 * chord / toolRadius));
-  }
-  return testing::LoopFromBulges(vertices, true);
-}
-
 TEST(RegionMonotoneCells, KeepsTheCellsBesideDroppedSlivers) {
   TolerancesScope scope(1e-5);
-  RegionPtr region(RegionOf({CornersOfHollows(16, 1.0, 0.3)}));
+  RegionPtr region(RegionOf({testing::ArcsAboutPointsRound(16, 1.0, 0.3)}));
   const double area = RegionArea(region.get());
   CellList cells = RegionMonotoneCells(*region);
   ASSERT_TRUE(cells);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/spiral_test_support.h"
 
@@ -222,6 +224,24 @@ TEST(OffsetTree, RefusesStepsThatCannotFinish) {
   // A step above the floor that would need more loops than the bound is refused too.
   RegionPtr big(RegionOf({Rectangle(0, 0, 1000, 1000)}));
   EXPECT_EQ(OffsetTreeBuild(*big, 0.01, 1.0, nullptr, false, 1), nullptr);
+}
+
+// The tool-centre outline of a fine wall of hollows, a ring a tenth across whose thousand arcs
+// the step shrinks below the tolerance, so that the offset by the step leaves nothing: the
+// growth still reaches within the tool's radius of the middle rather than end a tenth from it.
+TEST(OffsetTree, ARingOfArcsShorterThanTheToleranceIsGrownToItsMiddle) {
+  TolerancesScope scope(1e-5);
+  const double step = 0.09;
+  RegionPtr region(RegionOf({testing::ArcsAboutPointsRound(1000, 10.0, 9.9)}));
+  OffsetTreePtr tree(OffsetTreeBuild(*region, step, step, nullptr, false, 0));
+  ASSERT_NE(tree, nullptr);
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const OffsetTreeNode* node : OffsetTreeNodes(tree.get())) {
+    for (const Loop* loop : node->loops) {
+      nearest = std::min(nearest, LoopDistanceToPoint(loop, {0.0, 0.0}));
+    }
+  }
+  EXPECT_LE(nearest, step);
 }
 
 TEST(OffsetTree, ThinRegionKeepsItsBoundaryLoop) {

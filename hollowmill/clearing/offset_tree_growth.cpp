@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/corner_residue.h"
 #include "hollowmill/clearing/offset_tree.h"
 #include "hollowmill/clearing/region_offset.h"
@@ -200,6 +201,7 @@ bool OffsetTreeGrow(const Region& region, double step, double toolRadius, std::i
   stack.push_back({RegionPtr(RegionCopy(&region)), &node});
   if (stack.back().region == nullptr) return false;
   while (!stack.empty()) {
+    if (ClearingCancelRequested()) return false;
     GrowthItem item = std::move(stack.back());
     stack.pop_back();
     if (!GrowLevel(item, step, toolRadius, cornerFlags, stack, budget)) return false;

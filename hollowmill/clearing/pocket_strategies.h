@@ -2,11 +2,13 @@
 // The three ways of clearing a pocket, one per strategy of the pocket dialog. Each takes the
 // tool-centre regions (the pocket already shrunk by the tool radius), appends its moves to the
 // path and answers a status: 1 with the path complete and finished, -5 for no regions, -4 when a
-// parallel strategy got no pass list for a region, and a code <= 0 of a failed step unchanged.
-// The caller keeps the path only for 1.
+// parallel strategy got no pass list for a region, kClearingCancelled (with none of the run's
+// moves left in the path) when the thread's cancel check stopped it between regions or offset
+// levels, and a code <= 0 of a failed step unchanged. The caller keeps the path only for 1.
 
 #include <functional>
 
+#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/parallel_passes.h"
 #include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/clearing/tool_path.h"

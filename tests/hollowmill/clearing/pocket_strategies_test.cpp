@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clearing_test_support.h"
+#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/pocket_strategies.h"
 
 namespace marvane::hollowmill {
@@ -59,6 +60,40 @@ TEST(PocketStrategies, EveryStrategyClearsARectangleAndFinishes) {
     EXPECT_EQ(s.run(&regions, *job, path), 1) << s.name;
     EXPECT_GT(PathMoveCount(&path), 2) << s.name;
     EXPECT_EQ(ListLastData(path.moves)->kind, MoveKind::kRapidLink) << s.name;
+  }
+}
+
+// A cancel asked for after the run has begun (from the second question on, so the first
+// region is cleared already) stops every strategy with the cancelled answer and takes back
+// every move it made; the same regions then clear whole once nobody cancels. A question asked
+// again after the stop would mean the run went on working.
+TEST(PocketStrategies, CancelMidRunAnswersCancelledWithAnEmptyPath) {
+  for (const StrategyCase& s : kStrategies) {
+    for (const int allowed : {0, 1, 2}) {
+      OwnedRegions regions;
+      ListAppend(regions, RegionOf({Rectangle(0, 0, 10, 6)}));
+      ListAppend(regions, RegionOf({Rectangle(20, 0, 10, 6)}));
+      ListAppend(regions, RegionOf({Rectangle(40, 0, 10, 6)}));
+      PocketJobPtr job = Job(1.0, 0.5);
+      ToolPath path;
+      int asked = 0;
+      int asked_after_stop = 0;
+      {
+        const ClearingCancelScope scope([&] {
+          if (asked > allowed) ++asked_after_stop;
+          return ++asked > allowed;
+        });
+        EXPECT_EQ(s.run(&regions, *job, path), kClearingCancelled) << s.name << " " << allowed;
+      }
+      EXPECT_EQ(PathMoveCount(&path), 0) << s.name << " " << allowed;
+      EXPECT_GT(asked, allowed) << s.name;
+      EXPECT_LE(asked_after_stop, 1) << s.name << " " << allowed;
+      // Outside the scope nothing is cancelled any more.
+      EXPECT_FALSE(ClearingCancelRequested());
+      ToolPath again;
+      EXPECT_EQ(s.run(&regions, *job, again), 1) << s.name;
+      EXPECT_GT(PathMoveCount(&again), 6) << s.name;
+    }
   }
 }
 

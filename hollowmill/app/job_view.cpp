@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/regions_from_curves.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -134,6 +135,8 @@ void JobView::ComputeOffset(double tool_radius, double allowance) {
   const double distance = -std::abs(tool_radius + allowance);
   JobRegionList moved;
   for (std::size_t i = 0; i < calls_.RegionCount(regions); ++i) {
+    // A cancelled job keeps nothing, so the regions offset so far go with it.
+    if (ClearingCancelRequested()) return;
     const std::size_t before = calls_.RegionCount(moved);
     if (!calls_.RegionOffset(regions, i, distance, moved)) {
       offset_broke_down_ = true;
@@ -161,9 +164,22 @@ std::optional<JobToolPath> JobView::RunProfile(double tool_radius) {
 }
 
 void JobView::WritePathFile(std::string_view name, bool omit_plunge, bool reverse) {
-  const std::string records =
+  std::string records =
       path_ ? JobWritePath(&path_->plain, omit_plunge, reverse, out_) : std::string();
+  if (held_writes_) {
+    held_writes_->push_back({name, std::move(records)});
+    return;
+  }
   NoteWrite(WritePocketRecordFile(folder_, name, records));
+}
+
+void JobView::ReleaseWrites() {
+  if (!held_writes_) return;
+  const std::vector<HeldWrite> held = std::move(*held_writes_);
+  held_writes_.reset();
+  for (const HeldWrite& write : held) {
+    NoteWrite(WritePocketRecordFile(folder_, write.name, write.records));
+  }
 }
 
 void JobView::NoteWrite(platform::FileError error) {
@@ -243,6 +259,8 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
   // The other codes say there was nothing to clear, which an empty pocket file tells truly.
   clearing_failed_ = clearing_failed_ || code == kClearingNoPasses || code == kClearingCopyFailed;
 
+  // A cancelled job keeps nothing, so the uncut parts are not worth finding.
+  if (ClearingCancelRequested()) return;
   // Without the parts the tool cannot reach, the path would pass for the whole pocket cleared.
   if (ComputeUncut(job) == kClearingCopyFailed) {
     clearing_failed_ = true;

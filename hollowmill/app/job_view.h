@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -87,6 +89,17 @@ class JobView {
   // The first file write that failed since the last call, for the user; nothing when all worked.
   platform::FileError TakeWriteError() { return std::exchange(write_error_, std::nullopt); }
 
+  // From now on the path files are kept in memory, in the order written, instead of going out: a
+  // job on another thread hands them over whole once it ended, or not at all.
+  void HoldWrites() { held_writes_.emplace(); }
+  // Writes the kept files in their order and goes back to writing at once.
+  void ReleaseWrites();
+  // Forgets the kept files and goes back to writing at once.
+  void DropWrites() { held_writes_.reset(); }
+  // Frees every result (regions, path, uncut regions), as a cancelled job leaves none; the engine's
+  // records go on the thread that made them.
+  void DropResults() { ResetResults(); }
+
   double ChainTolerance() const { return chain_tolerance_; }
   int DrawStyle() const { return draw_style_; }
   double SwathWidth() const { return swath_width_; }
@@ -137,6 +150,11 @@ class JobView {
   bool profile_broke_down_ = false;
   double chain_tolerance_ = kJobChainTolerance;
   platform::FileError write_error_;
+  struct HeldWrite {
+    std::string_view name;
+    std::string records;
+  };
+  std::optional<std::vector<HeldWrite>> held_writes_;
 };
 
 }  // namespace marvane::hollowmill

@@ -11,6 +11,7 @@
 #include "hollowmill/app/dxf_kernel_curves.h"
 #include "hollowmill/app/pocket_boundary.h"
 #include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/app/pocket_job_run.h"
 #include "hollowmill/app/pocket_options.h"
 #include "hollowmill/app/pocket_status.h"
 #include "hollowmill/clearing/pocket_job.h"
@@ -82,7 +83,7 @@ void PocketDialogLogic::Select(PocketStrategy strategy) {
   // Only the spiral can run from the inside out, and only it cuts the corner residue.
   controls_.out_enabled = spiral;
   controls_.out = spiral;
-  if (job_) job_->SetOut(controls_.out);
+  if (JobView* job = IdleJob()) job->SetOut(controls_.out);
   controls_.overcut_enabled = spiral;
   controls_.climb_enabled = true;
   if (strategy == PocketStrategy::kUnidirectional) controls_.angle_controls_enabled = true;
@@ -220,7 +221,7 @@ void PocketDialogLogic::Recompute() {
 
   if (step <= radius) {
     controls_.overcut = false;
-    if (job_) job_->SetOverCut(false);
+    if (JobView* job = IdleJob()) job->SetOverCut(false);
     controls_.overcut_enabled = false;
   } else {
     controls_.overcut_enabled = true;
@@ -231,38 +232,85 @@ void PocketDialogLogic::Recompute() {
   const double angle = EditNumber(controls_.angle);
   const double angle_radians = angle * kDegreesToRadians;
 
+  const double written_step = step == kNoStepPlaceholder ? 0.0 : step;
+  const PocketOptionsLine options =
+      OptionsLineFor(diameter, written_step, angle, edge, finish, state_);
   if (state_ == kDialogStateStrategy && job_) {
-    if (dirty_) {
-      job_->SetClimb(controls_.climb);
-      // The profile is cut to the finish allowance, the edge pass and clearing to the edge one.
-      job_->ComputeOffset(radius, finish);
-      job_->ComputeProfile(radius);
-      job_->ComputeOffset(radius, edge);
-      dirty_ = false;
-    }
-    job_->ComputePocket(radius, step, strategy_, angle_radians);
-    if (!Written(job_->TakeWriteError())) return;
-    controls_.clearing_refusal = !(diameter > 0.0) ? std::string(kToolRefusedMessage)
-                                 : job_->OpenOutlineGap()
-                                     ? OpenOutlineMessage(*job_->OpenOutlineGap())
-                                 : !job_->HasBoundaryRegions() ? std::string(kNoPocketMessage)
-                                 : job_->ClearingFailed()      ? std::string(kClearingFailedMessage)
-                                                               : std::string();
-    RefreshOk();
-  }
-
-  if (step == kNoStepPlaceholder) step = 0.0;
-  if (!Written(
-          WriteOptionsFile(folder_, OptionsLineFor(diameter, step, angle, edge, finish, state_)))) {
+    PocketJobRequest request;
+    request.offsets_stale = dirty_;
+    request.tool_radius = radius;
+    request.finish_allowance = finish;
+    request.edge_allowance = edge;
+    request.step = step;
+    request.angle = angle_radians;
+    request.strategy = strategy_;
+    request.out = controls_.out;
+    request.climb = controls_.climb;
+    request.overcut = controls_.overcut;
+    request.show_solid = controls_.show_solid;
+    dirty_ = false;
+    finishing_ = {diameter, options};
+    StartJob(request);
     return;
   }
+  if (!Written(WriteOptionsFile(folder_, options))) return;
   RepaintAll();
+}
+
+void PocketDialogLogic::StartJob(const PocketJobRequest& request) {
+  const std::uint64_t generation = ++generation_;
+  if (runner_ == nullptr) {
+    RunPocketJob(*job_, request, offsets_made_);
+    FinishJob();
+    return;
+  }
+  if (!job_running_) host_.JobBusy(true);
+  job_running_ = true;
+  JobView* job = job_;
+  runner_->Start([this, job, request, generation](const std::stop_token& stop) {
+    // A job stopped for a newer one (or for the dialog's end) hands nothing back.
+    if (!RunPocketJob(*job, request, offsets_made_, stop)) return;
+    host_.PostToWindow([this, generation] { OnJobEnded(generation); });
+  });
+  if (runner_->WaitIdle(patience_)) OnJobEnded(generation);
+}
+
+void PocketDialogLogic::OnJobEnded(std::uint64_t generation) {
+  // Only the newest job is shown and written, and once.
+  if (generation != generation_ || !job_running_ || stopped_) return;
+  job_running_ = false;
+  host_.JobBusy(false);
+  FinishJob();
+}
+
+void PocketDialogLogic::StopJob() {
+  stopped_ = true;
+  ok_pending_ = false;
+  if (runner_ != nullptr) runner_->StopAll();
+}
+
+void PocketDialogLogic::FinishJob() {
+  job_->SetShowUncut(controls_.show_uncut);
+  job_->ReleaseWrites();
+  if (!Written(job_->TakeWriteError())) return;
+  const double diameter = finishing_.diameter;
+  controls_.clearing_refusal = !(diameter > 0.0) ? std::string(kToolRefusedMessage)
+                               : job_->OpenOutlineGap()
+                                   ? OpenOutlineMessage(*job_->OpenOutlineGap())
+                               : !job_->HasBoundaryRegions() ? std::string(kNoPocketMessage)
+                               : job_->ClearingFailed()      ? std::string(kClearingFailedMessage)
+                                                             : std::string();
+  RefreshOk();
+  if (!Written(WriteOptionsFile(folder_, finishing_.options))) return;
+  RepaintAll();
+  if (std::exchange(ok_pending_, false)) OnOk();
 }
 
 void PocketDialogLogic::RepaintAll() {
   if (exiting_) return;
-  if (job_) {
-    job_->WriteRegionFile();
+  // The region file follows the job's result, which a running job has not made yet.
+  if (JobView* job = IdleJob()) {
+    job->WriteRegionFile();
     if (!Written(job_->TakeWriteError())) return;
   }
   host_.Repaint();
@@ -290,10 +338,10 @@ void PocketDialogLogic::NudgeAngle(bool up) {
 
 void PocketDialogLogic::OnOut(bool checked) {
   controls_.out = checked;
-  if (job_) job_->SetOut(checked);
+  if (JobView* job = IdleJob()) job->SetOut(checked);
   if (!checked) {
     controls_.climb = false;
-    if (job_) job_->SetClimb(false);
+    if (JobView* job = IdleJob()) job->SetClimb(false);
   }
   // The direction of every written contour depends on Out and Climb, the profile's too.
   dirty_ = true;
@@ -303,7 +351,7 @@ void PocketDialogLogic::OnOut(bool checked) {
 
 void PocketDialogLogic::OnClimb(bool checked) {
   controls_.climb = checked;
-  if (job_) job_->SetClimb(checked);
+  if (JobView* job = IdleJob()) job->SetClimb(checked);
   dirty_ = true;
   Recompute();
   RepaintAll();
@@ -311,26 +359,31 @@ void PocketDialogLogic::OnClimb(bool checked) {
 
 void PocketDialogLogic::OnShowSolid(bool checked) {
   controls_.show_solid = checked;
-  if (job_) job_->SetShowSolid(checked);
+  if (JobView* job = IdleJob()) job->SetShowSolid(checked);
   Recompute();
   RepaintAll();
 }
 
 void PocketDialogLogic::OnOverCut(bool checked) {
   controls_.overcut = checked;
-  if (job_) job_->SetOverCut(checked);
+  if (JobView* job = IdleJob()) job->SetOverCut(checked);
   Recompute();
   RepaintAll();
 }
 
 void PocketDialogLogic::OnShowUncut(bool checked) {
   controls_.show_uncut = checked;
-  if (job_) job_->SetShowUncut(checked);
+  if (JobView* job = IdleJob()) job->SetShowUncut(checked);
   RepaintAll();
 }
 
 void PocketDialogLogic::OnOk() {
   if (exiting_ || !controls_.ok_enabled) return;
+  // Ok takes the newest settings' result: it waits for their job and is asked again at its end.
+  if (job_running_) {
+    ok_pending_ = true;
+    return;
+  }
   state_ = kDialogStateAccepted;
   if (!Written(WritePocketStatus(folder_, PocketStatus::kAccepted))) return;
   host_.EndDialog(0);

@@ -7,11 +7,18 @@
 // `On...` operation; what only a window can do (a message box, ending, repainting) it does for the
 // logic through `PocketDialogHost`.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "hollowmill/app/job_runner.h"
 #include "hollowmill/app/job_view.h"
+#include "hollowmill/app/pocket_job_run.h"
+#include "hollowmill/app/pocket_options.h"
 #include "platform/file_io.h"
 
 namespace marvane::hollowmill {
@@ -104,6 +111,12 @@ class PocketDialogHost {
   virtual void ExitProgram(int code) = 0;
   // The controls changed and the preview must be painted again.
   virtual void Repaint() = 0;
+  // Calls `call` on the window's thread once the events before it are handled; any thread may
+  // ask. Needed only with a job runner.
+  virtual void PostToWindow(std::function<void()> call) { call(); }
+  // A job started running on the runner (true) or its result came in (false): the window shows
+  // that it is busy, and paints no result of the job meanwhile.
+  virtual void JobBusy(bool /*busy*/) {}
 };
 
 class PocketDialogLogic {
@@ -114,6 +127,20 @@ class PocketDialogLogic {
 
   // The job made once the window exists.
   void AttachJob(JobView* job) { job_ = job; }
+  // From now on every recompute runs the job on the runner (without one: on the calling thread),
+  // waiting up to `patience` for it (nothing: as long as it takes) before leaving it to end in the
+  // background; its result comes back through the host's PostToWindow.
+  void AttachRunner(JobRunner* runner,
+                    std::optional<std::chrono::steady_clock::duration> patience) {
+    runner_ = runner;
+    patience_ = patience;
+  }
+  // A job runs on the runner whose result is not in yet: the job must not be touched meanwhile.
+  bool JobRunning() const { return job_running_; }
+  // The dialog ends: the running job is stopped and its result, whenever it comes, is dropped.
+  void StopJob();
+  // The result of the job of that number came in (through the host's PostToWindow).
+  void OnJobEnded(std::uint64_t generation);
 
   PocketControls& Controls() { return controls_; }
   const PocketControls& Controls() const { return controls_; }
@@ -152,7 +179,8 @@ class PocketDialogLogic {
   void OnShowSolid(bool checked);
   void OnOverCut(bool checked);
   void OnShowUncut(bool checked);
-  // Ok: status "0" and the dialog ends; nothing while the step is refused.
+  // Ok: status "0" and the dialog ends; nothing while the step is refused. While a job runs, Ok
+  // waits for its result and is taken then, unless that result holds Ok back.
   void OnOk();
   // The close box (or the main program's close request): status "97". When it comes while a
   // boundary error is being shown, the options line still goes out in state 99, so that Tessmark
@@ -174,10 +202,33 @@ class PocketDialogLogic {
   void ScaleStep(bool up);
   void NudgeAngle(bool up);
   void RepaintAll();
+  // Runs the job for the request, on the runner when there is one.
+  void StartJob(const PocketJobRequest& request);
+  // What a recompute does with the job's result: writes its files, tells why Ok is held back,
+  // writes the options, repaints, and takes an Ok that waited.
+  void FinishJob();
+  // The job when no job runs on the runner, else null.
+  JobView* IdleJob() const { return job_running_ ? nullptr : job_; }
 
   std::filesystem::path folder_;
   PocketDialogHost& host_;
   JobView* job_;
+  JobRunner* runner_ = nullptr;
+  std::optional<std::chrono::steady_clock::duration> patience_;
+  // Numbers the jobs started; only the newest one's result counts.
+  std::uint64_t generation_ = 0;
+  bool job_running_ = false;
+  bool ok_pending_ = false;
+  bool stopped_ = false;
+  // Read and written only by the job's work, on the runner's thread: whether the job's offsets
+  // stand (a stopped job leaves none).
+  bool offsets_made_ = false;
+  // What the recompute that started the job writes once its result is in.
+  struct Finishing {
+    double diameter = 0.0;
+    PocketOptionsLine options;
+  };
+  Finishing finishing_;
   PocketControls controls_;
   int state_ = kDialogStateOpening;
   PocketStrategy strategy_ = PocketStrategy::kSpiral;

@@ -29,6 +29,8 @@ void ScheduleTestSteps(marvane::hollowmill::ui::PocketDialog& dialog) {
   const QStringList names =
       QString::fromLocal8Bit(clicks != nullptr ? clicks : "").split(',', Qt::SkipEmptyParts);
   QTimer::singleShot(300, &dialog, [&dialog, path, names] {
+    // The picture shows the first result, however long its job took.
+    dialog.WaitForJob();
     if (!path.isEmpty()) dialog.grab().save(path);
     for (const QString& name : names) {
       if (name.trimmed() == "close") {
@@ -57,5 +59,9 @@ int main(int argc, char** argv) {
   QObject::connect(&close_requests, &marvane::platform::CloseRequestWatcher::CloseRequested,
                    &dialog, &QWidget::close);
   ScheduleTestSteps(dialog);
-  return dialog.Run();
+  const int code = dialog.Run();
+  // A job stopped at the end may still be inside a long offset; the window's thread has written
+  // every file the program leaves, and nothing the job holds is worth waiting for.
+  if (dialog.JobStillRunning()) std::_Exit(code);
+  return code;
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/qt/qt_strings.h"
@@ -31,6 +33,8 @@ namespace {
 constexpr int kDialogWidth = 440;
 constexpr int kDialogHeight = 313;
 constexpr double kPocketResolution = 1e-5;
+// A job ending within this is taken in at once, without showing the window busy.
+constexpr std::chrono::milliseconds kJobPatience{150};
 
 // Pixels per dialog unit of the dialog's font.
 struct DialogUnits {
@@ -74,6 +78,12 @@ class PocketDialog::PreviewFrame : public QFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    // The job belongs to its thread while it runs.
+    if (dialog_.logic_.JobRunning()) {
+      QPainter painter(this);
+      painter.drawPixmap(0, 0, dialog_.busy_preview_);
+      return;
+    }
     QFrame::paintEvent(event);
     if (JobView* job = dialog_.Job()) {
       QPainter painter(this);
@@ -102,9 +112,50 @@ PocketDialog::PocketDialog(std::filesystem::path folder, QWidget* parent, Cleari
   BuildControls();
   Connect();
   preview_window_ = std::make_unique<WidgetWindow>(*preview_);
+  logic_.AttachRunner(&runner_, kJobPatience);
 }
 
-PocketDialog::~PocketDialog() = default;
+PocketDialog::~PocketDialog() {
+  logic_.StopJob();
+  // The engine's records of the job were made on the runner's thread and go there.
+  runner_.RunAndWait([this] {
+    if (job_) job_->DropResults();
+  });
+}
+
+void PocketDialog::SetJobPatience(std::optional<std::chrono::steady_clock::duration> patience) {
+  logic_.AttachRunner(&runner_, patience);
+}
+
+bool PocketDialog::JobStillRunning() {
+  return !runner_.WaitIdle(std::chrono::steady_clock::duration::zero());
+}
+
+void PocketDialog::WaitForJob() {
+  runner_.WaitIdle(std::nullopt);
+  // The result was handed back through the window's event queue.
+  QCoreApplication::sendPostedEvents(this);
+}
+
+void PocketDialog::PostToWindow(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void PocketDialog::JobBusy(bool busy) {
+  if (busy) {
+    busy_preview_ = preview_->grab();
+    setCursor(Qt::BusyCursor);
+    return;
+  }
+  unsetCursor();
+  busy_preview_ = QPixmap();
+  preview_->update();
+}
+
+void PocketDialog::done(int result) {
+  logic_.StopJob();
+  QDialog::done(result);
+}
 
 QWidget* PocketDialog::Preview() const {
   return preview_;

@@ -6,15 +6,23 @@
 // file Tessmark reads (Ok "0", the close box or a close request "97", no boundary "99", Escape
 // none).
 //
+// The job runs on a thread of its own: the window stays alive meanwhile, shows a busy pointer and
+// keeps the picture of the last result in the preview. A newer setting stops the running job and
+// starts its own; Escape or closing stops it and drops its result, writing only what the way of
+// ending writes; Ok waits for the newest job and takes its result.
+//
 // Controls are placed in dialog units (a quarter of the average character width across, an eighth
 // of the character height down) of the dialog's font.
 
 #include <QDialog>
+#include <QPixmap>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "hollowmill/app/job_runner.h"
 #include "hollowmill/app/job_view.h"
 #include "hollowmill/app/pocket_dialog_logic.h"
 #include "hollowmill/app/preview_drawing.h"
@@ -57,6 +65,14 @@ class PocketDialog : public QDialog, private PocketDialogHost {
     error_message_ = std::move(show);
   }
 
+  // How long a recompute waits for its job before leaving it to end in the background (nothing:
+  // as long as it takes); a short job then never shows the window busy.
+  void SetJobPatience(std::optional<std::chrono::steady_clock::duration> patience);
+  // Whether a job, wanted or stopped, is still running on the job's thread.
+  bool JobStillRunning();
+  // Waits for the running job and takes its result in, as its end would.
+  void WaitForJob();
+
   PocketDialogLogic& Logic() { return logic_; }
   JobView* Job() { return job_ ? &*job_ : nullptr; }
   QWidget* Preview() const;
@@ -73,6 +89,9 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   void EndDialog(int result) override;
   void ExitProgram(int code) override;
   void Repaint() override;
+  void PostToWindow(std::function<void()> call) override;
+  void JobBusy(bool busy) override;
+  void done(int result) override;
 
   void BuildControls();
   void Connect();
@@ -90,6 +109,9 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   PreviewFrame* preview_ = nullptr;
   std::unique_ptr<WidgetWindow> preview_window_;
   std::optional<JobView> job_;
+  JobRunner runner_;
+  // The preview as the last result left it, painted while a job runs.
+  QPixmap busy_preview_;
   std::function<void(QWidget*, const QString&)> error_message_;
   bool showing_error_ = false;
   bool ended_ = false;

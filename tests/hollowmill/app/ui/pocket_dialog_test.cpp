@@ -31,6 +31,7 @@
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "tests/hollowmill/app/dxf_test_support.h"
+#include "tests/hollowmill/app/ui/engine_forwarding.h"
 #include "tests/hollowmill/clearing/pass_sense_support.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
 #include "tests/support/ellipse_frame.h"
@@ -299,6 +300,8 @@ class PocketDialogTest : public ::testing::Test {
   // A dialog on the folder, opened and shown; the missing-boundary message is counted.
   std::unique_ptr<PocketDialog> OpenDialog(ClearingCalls& calls = EngineClearingCalls()) {
     auto dialog = std::make_unique<PocketDialog>(folder_, nullptr, calls);
+    // Each action's result is in when the action returns, whatever the machine's speed.
+    dialog->SetJobPatience(std::nullopt);
     dialog->SetErrorMessage([this](QWidget*, const QString& text) {
       ++messages_;
       last_message_ = text;
@@ -1001,42 +1004,15 @@ TEST_F(PocketDialogTest, ParallelStrategiesKeepToTheStepUnderHolesATolerancePart
 }
 
 // The clearing engine, except that its zig-zag breaks down (no passes could be made) at one angle.
-class ZigZagBreaksDownAtAnAngle : public ClearingCalls {
+class ZigZagBreaksDownAtAnAngle : public EngineForwarding {
  public:
   explicit ZigZagBreaksDownAtAnAngle(double angle) : angle_(angle) {}
-  int RegionsFromCurves(const List<Curve>& curves, const List<Curve>& clamps, double clamp_distance,
-                        double tolerance, JobRegionList& out) override {
-    return engine_.RegionsFromCurves(curves, clamps, clamp_distance, tolerance, out);
-  }
-  void RegionSetEdgeSide1(JobRegionList& regions) override { engine_.RegionSetEdgeSide1(regions); }
-  bool RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
-                    JobRegionList& out) override {
-    return engine_.RegionOffset(regions, index, distance, out);
-  }
-  int ProfileChains(const JobRegionList& regions, const JobProfileSettings& job,
-                    JobToolPath& path) override {
-    return engine_.ProfileChains(regions, job, path);
-  }
-  int PocketSpiral(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
-    return engine_.PocketSpiral(regions, job, path);
-  }
-  int PocketOneWay(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
-    return engine_.PocketOneWay(regions, job, path);
-  }
   int PocketZigZag(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
     if (job.angle == angle_) return kClearingNoPasses;
-    return engine_.PocketZigZag(regions, job, path);
-  }
-  int UncutRegionsCompute(const JobRegionList& regions, const JobPocketSettings& job,
-                          JobRegionList& out) override {
-    return engine_.UncutRegionsCompute(regions, job, out);
-  }
-  std::size_t RegionCount(const JobRegionList& regions) override {
-    return engine_.RegionCount(regions);
+    return EngineForwarding::PocketZigZag(regions, job, path);
   }
 
  private:
-  ClearingCalls& engine_ = EngineClearingCalls();
   double angle_;
 };
 

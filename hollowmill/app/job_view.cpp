@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "hollowmill/app/pocket_exchange_files.h"
-#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/regions_from_curves.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/run_cancel.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -135,10 +135,12 @@ void JobView::ComputeOffset(double tool_radius, double allowance) {
   const double distance = -std::abs(tool_radius + allowance);
   JobRegionList moved;
   for (std::size_t i = 0; i < calls_.RegionCount(regions); ++i) {
-    // A cancelled job keeps nothing, so the regions offset so far go with it.
-    if (ClearingCancelRequested()) return;
     const std::size_t before = calls_.RegionCount(moved);
-    if (!calls_.RegionOffset(regions, i, distance, moved)) {
+    const bool offset = calls_.RegionOffset(regions, i, distance, moved);
+    // A cancelled job keeps nothing: an offset it cut short is no reason to look for a fit point,
+    // and the regions offset so far go with it.
+    if (RunCancelRequested()) return;
+    if (!offset) {
       offset_broke_down_ = true;
     } else if (calls_.RegionCount(moved) == before) {
       if (const std::optional<Point2D> point = calls_.ToolFitPoint(regions, i, distance)) {
@@ -260,7 +262,7 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
   clearing_failed_ = clearing_failed_ || code == kClearingNoPasses || code == kClearingCopyFailed;
 
   // A cancelled job keeps nothing, so the uncut parts are not worth finding.
-  if (ClearingCancelRequested()) return;
+  if (RunCancelRequested()) return;
   // Without the parts the tool cannot reach, the path would pass for the whole pocket cleared.
   if (ComputeUncut(job) == kClearingCopyFailed) {
     clearing_failed_ = true;

@@ -1,14 +1,14 @@
 #include "hollowmill/app/pocket_job_run.h"
 
-#include "hollowmill/clearing/clearing_cancel.h"
+#include "hollowmill/kernel/run_cancel.h"
 
 namespace marvane::hollowmill {
 
 bool RunPocketJob(JobView& job, const PocketJobRequest& request, bool& offsets_made,
                   const std::stop_token& stop) {
-  const ClearingCancelScope scope(
-      stop.stop_possible() ? std::function<bool()>([stop] { return stop.stop_requested(); })
-                           : std::function<bool()>());
+  const RunCancelScope scope(stop.stop_possible()
+                                 ? std::function<bool()>([stop] { return stop.stop_requested(); })
+                                 : std::function<bool()>());
   job.SetOut(request.out);
   job.SetClimb(request.climb);
   job.SetOverCut(request.overcut);

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/corner_residue.h"
 #include "hollowmill/clearing/offset_tree.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/boxes.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/run_cancel.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "hollowmill/kernel/vectors.h"
 
@@ -201,7 +201,7 @@ bool OffsetTreeGrow(const Region& region, double step, double toolRadius, std::i
   stack.push_back({RegionPtr(RegionCopy(&region)), &node});
   if (stack.back().region == nullptr) return false;
   while (!stack.empty()) {
-    if (ClearingCancelRequested()) return false;
+    if (RunCancelRequested()) return false;
     GrowthItem item = std::move(stack.back());
     stack.pop_back();
     if (!GrowLevel(item, step, toolRadius, cornerFlags, stack, budget)) return false;

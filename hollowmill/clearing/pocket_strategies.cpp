@@ -1,8 +1,8 @@
 #include "hollowmill/clearing/pocket_strategies.h"
 
-#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/offset_tree.h"
 #include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/run_cancel.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -44,15 +44,15 @@ int PocketParallel(List<Region>* regions, PocketJob& job, ToolPath& path,
     }
   }
   ListNode<Region>* node = regions->first();
-  if (ClearingCancelRequested()) return Cancelled(path);
+  if (RunCancelRequested()) return Cancelled(path);
   int result = step(*node->data, job, path);
-  if (result <= 0) return ClearingCancelRequested() ? Cancelled(path) : result;
+  if (result <= 0) return RunCancelRequested() ? Cancelled(path) : result;
   const std::uint8_t hadStart = job.hasStart;
   job.hasStart = 0;
   for (node = node->next; node != nullptr; node = node->next) {
-    if (ClearingCancelRequested()) return Cancelled(path);
+    if (RunCancelRequested()) return Cancelled(path);
     result = step(*node->data, job, path);
-    if (result <= 0) return ClearingCancelRequested() ? Cancelled(path) : result;
+    if (result <= 0) return RunCancelRequested() ? Cancelled(path) : result;
   }
   job.hasStart = hadStart;
   return PathFinish(&path);
@@ -84,7 +84,7 @@ int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {
   // otherwise be left uncut under a result that says it was done.
   int result = 1;
   for (Region* region : *regions) {
-    if (ClearingCancelRequested()) return Cancelled(path);
+    if (RunCancelRequested()) return Cancelled(path);
     if (hasStart) {
       const int side = RegionClassifyPoint(region, job.startPoint);
       if (side != 0 && side != 2) {
@@ -96,7 +96,7 @@ int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {
     OffsetTreePtr tree(
         OffsetTreeBuild(*region, job.step, job.toolRadius, start, out, job.cornerFlags));
     if (!tree) {
-      if (ClearingCancelRequested()) return Cancelled(path);
+      if (RunCancelRequested()) return Cancelled(path);
       // A refused step, a pocket too fine to grow or an offset that came apart: nothing of this
       // region can be cut.
       result = 0;

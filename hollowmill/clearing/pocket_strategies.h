@@ -8,7 +8,6 @@
 
 #include <functional>
 
-#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/parallel_passes.h"
 #include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/clearing/tool_path.h"
@@ -16,6 +15,9 @@
 #include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
+
+// The answer of a strategy that a cancel check stopped (see run_cancel.h).
+inline constexpr int kClearingCancelled = -6;
 
 // The strategy codes of the dialog.
 inline constexpr int kStrategySpiral = 1;

@@ -17,6 +17,7 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/neighbour_meetings.h"
+#include "hollowmill/kernel/run_cancel.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -253,6 +254,9 @@ int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints, ArcMeetings& meeti
 // The records of a pair that meets beyond its joints, from the meetings when `solved` has them.
 int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool concave,
                 const ArcMeetings& meetings) {
+  // Filing a record in a loop of many thousand crossings is the longest single step of an offset;
+  // a cancelled run files no more, and its caller throws the loops away.
+  if (RunCancelRequested()) return 0;
   Edge* e = pair.e;
   Edge* f = pair.f;
   OwnedCurveIntersections records;

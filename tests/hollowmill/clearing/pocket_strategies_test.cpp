@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "clearing_test_support.h"
-#include "hollowmill/clearing/clearing_cancel.h"
 #include "hollowmill/clearing/pocket_strategies.h"
+#include "hollowmill/kernel/run_cancel.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -79,7 +79,7 @@ TEST(PocketStrategies, CancelMidRunAnswersCancelledWithAnEmptyPath) {
       int asked = 0;
       int asked_after_stop = 0;
       {
-        const ClearingCancelScope scope([&] {
+        const RunCancelScope scope([&] {
           if (asked > allowed) ++asked_after_stop;
           return ++asked > allowed;
         });
@@ -89,7 +89,7 @@ TEST(PocketStrategies, CancelMidRunAnswersCancelledWithAnEmptyPath) {
       EXPECT_GT(asked, allowed) << s.name;
       EXPECT_LE(asked_after_stop, 1) << s.name << " " << allowed;
       // Outside the scope nothing is cancelled any more.
-      EXPECT_FALSE(ClearingCancelRequested());
+      EXPECT_FALSE(RunCancelRequested());
       ToolPath again;
       EXPECT_EQ(s.run(&regions, *job, again), 1) << s.name;
       EXPECT_GT(PathMoveCount(&again), 6) << s.name;

@@ -20,7 +20,8 @@
 
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/app/ui/pocket_dialog.h"
-#include "hollowmill/clearing/clearing_cancel.h"
+#include "hollowmill/clearing/pocket_strategies.h"
+#include "hollowmill/kernel/run_cancel.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
 #include "tests/hollowmill/app/ui/engine_forwarding.h"
@@ -41,7 +42,7 @@ class GatedEngine : public EngineForwarding {
       steps_.push_back(job.step);
     }
     while (!open_) {
-      if (ClearingCancelRequested()) {
+      if (RunCancelRequested()) {
         ++cancelled_;
         return kClearingCancelled;
       }

@@ -10,6 +10,7 @@
 #include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
+#include "tests/hollowmill/app/exchange_folder_test.h"
 #include "tests/hollowmill/app/preview_test_support.h"
 
 namespace marvane::hollowmill {
@@ -99,26 +100,13 @@ class CountingEngine : public ClearingCalls {
   }
 };
 
-class PocketDialogLogicTest : public ::testing::Test {
+class PocketDialogLogicTest : public ExchangeFolderTest {
  protected:
+  PocketDialogLogicTest() : ExchangeFolderTest("pocket_logic_") {}
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("pocket_logic_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    ExchangeFolderTest::SetUp();
     job_.emplace(gfx_, window_, ViewRect{0, 0, 600, 400}, folder_, engine_);
     logic_.emplace(folder_, host_, &*job_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void Write(std::string_view name, std::string_view bytes) const {
-    ASSERT_FALSE(platform::ReplaceFile(ExchangePath(folder_, name), bytes));
-  }
-  std::string Read(std::string_view name) const {
-    std::string bytes;
-    if (platform::ReadWholeFile(ExchangePath(folder_, name), bytes)) return "(missing)";
-    return bytes;
   }
   void OpenWith(std::string_view options) {
     Write(kBoundaryFileName, SquareBoundary());
@@ -127,7 +115,6 @@ class PocketDialogLogicTest : public ::testing::Test {
   }
 
   TolerancesScope tolerances_{1e-5};
-  fs::path folder_;
   CountingEngine engine_;
   GfxContext gfx_;
   test::FixedWindow window_{600, 400};

@@ -24,6 +24,7 @@
 #include "hollowmill/kernel/run_cancel.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
+#include "tests/hollowmill/app/exchange_folder_test.h"
 #include "tests/hollowmill/app/ui/engine_forwarding.h"
 
 namespace marvane::hollowmill::ui {
@@ -76,25 +77,10 @@ constexpr char kCircleBoundary[] =
     "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n20\r\n 20\r\n20\r\n"
     " 40\r\n20\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 
-class PocketDialogJobTest : public ::testing::Test {
+class PocketDialogJobTest : public ExchangeFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("pocket_dialog_job_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  PocketDialogJobTest() : ExchangeFolderTest("pocket_dialog_job_") {}
 
-  void Write(std::string_view name, std::string_view bytes) const {
-    ASSERT_FALSE(platform::ReplaceFile(ExchangePath(folder_, name), bytes));
-  }
-  std::string Read(std::string_view name) const {
-    std::string bytes;
-    if (platform::ReadWholeFile(ExchangePath(folder_, name), bytes)) return "(missing)";
-    return bytes;
-  }
   // The boundary and options files for the tool of 6 at the step, every result file removed.
   void WriteInputs(const std::string& step) const {
     for (const std::string_view name :
@@ -137,7 +123,6 @@ class PocketDialogJobTest : public ::testing::Test {
   }
 
   TolerancesScope tolerances_{1e-5};
-  fs::path folder_;
 };
 
 // Escape ends the dialog writing nothing, the close box with "97"; either way the held job stops

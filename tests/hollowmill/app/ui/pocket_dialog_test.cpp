@@ -31,6 +31,7 @@
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "tests/hollowmill/app/dxf_test_support.h"
+#include "tests/hollowmill/app/exchange_folder_test.h"
 #include "tests/hollowmill/app/ui/engine_forwarding.h"
 #include "tests/hollowmill/clearing/pass_sense_support.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
@@ -210,28 +211,13 @@ QRect PaintedBox(const QImage& image) {
   return painted;
 }
 
-class PocketDialogTest : public ::testing::Test {
+class PocketDialogTest : public ExchangeFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("pocket_dialog_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  PocketDialogTest() : ExchangeFolderTest("pocket_dialog_") {}
 
   void WriteInputs(bool boundary = true) const {
     if (boundary) Write(kBoundaryFileName, Boundary());
     Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
-  }
-  void Write(std::string_view name, std::string_view bytes) const {
-    ASSERT_FALSE(platform::ReplaceFile(ExchangePath(folder_, name), bytes));
-  }
-  std::string Read(std::string_view name) const {
-    std::string bytes;
-    if (platform::ReadWholeFile(ExchangePath(folder_, name), bytes)) return "(missing)";
-    return bytes;
   }
 
   // The refusal is hidden, Ok is open and the pocket file holds a clearing.
@@ -345,7 +331,6 @@ class PocketDialogTest : public ::testing::Test {
   }
 
   TolerancesScope tolerances_{1e-5};
-  fs::path folder_;
   int messages_ = 0;
   QString last_message_;
 };

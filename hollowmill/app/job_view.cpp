@@ -169,6 +169,7 @@ void JobView::WritePathFile(std::string_view name, bool omit_plunge, bool revers
   std::string records =
       path_ ? JobWritePath(&path_->plain, omit_plunge, reverse, out_) : std::string();
   if (held_writes_) {
+    std::erase_if(*held_writes_, [&](const HeldWrite& held) { return held.name == name; });
     held_writes_->push_back({name, std::move(records)});
     return;
   }

@@ -90,8 +90,12 @@ class JobView {
   platform::FileError TakeWriteError() { return std::exchange(write_error_, std::nullopt); }
 
   // From now on the path files are kept in memory, in the order written, instead of going out: a
-  // job on another thread hands them over whole once it ended, or not at all.
-  void HoldWrites() { held_writes_.emplace(); }
+  // job on another thread hands them over whole once it ended, or not at all. Files kept already
+  // stay, each replaced by a newer write of it: a job whose result nobody took leaves the profile
+  // of the offsets that the next job goes on from.
+  void HoldWrites() {
+    if (!held_writes_) held_writes_.emplace();
+  }
   // Writes the kept files in their order and goes back to writing at once.
   void ReleaseWrites();
   // Forgets the kept files and goes back to writing at once.

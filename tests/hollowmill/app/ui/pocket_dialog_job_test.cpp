@@ -187,6 +187,26 @@ TEST_F(PocketDialogJobTest, AChangeDuringAJobReplacesItAndOnlyTheNewestIsWritten
   EXPECT_FALSE(dialog->Ended());
 }
 
+// The first job ends, but the step is raised before its result is taken in: the newer job goes on
+// from its offsets, so the profile those offsets gave must still be written with the newer job's
+// edge and pocket files, exactly as a dialog opened at the newer step writes them.
+TEST_F(PocketDialogJobTest, AJobEndedButNotTakenInLeavesItsProfileToTheNextJob) {
+  const std::vector<std::string> newest = ResultsAtStep("4.5");
+  WriteInputs("4");
+  GatedEngine engine(false);
+  auto dialog = OpenDialog(engine, false);
+  ASSERT_TRUE(engine.AwaitSpirals(1));
+  engine.Open();
+  // No event is handled meanwhile, so the first job's result stays in the queue.
+  while (dialog->JobStillRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(dialog->Logic().JobRunning());
+  Button(*dialog, "stepPlusButton")->click();
+  dialog->WaitForJob();
+  EXPECT_FALSE(dialog->Logic().JobRunning());
+  EXPECT_EQ(engine.Steps(), (std::vector<double>{4, 4.5}));
+  EXPECT_EQ(Results(), newest);
+}
+
 // Ok pressed while the job of a newer step is held waits for it: the dialog ends only once that
 // job is through, with "0" and the newest step's records and options.
 TEST_F(PocketDialogJobTest, OkDuringAJobEndsWithTheNewestJobsRecords) {

@@ -29,9 +29,11 @@ void ScheduleTestSteps(marvane::hollowmill::ui::PocketDialog& dialog) {
   const QStringList names =
       QString::fromLocal8Bit(clicks != nullptr ? clicks : "").split(',', Qt::SkipEmptyParts);
   QTimer::singleShot(300, &dialog, [&dialog, path, names] {
-    // The picture shows the first result, however long its job took.
-    dialog.WaitForJob();
-    if (!path.isEmpty()) dialog.grab().save(path);
+    if (!path.isEmpty()) {
+      // The picture shows the first result, however long its job takes.
+      dialog.WaitForJob();
+      dialog.grab().save(path);
+    }
     for (const QString& name : names) {
       if (name.trimmed() == "close") {
         dialog.close();

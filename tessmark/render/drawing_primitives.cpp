@@ -80,6 +80,25 @@ bool DrawingPrimitives::NearSurface(const Pixel& p) const {
          p.y < v.TargetHeight + kArcMargin;
 }
 
+bool DrawingPrimitives::ChordNearSurface(const Pixel& a, const Pixel& b) const {
+  if (NearSurface(a) || NearSurface(b)) return true;
+  // Both ends lie off the margin: the chord comes near only by crossing it. The part of the chord
+  // within each pair of the margin's edges, as fractions of the way from a to b, cut down edge by
+  // edge; the chord meets the margin where some part is left.
+  const ViewState& v = ctx_.view;
+  double from = 0.0, to = 1.0;
+  auto keep_within = [&](double start, double along, double low, double high) {
+    if (along == 0) return start >= low && start < high;
+    double t_low = (low - start) / along, t_high = (high - start) / along;
+    if (t_low > t_high) std::swap(t_low, t_high);
+    from = std::max(from, t_low);
+    to = std::min(to, t_high);
+    return from <= to;
+  };
+  return keep_within(a.x, b.x - a.x, -kArcMargin, v.TargetWidth + kArcMargin) &&
+         keep_within(a.y, b.y - a.y, -kArcMargin, v.TargetHeight + kArcMargin);
+}
+
 void DrawingPrimitives::MarkerDot(DrawingSurface& target, const Pixel& p, ColourValue colour) {
   target.Pixel(ToInt(p.x), ToInt(p.y), colour);
 }
@@ -526,21 +545,30 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
   };
   Pixel previous = first;
   bool previous_near = NearSurface(previous);
+  // Whether `previous` is the vertex just before vertex i: a chord of an arc far larger than the
+  // window may cross it from one end off the margin to the other, but only between neighbours.
+  bool joined = true;
   std::size_t range = 0;
   long i = 0;
   while (i < n) {
     while (range < ranges.size() && i > ranges[range].second) ++range;
     if (!previous_near) {
-      // Off the window nothing is drawn until a vertex comes near it again.
+      // Off the window nothing is drawn until a vertex or a chord comes near it again.
       if (range >= ranges.size()) break;
-      if (i < ranges[range].first) i = ranges[range].first;
+      if (i < ranges[range].first) {
+        i = ranges[range].first;
+        joined = false;
+      }
     }
     const ArcVertex vertex = vertices.At(i);
     const ScreenPoint p{vertex.x, vertex.y};
     ++i;
-    if (too_far(p, true)) continue;
+    if (too_far(p, true)) {
+      joined = false;
+      continue;
+    }
     const Pixel q = whole(p);
-    if (previous_near) {
+    if (previous_near || (joined && ChordNearSurface(previous, q))) {
       if (on_screen_steps) {
         ctx_.backplot.PlotStepWait(ToInt(q.x), ToInt(q.y));
         target->Line(ToInt(previous.x), ToInt(previous.y), ToInt(q.x), ToInt(q.y), colour);
@@ -553,9 +581,10 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
     }
     previous = q;
     previous_near = NearSurface(previous);
+    joined = true;
   }
   flush();
-  FinishArc(*target, previous, raw(cos1, sin1), step, colour);
+  FinishArc(*target, previous, joined && i == n, raw(cos1, sin1), step, colour);
 }
 
 DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double a1) {
@@ -713,7 +742,7 @@ void DrawingPrimitives::EndMarker(DrawingSurface& target, const Pixel& last, Col
   }
 }
 
-void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous,
+void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous, bool joined,
                                   const ScreenPoint& last_raw, bool step, ColourValue colour) {
   Pixel last;
   if (!ArcEnd(last_raw, last)) return;
@@ -721,6 +750,8 @@ void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous,
     target.Line(ToInt(previous.x), ToInt(previous.y), ToInt(last.x), ToInt(last.y), colour);
     target.Pixel(ToInt(last.x), ToInt(last.y), colour);
     EndMarker(target, last, colour);
+  } else if (joined && ChordNearSurface(previous, last)) {
+    target.Line(ToInt(previous.x), ToInt(previous.y), ToInt(last.x), ToInt(last.y), colour);
   }
   if (step && !ctx_.view.Printing) ctx_.backplot.PlotStepWait(ToInt(last.x), ToInt(last.y));
 }

@@ -102,6 +102,8 @@ class DrawingPrimitives {
   bool StepFlags() const;
   bool ThickMarkers() const;
   bool NearSurface(const Pixel& p) const;
+  // Whether some point of the chord from a to b lies near the surface, as NearSurface takes near.
+  bool ChordNearSurface(const Pixel& a, const Pixel& b) const;
   // A pixel of the current target at the given pen width, the previous width put back.
   void MarkerDot(DrawingSurface& target, const Pixel& p, ColourValue colour);
   // The exact end of an arc on the surface; false when it lies too far off to draw.
@@ -110,9 +112,10 @@ class DrawingPrimitives {
   void StartMarker(DrawingSurface& target, const Pixel& first, ColourValue colour);
   void EndMarker(DrawingSurface& target, const Pixel& last, ColourValue colour);
   // The last chord of an arc from the vertex before it to its exact end, with the end marker and
-  // the backplot's last step.
-  void FinishArc(DrawingSurface& target, const Pixel& previous, const ScreenPoint& last_raw,
-                 bool step, ColourValue colour);
+  // the backplot's last step. Unless `joined`, `previous` is a vertex further back, and the chord
+  // is drawn only when the end lies near the surface.
+  void FinishArc(DrawingSurface& target, const Pixel& previous, bool joined,
+                 const ScreenPoint& last_raw, bool step, ColourValue colour);
   void StepLine(DrawingSurface& surface, Pixel p1, Pixel p2, ColourValue colour);
   // The markers on both ends of a line, end points being shown; apart from DrawLine, which most
   // lines pass through without them.

@@ -132,7 +132,8 @@ DrawingPrimitives::LineEnds DrawingPrimitives::CutToWindowCircle(Pixel p1, Pixel
   const double dy = p2.y - p1.y;
   double length2 = dx * dx + dy * dy;
   if (length2 == 0) length2 = 1e-7;
-  const double length = std::sqrt(length2);
+  // Ends far beyond the 16-bit range may square beyond the doubles.
+  const double length = std::isfinite(length2) ? std::sqrt(length2) : std::hypot(dx, dy);
   const double ux = dx / length;
   const double uy = dy / length;
   const double d = (p1.x * uy - p1.y * ux) - (cx * uy - cy * ux);
@@ -206,8 +207,8 @@ void DrawingPrimitives::DrawLineWhole(double x1, double y1, double x2, double y2
     s1 = v.Project(x1, y1, z1);
     s2 = v.Project(x2, y2, z2);
   }
-  Pixel p1{static_cast<double>(v.ClampCoord(s1.x)), static_cast<double>(v.ClampCoord(s1.y))};
-  Pixel p2{static_cast<double>(v.ClampCoord(s2.x)), static_cast<double>(v.ClampCoord(s2.y))};
+  Pixel p1{LineEndCoord(v, s1.x), LineEndCoord(v, s1.y)};
+  Pixel p2{LineEndCoord(v, s2.x), LineEndCoord(v, s2.y)};
 
   if ((p1.x < 0 && p2.x < 0) || (p1.y < 0 && p2.y < 0) ||
       (p1.x > v.TargetWidth && p2.x > v.TargetWidth) ||

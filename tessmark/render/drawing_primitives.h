@@ -6,6 +6,7 @@
 // arcs of the current element's type 1 and 2 move the tool picture along them step by step.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -123,6 +124,14 @@ class DrawingPrimitives {
   // registers rather than being stored for a callee to read.
   [[gnu::noinline]] void LineEndMarkers(DrawingSurface& target, Pixel p1, Pixel p2,
                                         ColourValue colour);
+  // A line end's screen coordinate as the cut to the window takes it: the whole pixel ClampCoord
+  // makes of it, or, beyond the 16-bit range of a limited view, the coordinate itself, so that a
+  // line zoomed in on far enough to reach past that range keeps its direction up to the cut.
+  static double LineEndCoord(const ViewState& v, double s) {
+    if ((s > -kScreenLimit && s < kScreenLimit) || v.Unlimited() || !std::isfinite(s))
+      return static_cast<double>(v.ClampCoord(s));
+    return s;
+  }
   // A line's two end pixels; `hit` false when a cut left nothing of it.
   struct LineEnds {
     Pixel p1, p2;
@@ -279,8 +288,8 @@ void DrawingPrimitives::DrawLineInline(double x1, double y1, double x2, double y
   const ViewState& v = ctx_.view;
   const ScreenPoint s1{h.origin_x + x1 * h.scale, h.origin_y - y1 * h.y_sign * h.scale};
   const ScreenPoint s2{h.origin_x + x2 * h.scale, h.origin_y - y2 * h.y_sign * h.scale};
-  const Pixel p1{static_cast<double>(v.ClampCoord(s1.x)), static_cast<double>(v.ClampCoord(s1.y))};
-  const Pixel p2{static_cast<double>(v.ClampCoord(s2.x)), static_cast<double>(v.ClampCoord(s2.y))};
+  const Pixel p1{LineEndCoord(v, s1.x), LineEndCoord(v, s1.y)};
+  const Pixel p2{LineEndCoord(v, s2.x), LineEndCoord(v, s2.y)};
   if ((p1.x < 0 && p2.x < 0) || (p1.y < 0 && p2.y < 0) ||
       (p1.x > v.TargetWidth && p2.x > v.TargetWidth) ||
       (p1.y > v.TargetHeight && p2.y > v.TargetHeight))

@@ -176,9 +176,10 @@ struct ChainHooks {
   // "ColourLayer" of section "RidaRevoDuzo" and "WindowPathByLayer" of section "Options".
   bool ColourLayer = false;
   int WindowPathByLayer = 0;
-  // Direction by layer of Group to Chain: the width of the chain file and of its offset copy,
-  // and writing it back reversed (the toolpath engine's ReadChain, OffsetChain and SaveChain).
-  std::function<bool(int slot, double& width, double& offset_width)> MeasureChainWidths;
+  // Direction by layer of Group to Chain: whether a positive offset makes the chain of the file
+  // larger (+1), smaller (-1) or neither (0), and writing it back reversed (the toolpath engine's
+  // orientation test and SaveChain).
+  std::function<bool(int slot, int& growth)> MeasureChainGrowth;
   std::function<void(int slot)> ReverseChainFile;
   // The Ctrl+Alt start adjustment of a chain (breaks the picked element at the cursor and picks
   // the longer piece); "AllowCTRL" of section "RidaRevoDuzo".
@@ -201,7 +202,7 @@ struct ChainHooks {
         .Check("MeasureText", MeasureText)
         .Check("ViewScale", ViewScale)
         .Check("DrawLabel", DrawLabel)
-        .Check("MeasureChainWidths", MeasureChainWidths)
+        .Check("MeasureChainGrowth", MeasureChainGrowth)
         .Check("ReverseChainFile", ReverseChainFile)
         .Check("AdjustChainStart", AdjustChainStart)
         .Names();

@@ -289,13 +289,12 @@ RunEnd GroupRun::ChainGroup(int group, std::int32_t from, std::int32_t last, std
     if (!command.PointChainOpen) ChainFrom(context_, 0);
     state.ResumeChain = false;
     state.GroupChaining = false;
-    if (state.BranchMode && !command.PointChainOpen && context_.Hooks.MeasureChainWidths) {
-      double width = 0, offset_width = 0;
+    if (state.BranchMode && !command.PointChainOpen && context_.Hooks.MeasureChainGrowth) {
+      int growth = 0;
       const int slot = state.CurrentSlot;
-      if (context_.Hooks.MeasureChainWidths(slot, width, offset_width) &&
-          context_.Hooks.ReverseChainFile) {
+      if (context_.Hooks.MeasureChainGrowth(slot, growth) && context_.Hooks.ReverseChainFile) {
         const bool odd = (db.Current.Layer + 1) % 2 == 1;
-        if ((odd && width > offset_width) || (!odd && width < offset_width)) {
+        if ((odd && growth < 0) || (!odd && growth > 0)) {
           context_.Hooks.ReverseChainFile(slot);
         }
       }

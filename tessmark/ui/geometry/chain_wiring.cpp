@@ -212,19 +212,16 @@ void ChainWiring::SetChainHooks() {
   };
   hooks.ColourLayer = settings.ColourLayer;
   hooks.WindowPathByLayer = settings.WindowPathByLayer;
-  // Direction by layer: the chain read back and offset a little outward or inward shows which
-  // way it runs.
-  hooks.MeasureChainWidths = [this](int slot, double& width, double& offset_width) {
+  // Direction by layer: the chain read back tells which way it runs, by the orientation test of
+  // the machining operations.
+  hooks.MeasureChainGrowth = [this](int slot, int& growth) {
     ChainArray chain(window_.Session().Settings.MaximumElements);
     if (!ReadChainOfSlot(slot, chain) || chain.Count < 2) return false;
-    width = ChainXExtent(chain);
     OffsetContext offset;
     offset.Params[OperationParams::kCorner] = 100010;
     offset.ChainingTolerance = chains_.Settings.ChainingTolerance;
     offset.IntersectionTolerance = ConstructionTolerance(chains_.Settings.ChainingTolerance);
-    double distance = 0.002 + 3.17e-12;
-    OffsetChain(chain, distance, offset);
-    offset_width = ChainXExtent(chain);
+    growth = PositiveOffsetGrowth(chain, offset);
     return true;
   };
   hooks.ReverseChainFile = [this](int slot) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "raster_test_support.h"
@@ -148,6 +149,90 @@ TEST(OrientChains, AnOutlineAndCircleIslandsGetOppositeWays) {
   EXPECT_GT(SignedArea(f.temp.Path(), 1), 0);  // the side asked: anticlockwise
   EXPECT_LT(StoredRadius(f.temp.Path(), 2), 0);
   EXPECT_LT(StoredRadius(f.temp.Path(), 3), 0);
+}
+
+// The points turned by `degrees` about the origin and moved by (ox, oy).
+raster_test::Points Placed(raster_test::Points points, double degrees, double ox, double oy) {
+  const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+  for (auto& [x, y] : points) {
+    const double px = x, py = y;
+    x = ox + px * c - py * s;
+    y = oy + px * s + py * c;
+  }
+  return points;
+}
+
+// Closed chains thinner than the trial offset, or with needle-sharp corners: a trial offset
+// inward turns them inside out or spikes far outward, yet each runs one way round.
+TEST(OrientChains, ThinAndNeedleSharpChainsTurnForTheSideAsked) {
+  struct Shape {
+    const char* name;
+    raster_test::Points points;  // anticlockwise
+  };
+  const Shape shapes[] = {
+      {"sliver triangle 50 x 0.003", {{0, 0}, {50, 0}, {25, 0.003}, {0, 0}}},
+      {"needle diamond 50 x 0.003", {{0, 0}, {25, -0.0015}, {50, 0}, {25, 0.0015}, {0, 0}}},
+      {"thin rectangle 50 x 0.0005", {{0, 0}, {50, 0}, {50, 0.0005}, {0, 0.0005}, {0, 0}}},
+      {"flat hexagon 50 x 0.003",
+       {{0, 0}, {10, -0.0015}, {40, -0.0015}, {50, 0}, {40, 0.0015}, {10, 0.0015}, {0, 0}}},
+      {"triangle 50 x 0.005", {{0, 0}, {50, 0}, {25, 0.005}, {0, 0}}},
+  };
+  for (const Shape& shape : shapes) {
+    for (const double degrees : {0.0, 30.0, 90.0, 195.0}) {
+      for (const double origin : {0.0, 1e4}) {
+        for (const bool anticlockwise : {true, false}) {
+          for (const std::int16_t wanted : {0, 1}) {
+            OrientFixture f;
+            raster_test::Points points = Placed(shape.points, degrees, origin, origin);
+            if (!anticlockwise) std::reverse(points.begin(), points.end());
+            raster_test::WriteChainFile(f.temp.Path(), 1, raster_test::Polyline(points));
+            std::int16_t side = wanted, toggle = 0;
+            OrientChains(side, toggle, f.context, f.setup);
+            // side not 0: a positive offset must grow it, so clockwise.
+            EXPECT_EQ(SignedArea(f.temp.Path(), 1) < 0, wanted != 0)
+                << shape.name << " at " << degrees << " degrees, " << origin
+                << (anticlockwise ? " anticlockwise" : " clockwise") << " side " << wanted;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ChainSignedArea2, LinesAndArcsByTheirSweep) {
+  struct Case {
+    const char* name;
+    ChainArray chain;
+    double twice_area;
+  };
+  ChainArray halves = offset_test::Started(1e4 + 2, 1e4);
+  offset_test::AddArc(halves, 1e4, 1e4, 2, 0, 180);
+  offset_test::AddArc(halves, 1e4, 1e4, 2, 180, 360);
+  ChainArray clockwise_halves = offset_test::Started(2, 0);
+  offset_test::AddArc(clockwise_halves, 0, 0, -2, 360, 180);
+  offset_test::AddArc(clockwise_halves, 0, 0, -2, 180, 0);
+  // A slot 50 long and 0.003 wide: two lines and two half circles.
+  ChainArray slot = offset_test::Started(0, -0.0015);
+  offset_test::AddLine(slot, 0, -0.0015, 50, -0.0015);
+  offset_test::AddArc(slot, 50, 0, 0.0015, 270, 450);
+  offset_test::AddLine(slot, 50, 0.0015, 0, 0.0015);
+  offset_test::AddArc(slot, 0, 0, 0.0015, 90, 270);
+  const double slot_area = 2 * (50 * 0.003 + M_PI * 0.0015 * 0.0015);
+  const Case cases[] = {
+      {"square anticlockwise", raster_test::Polyline(raster_test::Rectangle(0, 0, 10, 10)), 200},
+      {"square clockwise far out",
+       raster_test::Polyline(raster_test::Rectangle(1e4, 1e4, 1e4 + 10, 1e4 + 10, false)), -200},
+      {"full circle anticlockwise", FullCircle(5, 5, 3, 217.5, false), 2 * M_PI * 9},
+      {"full circle clockwise", FullCircle(5, 5, 3, 0, true), -2 * M_PI * 9},
+      {"two half arcs far out", halves, 2 * M_PI * 4},
+      {"two clockwise half arcs", clockwise_halves, -2 * M_PI * 4},
+      {"slot 0.003 wide", slot, slot_area},
+      {"open line", raster_test::Polyline({{0, 0}, {20, 0}}), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(ChainSignedArea2(c.chain), c.twice_area,
+                1e-9 * std::max(1.0, std::fabs(c.twice_area)))
+        << c.name;
 }
 
 TEST(ChainXExtent, ArcsCountByTheirSweptPart) {

@@ -281,6 +281,10 @@ DozoVireFill FillDozoVireOperation(DozoVirePage page, const DozoVireFields& fiel
       }
       break;
     case DozoVirePage::kTrail:
+      if (auto refusal = DepthAboveRapidRefusal(p)) {
+        fill.Refusal = std::move(refusal);
+        return fill;
+      }
       // The wall's offset grows with the tangent of the angle, without bound at a right angle.
       if (!(p[P::kPeck] < kRightAngle)) {
         fill.Refusal = std::string(kRightAngleRefusal);
@@ -290,6 +294,10 @@ DozoVireFill FillDozoVireOperation(DozoVirePage page, const DozoVireFields& fiel
       c.KindText = "9";
       break;
     case DozoVirePage::kTaper:
+      if (auto refusal = DepthAboveRapidRefusal(p)) {
+        fill.Refusal = std::move(refusal);
+        return fill;
+      }
       // Each tapered element carries its own angle, with the same bound as the Trail page's.
       if (!session.TempFolder.empty() &&
           TaperAtRightAngle(ReadAllChains(session.TempFolder, 0, true))) {

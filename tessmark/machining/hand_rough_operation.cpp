@@ -31,8 +31,8 @@ HandGrid HandGridOf(const HandFields& fields) {
   return {fields.Grid, std::fabs(EvaluateText(fields.GridText))};
 }
 
-bool FillHandOperation(const HandFields& fields, const FrameInputs& frame,
-                       MachiningSession& session) {
+ProfileFill FillHandOperation(const HandFields& fields, const FrameInputs& frame,
+                              MachiningSession& session) {
   using P = OperationParams;
   OperationParams& p = session.Params;
   MachiningContext& c = session.Context;
@@ -71,7 +71,10 @@ bool FillHandOperation(const HandFields& fields, const FrameInputs& frame,
   session.Dialog.IndexTicked = fields.Index;
   session.Dialog.IndexAngleText = fields.Data[HandField::kIndexAngle];
   session.Dialog.SlopeWithFirstMove = false;
-  return tool == 0;
+  ProfileFill fill;
+  fill.ToolNumberReplaced = tool == 0;
+  fill.Refusal = OperationRefusal(p, c);
+  return fill;
 }
 
 bool RunHandOperation(MachiningSession& session) {

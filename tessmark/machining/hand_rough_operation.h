@@ -2,7 +2,7 @@
 // The hand-rough operation as its dialog describes it: the texts of its fields, the grid the
 // hand drawing snaps to, the retract choice, which controls the chain files leave usable, and
 // the translation into the operation record the driver reads. The hand-drawn paths are machined
-// as contours without compensation, so nothing the dialog offers can be refused at Ok.
+// as contours without compensation; Ok refuses only a depth or peck no cut can follow.
 
 #include <array>
 #include <filesystem>
@@ -52,10 +52,11 @@ std::string StoredGridStyle(HandGridStyle style);
 // drawing's own spacing).
 HandGrid HandGridOf(const HandFields& fields);
 
-// Fills the session's record and context from the fields, in the order of every Ok course.
-// The tool number 0 is machined as tool 1: the result says so, the panel then shows "1".
-bool FillHandOperation(const HandFields& fields, const FrameInputs& frame,
-                       MachiningSession& session);
+// Fills the session's record and context from the fields, in the order of every Ok course, and
+// checks the depth and peck (OperationRefusal). The tool number 0 is machined as tool 1: the
+// result says so, the panel then shows "1".
+ProfileFill FillHandOperation(const HandFields& fields, const FrameInputs& frame,
+                              MachiningSession& session);
 
 // Runs the driver with the hand-rough flag set for the run. True when the operation was
 // accepted into the toolpath file.

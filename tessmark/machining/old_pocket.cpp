@@ -59,6 +59,7 @@ ProfileFill FillRoughOperation(const RoughFields& fields, const FrameInputs& fra
   session.Dialog.IndexTicked = fields.Index;
   session.Dialog.IndexAngleText = fields.Data[RoughField::kIndexAngle];
   session.Dialog.SlopeWithFirstMove = false;
+  fill.Refusal = DepthPassesRefusal(p, c);
   return fill;
 }
 

@@ -48,7 +48,8 @@ struct RoughFields {
   std::array<std::string, 3> Home{"0", "0", "0"};
 };
 
-// Fills the session's record and context for an old-style pocket.
+// Fills the session's record and context for an old-style pocket, and refuses a depth above the
+// rapid height or a peck that needs more levels than a file holds.
 ProfileFill FillRoughOperation(const RoughFields& fields, const FrameInputs& frame,
                                MachiningSession& session);
 

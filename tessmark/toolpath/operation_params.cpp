@@ -108,18 +108,29 @@ int RetractModeFromText(std::string_view text) {
   return TrimSpacesAndTabs(text) == "Off" ? 0 : 4;
 }
 
-std::optional<std::string> OperationRefusal(const OperationParams& params,
-                                            const MachiningContext& context) {
+std::optional<std::string> DepthAboveRapidRefusal(const OperationParams& params) {
   const double depth = params[OperationParams::kDepth];
   // Ten times the typed 0's stand-in, so that a 0 typed with a rapid height of 0 still cuts.
   if (depth != 0 && depth - params[OperationParams::kRapidHeight] > 1e-5) {
     return std::string(MachiningRefusal::kDepthAboveRapid);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> DepthPassesRefusal(const OperationParams& params,
+                                              const MachiningContext& context) {
+  if (auto refusal = DepthAboveRapidRefusal(params)) return refusal;
   const double total = params[OperationParams::kDepth] -
                        (params[OperationParams::kRapidHeight] - context.SafetyDistance);
   if (TooManyDepthPasses(total, params[OperationParams::kPeck])) {
     return std::string(MachiningRefusal::kPeckOutOfRange);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> OperationRefusal(const OperationParams& params,
+                                            const MachiningContext& context) {
+  if (auto refusal = DepthPassesRefusal(params, context)) return refusal;
   if (params[OperationParams::kCompensation] == CompensationCode::kOff ||
       params[OperationParams::kCompensation] == 0 || params[OperationParams::kToolDiameter] != 0) {
     return std::nullopt;

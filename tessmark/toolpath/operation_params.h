@@ -167,12 +167,19 @@ struct MachiningRefusal {
   static constexpr std::string_view kDepthAboveRapid = "Machining Depth above Rapid Height";
 };
 
-// The refusal of what the profile milling, thread milling and drilling dialogs cannot machine: a
-// typed depth above the rapid height (the tool would be fed upward to it, or sent at rapid into
-// the work when the rapid height lies below it; a depth taken from the chain, slot 12 = 0, and a
-// typed 0 at the rapid height pass); a peck that needs more depth passes than a file holds; and,
-// with compensation on, a tool of diameter 0 without a lead, or with a lead radius but no entry
-// line. Nothing when the operation can run.
+// The refusal of a typed depth above the rapid height: the tool would be fed upward to it, or
+// sent at rapid into the work when the rapid height lies below it. A depth taken from the chain
+// (slot 12 = 0) and a typed 0 at the rapid height pass.
+std::optional<std::string> DepthAboveRapidRefusal(const OperationParams& params);
+
+// The depth refusal above, then that of a peck that needs more depth passes than a file holds.
+std::optional<std::string> DepthPassesRefusal(const OperationParams& params,
+                                              const MachiningContext& context);
+
+// The refusal of what the profile milling, thread milling, drilling and hand-rough dialogs
+// cannot machine: the depth and pass refusals above and, with compensation on, a tool of
+// diameter 0 without a lead, or with a lead radius but no entry line. Nothing when the operation
+// can run.
 std::optional<std::string> OperationRefusal(const OperationParams& params,
                                             const MachiningContext& context);
 

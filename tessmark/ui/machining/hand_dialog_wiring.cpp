@@ -119,9 +119,10 @@ void HandDialogWiring::Ok() {
   const HandFields fields = dialog.Fields();
   MachiningSession& session = machining_.Session();
   OkCourse course = OkCourseOf(dialog);
-  course.Fill = [&fields, &session](const FrameInputs& frame) {
-    OkFill fill;
-    fill.ToolNumberReplaced = FillHandOperation(fields, frame, session);
+  bool refused = false;
+  course.Fill = [&fields, &session, &refused](const FrameInputs& frame) {
+    OkFill fill = OkFillOf(FillHandOperation(fields, frame, session));
+    refused = fill.Refusal.has_value();
     return fill;
   };
   course.Run = [&session]() { return RunHandOperation(session); };
@@ -133,6 +134,8 @@ void HandDialogWiring::Ok() {
     if (machining_.DialogsDocked) dialog.Activate();
   };
   machining_.RunOk(course);
+  // Ok hid the dialog; after a refusal it comes back for the value to be put right.
+  if (refused) QTimer::singleShot(0, &machining_.ReopenTimer(), [this]() { Show(); });
 }
 
 }  // namespace marvane::tessmark::ui

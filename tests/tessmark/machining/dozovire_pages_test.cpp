@@ -316,6 +316,32 @@ TEST_F(DozoVire, OkRefusesAZeroPeckAndRightAngledTrailsAndAFlatCylinder) {
   }
 }
 
+// The Trail and Taper pages cut down to their machining depth from the rapid height; on the Sweep
+// and Revolve pages the same field is a trimming plane or a chordal deviation, no depth.
+TEST_F(DozoVire, OkRefusesAMachiningDepthAboveTheRapidHeight) {
+  struct Case {
+    Page page;
+    const char* rapid;
+    const char* second;
+    bool refused;
+  } cases[] = {
+      {Page::kTrail, "2", "-5", false},  {Page::kTrail, "2", "5", true},
+      {Page::kTrail, "-1", "0", true},   {Page::kTaper, "2", "-5", false},
+      {Page::kTaper, "2", "3", true},    {Page::kSweep, "2", "5", false},
+      {Page::kRevolve, "2", "5", false},
+  };
+  for (const Case& c : cases) {
+    DozoVireFields f;
+    f.Data[DozoField::kRapid] = c.rapid;
+    f.Data[DozoField::kSecond] = c.second;
+    f.Data[DozoField::kThird] = "10";
+    MachiningSession session;
+    const DozoVireFill fill = FillDozoVireOperation(c.page, f, frame_, session);
+    EXPECT_EQ(fill.Refusal == "Machining Depth above Rapid Height", c.refused)
+        << PageInfo(c.page).Caption << " rapid " << c.rapid << " second " << c.second;
+  }
+}
+
 // A tapered element's Z field holds its angle; at a right angle its wall's offset has no bound.
 TEST_F(DozoVire, TaperPageRefusesAnElementLeaningAtARightAngleOrMore) {
   struct Case {

@@ -68,7 +68,8 @@ TEST(HandRoughFill, OkFillsAnUncompensatedContourWithSharpCorners) {
   MachiningSession session;
   session.Params[P::kLead] = 7;
   session.Params[P::kEdgeAllowance] = 7;
-  EXPECT_TRUE(FillHandOperation(fields, frame, session)) << "tool 0 is machined as tool 1";
+  EXPECT_TRUE(FillHandOperation(fields, frame, session).ToolNumberReplaced)
+      << "tool 0 is machined as tool 1";
   const OperationParams& p = session.Params;
   EXPECT_EQ(p[P::kCompensation], CompensationCode::kOff);
   EXPECT_EQ(p[P::kCorner], CornerCode::kSharp);
@@ -92,9 +93,39 @@ TEST(HandRoughFill, OkFillsAnUncompensatedContourWithSharpCorners) {
   fields.Data[HandField::kDepth] = "0";
   fields.RetractOn = true;
   frame.Panel.Number = "4";
-  EXPECT_FALSE(FillHandOperation(fields, frame, session));
+  EXPECT_FALSE(FillHandOperation(fields, frame, session).ToolNumberReplaced);
   EXPECT_EQ(session.Params[P::kDepth], 1e-6) << "a typed 0 is not taken for Z";
   EXPECT_EQ(session.Context.RetractMode, 4);
+}
+
+// The hand-drawn path is cut at the typed depth from the rapid height down: a depth above the
+// rapid height would feed the tool upward, and a peck that needs more passes than a file holds
+// cannot be written.
+TEST(HandRoughFill, OkRefusesADepthAboveTheRapidHeightAndAPeckOutOfRange) {
+  struct Case {
+    const char* rapid;
+    const char* depth;
+    const char* peck;
+    const char* refusal;  // nullptr: runs
+  } cases[] = {
+      {"5", "-2", "1", nullptr},
+      {"5", "8", "1", "Machining Depth above Rapid Height"},
+      {"-1", "0", "0", "Machining Depth above Rapid Height"},
+      {"0", "0", "0", nullptr},
+      {"5", "z", "1", nullptr},  // the depth comes from the chain
+      {"5", "-10", "1e-9", "Number outside Range"},
+  };
+  for (const Case& c : cases) {
+    HandFields fields;
+    fields.Data = {"10", c.rapid, c.depth, c.peck, "", "0"};
+    FrameInputs frame;
+    frame.Panel = {"1", "6", "0", "1000"};
+    frame.SafetyText = "2";
+    MachiningSession session;
+    const ProfileFill fill = FillHandOperation(fields, frame, session);
+    EXPECT_EQ(fill.Refusal.value_or(""), c.refusal ? c.refusal : "")
+        << "rapid " << c.rapid << " depth " << c.depth << " peck " << c.peck;
+  }
 }
 
 }  // namespace

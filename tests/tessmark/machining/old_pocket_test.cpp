@@ -146,6 +146,31 @@ TEST_F(RoughRun, FieldsGiveTheRoughKindAndTheRasterValues) {
   EXPECT_EQ(session_.Params[P::kDepth], 1e-6);
 }
 
+TEST_F(RoughRun, OkRefusesADepthAboveTheRapidHeightAndAPeckOutOfRange) {
+  struct Case {
+    const char* rapid;
+    const char* depth;
+    const char* peck;
+    const char* refusal;  // nullptr: runs
+  } cases[] = {
+      {"2", "-10", "3", nullptr},
+      {"2", "5", "3", "Machining Depth above Rapid Height"},
+      {"-1", "0", "3", "Machining Depth above Rapid Height"},
+      {"0", "0", "3", nullptr},
+      {"2", "-10", "1e-9", "Number outside Range"},
+  };
+  for (const Case& c : cases) {
+    RoughFields fields = fields_;
+    fields.Data[RoughField::kRapid] = c.rapid;
+    fields.Data[RoughField::kDepth] = c.depth;
+    fields.Data[RoughField::kMaxPeck] = c.peck;
+    MachiningSession session;
+    const ProfileFill fill = FillRoughOperation(fields, frame_, session);
+    EXPECT_EQ(fill.Refusal.value_or(""), c.refusal ? c.refusal : "")
+        << "rapid " << c.rapid << " depth " << c.depth << " peck " << c.peck;
+  }
+}
+
 // Twice the signed area of a chain file's outline: positive anticlockwise.
 double SignedArea(const std::filesystem::path& folder, int slot) {
   ChainArray chain;

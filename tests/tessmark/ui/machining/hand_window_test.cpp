@@ -186,6 +186,54 @@ TEST_F(HandDialogWindow, AHandDrawnPathIsMachinedIntoTheToolpathFile) {
   EXPECT_EQ(Stored("HandGrid"), "5");
 }
 
+// A depth typed without its sign lies above the rapid height: Ok refuses it before anything is
+// cut, and the same dialog, corrected, cuts the drawn path as any other run does.
+TEST_F(HandDialogWindow, ADepthAboveTheRapidHeightIsRefusedAndTheCorrectedDepthIsCut) {
+  SetDiameter("6");
+  WindowAnswerer answers;
+  answers.Then(NameHandJob);
+  answers.Then([](QWidget* w) {
+    FillBox(w, "txtData(0)", "10");
+    FillBox(w, "txtData(1)", "5");
+    FillBox(w, "txtData(2)", "8");
+    QTest::mouseClick(Child<QPushButton>(w, "tbButton(9)"), Qt::LeftButton);
+  });
+  PressHandRough();
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  Click(21, 19);
+  Click(59, 22);
+  Click(61, 41);
+
+  std::string refusal;
+  std::vector<std::string> questions;
+  answers.Then(
+      [](QWidget* w) { QTest::mouseClick(Child<QPushButton>(w, "cmdGO"), Qt::LeftButton); });
+  answers.Then([&refusal](QWidget* box) {
+    const auto* message = qobject_cast<QMessageBox*>(box);
+    refusal = box->windowTitle().toStdString() + ": " +
+              (message ? message->text().toStdString() : std::string("not a message box"));
+    box->close();
+  });
+  answers.Then([](QWidget* w) {
+    ASSERT_NE(Hand(w), nullptr) << w->windowTitle().toStdString();
+    FillBox(w, "txtData(2)", "-3");
+    QTest::mouseClick(Child<QPushButton>(w, "cmdGO"), Qt::LeftButton);
+  });
+  for (int i = 0; i < 3; ++i) {
+    answers.Then([&](QWidget* q) { questions.push_back(Answer(q, true)); });
+  }
+  Click(61, 41, Qt::RightButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(300);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(refusal, "Machining Error: Machining Depth above Rapid Height");
+  EXPECT_EQ(questions,
+            (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)", "Remove Hand Rough"}));
+  ASSERT_TRUE(fs::exists(Toolpath()));
+  EXPECT_EQ(ReadWhole(Toolpath()),
+            ReadWhole(fs::path(MACHINING_UI_TEST_FOLDER) / "golden" / "hand_rough.pst"));
+}
+
 TEST_F(HandDialogWindow, AZeroDiameterIsRefusedAndTheSettingsAreStoredWhenNotAccepted) {
   SetDiameter("0");
   WindowAnswerer answers;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/number_forms.h"
+#include "tessmark/machining/thread_milling.h"
 #include "tessmark/toolpath/machining_driver.h"
 
 namespace marvane::tessmark {
@@ -70,6 +71,8 @@ ProfileFill FillDrillOperation(const DrillFields& fields, const FrameInputs& fra
   session.Dialog.IndexAngleText = fields.Data[DrillField::kIndexAngle];
   session.Dialog.SlopeWithFirstMove = false;
   fill.Refusal = OperationRefusal(p, c);
+  // The tap feeds one pitch per turn of the spindle: without a pitch there is no feed to tap at.
+  if (!fill.Refusal && tapping && p[P::kPeck] == 0) fill.Refusal = std::string(kPitchZero);
   return fill;
 }
 

@@ -54,8 +54,8 @@ struct DrillFields {
 };
 
 // Fills the session's record and context for a drilling run; the peck and dwell slots come only
-// from the boxes the cycle leaves usable. What it cannot drill is refused
-// (OperationRefusal).
+// from the boxes the cycle leaves usable. What it cannot drill is refused (OperationRefusal),
+// and so is tapping with a pitch of 0.
 ProfileFill FillDrillOperation(const DrillFields& fields, const FrameInputs& frame,
                                MachiningSession& session);
 

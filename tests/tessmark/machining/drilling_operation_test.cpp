@@ -86,8 +86,9 @@ TEST_F(DrillingFill, DecimalCommasReachTheirSlots) {
 }
 
 // What cannot be drilled is refused while the dialog is open: a hole whose depth lies above the
-// rapid height would be drilled upward from it, and a peck finer than a file's passes allow is
-// no peck at all (its box counts only for the cycles that peck).
+// rapid height would be drilled upward from it, a peck finer than a file's passes allow is no
+// peck at all (its box counts only for the cycles that peck), and a tap of pitch 0 has no feed
+// per turn to follow.
 TEST_F(DrillingFill, WhatCannotBeDrilledIsRefused) {
   const struct {
     int cycle;
@@ -101,7 +102,10 @@ TEST_F(DrillingFill, WhatCannotBeDrilledIsRefused) {
                {0, "-4", "-3", "4", "Machining Depth above Rapid Height"},
                {2, "2", "-12", "1e-9", "Number outside Range"},
                {0, "2", "-12", "1e-9", ""},
-               {2, "2", "-12", "0", ""}};
+               {2, "2", "-12", "0", ""},
+               {3, "2", "-12", "1.25", ""},
+               {3, "2", "-12", "0", "Thread Pitch must not be 0"},
+               {3, "2", "-12", "-0", "Thread Pitch must not be 0"}};
   frame_.SafetyText = "2";
   for (const auto& c : cases) {
     fields_.Cycle = c.cycle;

@@ -275,6 +275,51 @@ TEST_F(DrillingWindow, DecimalCommasTypedIntoTheBoxesAreTheDepthAndPeckDrilled) 
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill2"), "-12,5") << "kept as typed";
 }
 
+// Tapping with a pitch of 0 has no feed per turn: Ok refuses it with the dialog open, and the
+// pitch typed then is the one the tapping record carries, unsigned.
+TEST_F(DrillingWindow, TappingWithAPitchOfZeroIsRefusedAndThePitchTypedThenIsTapped) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  std::string refusal;
+  answers.Then([](QWidget* w) { NameJob(w, "Tap"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(3)");
+    TypeIntoBox(drill, "txtData(0)", "25");
+    TypeIntoBox(drill, "txtData(1)", "2");
+    TypeIntoBox(drill, "txtData(2)", "-12");
+    TypeIntoBox(drill, "txtData(3)", "0");
+    Press(drill, "cmdGO");
+  });
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString() + ": " + MessageOf(box);
+    box->close();
+  });
+  answers.Then([](QWidget* drill) {
+    ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
+    TypeIntoBox(drill, "txtData(3)", "1.25");
+    Press(drill, "cmdGO");
+  });
+  // Tapping asks nothing about repeating on the same points.
+  AnswerAcceptance(answers, false);
+  RunDrilling(answers);
+  EXPECT_EQ(refusal, "Machining Error: Thread Pitch must not be 0");
+
+  const fs::path pst = Data("Mill Toolpath/Tap.pst");
+  ASSERT_TRUE(fs::exists(pst)) << Prompt();
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const auto cycle = std::find_if(read.Records.begin(), read.Records.end(),
+                                  [](const ToolpathRecord& r) { return r.Code == 81; });
+  ASSERT_NE(cycle, read.Records.end()) << ReadWhole(pst);
+  // cycle X Y Z dwell F step peck 0 0 R clearance
+  const std::vector<std::string> f = SplitDataFields(cycle->Data);
+  ASSERT_EQ(f.size(), 12U) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[0]), 3) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[3]), -12) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[7]), 1.25) << cycle->Data;
+}
+
 // Circles of a drawing, one drawn twice over, each chained with a click on its rim: each is
 // drilled once at its centre, and no arc is cut between the holes.
 TEST_F(DrillingWindow, ChainedCirclesAreDrilledOnceAtTheirCentres) {

@@ -7,7 +7,8 @@
 namespace marvane::platform {
 
 // Call right after the QApplication is constructed: the C library's numeric locale and Qt's
-// default locale become "C". Messages, dates and character handling keep the user's locale.
+// default locale become "C". Messages, dates and character handling keep the user's locale, and
+// the user's decimal mark is recorded for reading typed numbers (platform/decimal_mark.h).
 void KeepPointAsDecimalSeparator();
 
 }  // namespace marvane::platform

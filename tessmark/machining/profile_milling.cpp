@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/decimal_mark.h"
 #include "platform/expression_evaluator.h"
 #include "platform/number_forms.h"
 #include "platform/text_helpers.h"
@@ -102,12 +103,29 @@ void ProfileOptions::ChooseEntry(EntryStyle choice) {
   Enabled.LineBox = choice != EntryStyle::kNone;
 }
 
+std::string TypedCommasRead(const std::string& text, platform::DecimalMark mark) {
+  using platform::DecimalMark;
+  if (platform::HasGroupedThousands(text)) {
+    if (mark == DecimalMark::kPoint) {
+      std::string grouped = text;
+      std::erase(grouped, ',');
+      return grouped;
+    }
+    // Without a known mark "1,000" may be a thousand or a one: neither is taken.
+    if (mark == DecimalMark::kUnknown) return text;
+  } else if (mark == DecimalMark::kPoint) {
+    return text;
+  }
+  return RepairDecimalCommas(text);
+}
+
 double EvaluateText(const std::string& text) {
   platform::EvaluationResult result = platform::EvaluateExpression(text);
   if (!result.ok()) {
     // Outside a function's brackets a comma has no place in an expression, so in "2,5" it can only
-    // be a keyboard's decimal comma; read as 0 the depth would be 1e-6 and the peck one plunge.
-    const std::string pointed = RepairDecimalCommas(text);
+    // be the session's decimal comma or a thousands separator; read as 0 the depth would be 1e-6
+    // and the peck one plunge.
+    const std::string pointed = TypedCommasRead(text, platform::SessionDecimalMark());
     if (pointed != text) result = platform::EvaluateExpression(pointed);
   }
   return result.ok() ? result.value : 0.0;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/decimal_mark.h"
 #include "tessmark/toolpath/machining_session.h"
 
 namespace marvane::tessmark {
@@ -109,8 +110,15 @@ struct ProfileFill {
   bool ToolNumberReplaced = false;
 };
 
-// A typed value: an expression, or a plain number written with a decimal comma ("2,5" is 2.5);
-// any other text counts as 0.
+// A text that does not evaluate, with its commas read as the session's decimal mark has them:
+// with a decimal point a comma only groups thousands ("1,000" becomes "1000") and any other
+// comma leaves the text as it is; with a decimal comma the commas of a plain number become
+// points ("2,5" becomes "2.5"); with the mark unknown, a comma that could be either ("1,000")
+// leaves the text as it is, any other becomes a point.
+std::string TypedCommasRead(const std::string& text, platform::DecimalMark mark);
+
+// A typed value: an expression, or a plain number written with commas as TypedCommasRead reads
+// them under the session's decimal mark; any other text counts as 0.
 double EvaluateText(const std::string& text);
 
 // A typed value as a record that keeps texts as typed carries it: the text, without blanks round

@@ -136,6 +136,35 @@ TEST(TypedValues, ADecimalCommaIsTheDecimalPoint) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(EvaluateText(c.text), c.value) << c.text;
 }
 
+// Commas read by the session's decimal mark: with a decimal point "1,000" is a thousand and
+// "2,5" no number at all; with a decimal comma "2,5" is 2.5 and "1,000" is 1; with the mark
+// unknown, "1,000" is read as neither. Never is a thousand typed with its separator read as 1
+// where the point is the decimal mark.
+TEST(TypedValues, CommasAreReadByTheSessionsDecimalMark) {
+  using platform::DecimalMark;
+  const struct {
+    DecimalMark mark;
+    const char* text;
+    double value;
+  } cases[] = {
+      {DecimalMark::kPoint, "1,000", 1000},     {DecimalMark::kPoint, "-12,345.5", -12345.5},
+      {DecimalMark::kPoint, "1,000,000", 1e6},  {DecimalMark::kPoint, "2,5", 0},
+      {DecimalMark::kPoint, "1,00", 0},         {DecimalMark::kPoint, "2.5", 2.5},
+      {DecimalMark::kPoint, "Round(2.5,0)", 2}, {DecimalMark::kComma, "2,5", 2.5},
+      {DecimalMark::kComma, "1,000", 1},        {DecimalMark::kComma, "-0,75", -0.75},
+      {DecimalMark::kComma, "1,000,5", 0},      {DecimalMark::kUnknown, "1,000", 0},
+      {DecimalMark::kUnknown, "-1,000.5", 0},   {DecimalMark::kUnknown, "2,5", 2.5},
+      {DecimalMark::kUnknown, "1,0000", 1},
+  };
+  const DecimalMark before = platform::SessionDecimalMark();
+  for (const auto& c : cases) {
+    platform::SetSessionDecimalMark(c.mark);
+    EXPECT_DOUBLE_EQ(EvaluateText(c.text), c.value)
+        << c.text << " mark " << static_cast<int>(c.mark);
+  }
+  platform::SetSessionDecimalMark(before);
+}
+
 // A record that keeps typed texts gets each as its reader takes it: a plain number as typed, an
 // expression, a decimal comma or nothing as its value.
 TEST(TypedValues, ARecordCarriesATextItsReaderTakesWhole) {

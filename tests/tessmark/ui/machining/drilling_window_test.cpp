@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/decimal_mark.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
@@ -318,6 +319,41 @@ TEST_F(DrillingWindow, TappingWithAPitchOfZeroIsRefusedAndThePitchTypedThenIsTap
   EXPECT_EQ(FieldNumber(f[0]), 3) << cycle->Data;
   EXPECT_EQ(FieldNumber(f[3]), -12) << cycle->Data;
   EXPECT_EQ(FieldNumber(f[7]), 1.25) << cycle->Data;
+}
+
+// In a session whose regional setting writes a decimal point, a clearance typed as "1,000" is a
+// thousand, its comma a thousands separator; the depth typed beside it is drilled as typed.
+TEST_F(DrillingWindow, AThousandTypedWithItsSeparatorInAPointSessionIsAThousand) {
+  const platform::DecimalMark before = platform::SessionDecimalMark();
+  platform::SetSessionDecimalMark(platform::DecimalMark::kPoint);
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Thousand"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(0)");
+    TypeIntoBox(drill, "txtData(0)", "1,000");
+    TypeIntoBox(drill, "txtData(1)", "2");
+    TypeIntoBox(drill, "txtData(2)", "-12.5");
+    Press(drill, "cmdGO");
+  });
+  AnswerAcceptance(answers, true);
+  RunDrilling(answers);
+  platform::SetSessionDecimalMark(before);
+
+  const fs::path pst = Data("Mill Toolpath/Thousand.pst");
+  ASSERT_TRUE(fs::exists(pst)) << Prompt();
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const auto cycle = std::find_if(read.Records.begin(), read.Records.end(),
+                                  [](const ToolpathRecord& r) { return r.Code == 81; });
+  ASSERT_NE(cycle, read.Records.end()) << ReadWhole(pst);
+  // cycle X Y Z dwell F step peck 0 0 R clearance
+  const std::vector<std::string> f = SplitDataFields(cycle->Data);
+  ASSERT_EQ(f.size(), 12U) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[3]), -12.5) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[10]), 2) << cycle->Data;
+  EXPECT_EQ(FieldNumber(f[11]), 1000) << cycle->Data;
 }
 
 // Circles of a drawing, one drawn twice over, each chained with a click on its rim: each is

@@ -146,7 +146,14 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
       if (std::fabs(r) < Tol()) {
         const auto [sx, sy] = OffsetStart(i);
         const auto [ex, ey] = OffsetEnd(i);
-        if (Distance(sx, sy, ex, ey) < 2 * ctx_.ChainingTolerance) Drop(i, kDropped);
+        if (Distance(sx, sy, ex, ey) < 2 * ctx_.ChainingTolerance) {
+          // The corner command asked for this arc: a corner left sharp is no rounding.
+          if (ctx_.CornerCommand) {
+            ctx_.AbortFlag = -1;
+            return false;
+          }
+          Drop(i, kDropped);
+        }
       }
     }
   }

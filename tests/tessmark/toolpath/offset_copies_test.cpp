@@ -170,6 +170,46 @@ TEST(OffsetCopies, FailedFilletInTheCornerCommandKeepsThePickedChain) {
   EXPECT_TRUE(f.Added().empty());
 }
 
+// The corner command rounds a corner or says it cannot: a radius so small that the offset would
+// drop its arc as shorter than the chaining tolerance stops the command on both sides, and the
+// corner is never left sharp as if it had been rounded.
+TEST(OffsetCopies, TheCornerCommandRoundsTheCornerOrStops) {
+  const struct {
+    double radius;
+    bool rounded;
+  } cases[] = {{0.0002, false}, {0.0005, false}, {0.001, true},
+               {0.002, true},   {0.5, true},     {3, true}};
+  const Points corner = {{0, 0}, {10, 0}, {10, 10}};
+  for (const auto& c : cases) {
+    bool rounded = false;
+    std::vector<ElementRecord> added;
+    // The corner command tries the inside of the corner first, then the other side.
+    for (const double side : {1.0, -1.0}) {
+      CopiesFixture f;
+      const auto result =
+          f.Run(raster_test::Polyline(corner), side * c.radius, 1, true, true, kCornerCommandState);
+      if (!result.Stopped && f.context.AbortFlag == 0 && result.Released) {
+        rounded = true;
+        added = f.Added();
+        break;
+      }
+      EXPECT_TRUE(f.Added().empty()) << c.radius << " side " << side;
+    }
+    EXPECT_EQ(rounded, c.rounded) << c.radius;
+    if (!rounded) continue;
+    int arcs = 0;
+    for (const ElementRecord& e : added) {
+      if (TypeOfTypeLayer(e.TypeLayer) != ElementType::kArc) continue;
+      ++arcs;
+      EXPECT_NEAR(std::fabs(e.D[4]), c.radius, 1e-9) << c.radius;
+      // Tangent to both legs: its centre at the radius from each.
+      EXPECT_NEAR(e.D[1], 10 - c.radius, 1e-9) << c.radius;
+      EXPECT_NEAR(e.D[2], c.radius, 1e-9) << c.radius;
+    }
+    EXPECT_EQ(arcs, 1) << c.radius;
+  }
+}
+
 // A fillet keeps the ends of an open chain where they are: where the round trip of the offsets
 // cannot follow a spike narrower than twice the radius, what comes back starts or ends elsewhere
 // and would stand in for the whole chain, so the picked chain is kept and nothing is added.

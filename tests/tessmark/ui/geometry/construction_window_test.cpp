@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -188,6 +189,31 @@ TEST_F(ConstructionWindowTest, CornerOfARectangleIsFilletedThroughTheChainOffset
   for (const CurrentElement& line : lines) EXPECT_EQ(line.Group, 0);
   EXPECT_EQ(Session().Command.ChainCount, 0);
   EXPECT_EQ(Session().Command.nCommand, 5216);
+}
+
+// A corner radius too small for the offset to keep its arc is reported, and the two lines stay
+// as they were: a corner left sharp never passes for a rounded one.
+TEST_F(ConstructionWindowTest, ACornerRadiusTooSmallToKeepIsReportedAndTheLinesStay) {
+  DrawingDatabase& db = Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 20, 0);
+  Choose("mnuCCorner");
+  answerer.Then(Type({"0.0005"}));
+  std::string report;
+  answerer.Then([&report](QWidget* box) {
+    const auto* message = qobject_cast<QMessageBox*>(box);
+    report = box->windowTitle().toStdString() + ": " +
+             (message ? message->text().toStdString() : std::string("not a message box"));
+    box->close();
+  });
+  ClickAt(40.5, 0.5);
+  ExpectNoStrayWindows();
+  EXPECT_EQ(report, "Geometry Error: Tangency not possible");
+  EXPECT_TRUE(OfType(ElementType::kArc).empty());
+  const auto lines = OfType(ElementType::kLine);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(HasLine(lines, 0, 0, 40, 0));
+  EXPECT_TRUE(HasLine(lines, 40, 0, 40, 20));
 }
 
 TEST_F(ConstructionWindowTest, CornerOfALineAndAnArcMeetingWithinFourPlacesIsRounded) {

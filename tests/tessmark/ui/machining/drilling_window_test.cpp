@@ -104,6 +104,16 @@ class DrillingWindow : public MachiningProgram {
     EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
     EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   }
+  // The fields of the job's first drilling record: cycle X Y Z dwell F step peck 0 0 R
+  // clearance; none when the file or the record is missing.
+  std::vector<std::string> FirstCycleFields(const std::string& job) {
+    const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/" + job + ".pst"));
+    if (!read.Ok()) return {};
+    const auto cycle = std::find_if(read.Records.begin(), read.Records.end(),
+                                    [](const ToolpathRecord& r) { return r.Code == 81; });
+    if (cycle == read.Records.end()) return {};
+    return SplitDataFields(cycle->Data);
+  }
   void AnswerAcceptance(WindowAnswerer& answers, bool drilling) {
     answers.Then([](QWidget* question) { AnswerYes(question); });
     if (drilling) {
@@ -259,20 +269,12 @@ TEST_F(DrillingWindow, DecimalCommasTypedIntoTheBoxesAreTheDepthAndPeckDrilled) 
   AnswerAcceptance(answers, true);
   RunDrilling(answers);
 
-  const fs::path pst = Data("Mill Toolpath/Comma.pst");
-  ASSERT_TRUE(fs::exists(pst)) << Prompt();
-  const ToolpathReadResult read = ReadToolpathFile(pst);
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  const auto cycle = std::find_if(read.Records.begin(), read.Records.end(),
-                                  [](const ToolpathRecord& r) { return r.Code == 81; });
-  ASSERT_NE(cycle, read.Records.end()) << ReadWhole(pst);
-  // cycle X Y Z dwell F step peck 0 0 R clearance
-  const std::vector<std::string> f = SplitDataFields(cycle->Data);
-  ASSERT_EQ(f.size(), 12U) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[3]), -12.5) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[7]), -1.5) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[10]), 2.5) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[11]), 25.5) << cycle->Data;
+  const std::vector<std::string> f = FirstCycleFields("Comma");
+  ASSERT_EQ(f.size(), 12U) << ReadWhole(Data("Mill Toolpath/Comma.pst"));
+  EXPECT_EQ(FieldNumber(f[3]), -12.5);
+  EXPECT_EQ(FieldNumber(f[7]), -1.5);
+  EXPECT_EQ(FieldNumber(f[10]), 2.5);
+  EXPECT_EQ(FieldNumber(f[11]), 25.5);
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill2"), "-12,5") << "kept as typed";
 }
 
@@ -306,19 +308,11 @@ TEST_F(DrillingWindow, TappingWithAPitchOfZeroIsRefusedAndThePitchTypedThenIsTap
   RunDrilling(answers);
   EXPECT_EQ(refusal, "Machining Error: Thread Pitch must not be 0");
 
-  const fs::path pst = Data("Mill Toolpath/Tap.pst");
-  ASSERT_TRUE(fs::exists(pst)) << Prompt();
-  const ToolpathReadResult read = ReadToolpathFile(pst);
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  const auto cycle = std::find_if(read.Records.begin(), read.Records.end(),
-                                  [](const ToolpathRecord& r) { return r.Code == 81; });
-  ASSERT_NE(cycle, read.Records.end()) << ReadWhole(pst);
-  // cycle X Y Z dwell F step peck 0 0 R clearance
-  const std::vector<std::string> f = SplitDataFields(cycle->Data);
-  ASSERT_EQ(f.size(), 12U) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[0]), 3) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[3]), -12) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[7]), 1.25) << cycle->Data;
+  const std::vector<std::string> f = FirstCycleFields("Tap");
+  ASSERT_EQ(f.size(), 12U) << ReadWhole(Data("Mill Toolpath/Tap.pst"));
+  EXPECT_EQ(FieldNumber(f[0]), 3);
+  EXPECT_EQ(FieldNumber(f[3]), -12);
+  EXPECT_EQ(FieldNumber(f[7]), 1.25);
 }
 
 // In a session whose regional setting writes a decimal point, a clearance typed as "1,000" is a
@@ -341,19 +335,11 @@ TEST_F(DrillingWindow, AThousandTypedWithItsSeparatorInAPointSessionIsAThousand)
   RunDrilling(answers);
   platform::SetSessionDecimalMark(before);
 
-  const fs::path pst = Data("Mill Toolpath/Thousand.pst");
-  ASSERT_TRUE(fs::exists(pst)) << Prompt();
-  const ToolpathReadResult read = ReadToolpathFile(pst);
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  const auto cycle = std::find_if(read.Records.begin(), read.Records.end(),
-                                  [](const ToolpathRecord& r) { return r.Code == 81; });
-  ASSERT_NE(cycle, read.Records.end()) << ReadWhole(pst);
-  // cycle X Y Z dwell F step peck 0 0 R clearance
-  const std::vector<std::string> f = SplitDataFields(cycle->Data);
-  ASSERT_EQ(f.size(), 12U) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[3]), -12.5) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[10]), 2) << cycle->Data;
-  EXPECT_EQ(FieldNumber(f[11]), 1000) << cycle->Data;
+  const std::vector<std::string> f = FirstCycleFields("Thousand");
+  ASSERT_EQ(f.size(), 12U) << ReadWhole(Data("Mill Toolpath/Thousand.pst"));
+  EXPECT_EQ(FieldNumber(f[3]), -12.5);
+  EXPECT_EQ(FieldNumber(f[10]), 2);
+  EXPECT_EQ(FieldNumber(f[11]), 1000);
 }
 
 // Circles of a drawing, one drawn twice over, each chained with a click on its rim: each is

@@ -106,6 +106,17 @@ class HandDialogWindow : public ::testing::Test {
     QTest::mouseClick(window.Button("tbButton(6)"), Qt::LeftButton);
     QApplication::processEvents();
   }
+  // The right click that ends the drawn path; the three questions after the run are answered
+  // Yes and collected.
+  void EndPathAnsweringYes(WindowAnswerer& answers, std::vector<std::string>& questions) {
+    for (int i = 0; i < 3; ++i) {
+      answers.Then([&questions](QWidget* q) { questions.push_back(Answer(q, true)); });
+    }
+    Click(61, 41, Qt::RightButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  }
   std::string Stored(const char* key) {
     return settings::RegistrySettings(platform::UserSettingsStore(folder_.Store()))
         .Read("RidaRevoDuzo", key);
@@ -161,13 +172,7 @@ TEST_F(HandDialogWindow, AHandDrawnPathIsMachinedIntoTheToolpathFile) {
     retract_after = Child<QWidget>(hand, "pnlRetract")->isEnabled();
     QTest::mouseClick(Child<QPushButton>(hand, "cmdGO"), Qt::LeftButton);
   });
-  for (int i = 0; i < 3; ++i) {
-    answers.Then([&](QWidget* q) { questions.push_back(Answer(q, true)); });
-  }
-  Click(61, 41, Qt::RightButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  QTest::qWait(300);
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EndPathAnsweringYes(answers, questions);
   EXPECT_TRUE(ok_after) << "the drawn path is a chain";
   EXPECT_FALSE(retract_after) << "one chain: no retract choice";
   EXPECT_EQ(questions,
@@ -219,13 +224,7 @@ TEST_F(HandDialogWindow, ADepthAboveTheRapidHeightIsRefusedAndTheCorrectedDepthI
     FillBox(w, "txtData(2)", "-3");
     QTest::mouseClick(Child<QPushButton>(w, "cmdGO"), Qt::LeftButton);
   });
-  for (int i = 0; i < 3; ++i) {
-    answers.Then([&](QWidget* q) { questions.push_back(Answer(q, true)); });
-  }
-  Click(61, 41, Qt::RightButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  QTest::qWait(300);
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EndPathAnsweringYes(answers, questions);
   EXPECT_EQ(refusal, "Machining Error: Machining Depth above Rapid Height");
   EXPECT_EQ(questions,
             (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)", "Remove Hand Rough"}));

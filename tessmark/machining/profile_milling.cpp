@@ -113,9 +113,9 @@ std::string TypedCommasRead(const std::string& text, platform::DecimalMark mark)
     }
     // Without a known mark "1,000" may be a thousand or a one: neither is taken.
     if (mark == DecimalMark::kUnknown) return text;
-  } else if (mark == DecimalMark::kPoint) {
-    return text;
   }
+  // A comma that groups no thousands can only be a keyboard's decimal comma, whatever the
+  // session's mark: read as nothing, "2,5" would make a peck of 0, one full-depth plunge.
   return RepairDecimalCommas(text);
 }
 

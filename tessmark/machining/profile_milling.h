@@ -111,10 +111,9 @@ struct ProfileFill {
 };
 
 // A text that does not evaluate, with its commas read as the session's decimal mark has them:
-// with a decimal point a comma only groups thousands ("1,000" becomes "1000") and any other
-// comma leaves the text as it is; with a decimal comma the commas of a plain number become
-// points ("2,5" becomes "2.5"); with the mark unknown, a comma that could be either ("1,000")
-// leaves the text as it is, any other becomes a point.
+// commas that group thousands ("1,000") are dropped where the point is the decimal mark, read as
+// a decimal comma where the comma is, and leave the text as it is while the mark is unknown;
+// any other comma of a plain number is a decimal comma ("2,5" becomes "2.5") under every mark.
 std::string TypedCommasRead(const std::string& text, platform::DecimalMark mark);
 
 // A typed value: an expression, or a plain number written with commas as TypedCommasRead reads

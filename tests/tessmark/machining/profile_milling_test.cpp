@@ -137,9 +137,9 @@ TEST(TypedValues, ADecimalCommaIsTheDecimalPoint) {
 }
 
 // Commas read by the session's decimal mark: with a decimal point "1,000" is a thousand and
-// "2,5" no number at all; with a decimal comma "2,5" is 2.5 and "1,000" is 1; with the mark
-// unknown, "1,000" is read as neither. Never is a thousand typed with its separator read as 1
-// where the point is the decimal mark.
+// "2,5" still 2.5 (never 0, a full-depth peck); with a decimal comma "2,5" is 2.5 and "1,000" is
+// 1; with the mark unknown, "1,000" is read as neither. Never is a thousand typed with its
+// separator read as 1 where the point is the decimal mark.
 TEST(TypedValues, CommasAreReadByTheSessionsDecimalMark) {
   using platform::DecimalMark;
   const struct {
@@ -148,8 +148,8 @@ TEST(TypedValues, CommasAreReadByTheSessionsDecimalMark) {
     double value;
   } cases[] = {
       {DecimalMark::kPoint, "1,000", 1000},     {DecimalMark::kPoint, "-12,345.5", -12345.5},
-      {DecimalMark::kPoint, "1,000,000", 1e6},  {DecimalMark::kPoint, "2,5", 0},
-      {DecimalMark::kPoint, "1,00", 0},         {DecimalMark::kPoint, "2.5", 2.5},
+      {DecimalMark::kPoint, "1,000,000", 1e6},  {DecimalMark::kPoint, "2,5", 2.5},
+      {DecimalMark::kPoint, "1,00", 1},         {DecimalMark::kPoint, "2.5", 2.5},
       {DecimalMark::kPoint, "Round(2.5,0)", 2}, {DecimalMark::kComma, "2,5", 2.5},
       {DecimalMark::kComma, "1,000", 1},        {DecimalMark::kComma, "-0,75", -0.75},
       {DecimalMark::kComma, "1,000,5", 0},      {DecimalMark::kUnknown, "1,000", 0},

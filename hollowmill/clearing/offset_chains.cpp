@@ -11,6 +11,7 @@
 #include "hollowmill/clearing/edge_corner_type.h"
 #include "hollowmill/clearing/offset_deep_sieve.h"
 #include "hollowmill/clearing/offset_junction_near.h"
+#include "hollowmill/kernel/arc_sub_arcs.h"
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_dispatch.h"
@@ -348,6 +349,28 @@ int OffsetEdgeCurves(const Edge& edge, double distance, OffsetCornerMode mode, L
   return out.count() - before;
 }
 
+// Windows of an arc record narrower than this many resolutions in parameter are slivers.
+constexpr double kSliverResolutions = 1000.0;
+
+inline bool WindowIsSliver(const Curve& curve) {
+  return curve.end.t - curve.start.t < kSliverResolutions * Tolerances().Resolution();
+}
+
+// CurveOffset of an arc curve whose window is a sliver of its record, made on a record of just the
+// window: on the whole record the crossings that trim the offset would lie within the resolution
+// of each other in parameter, and the pieces between them would count as empty. Out of line, as
+// slivers are rare.
+[[gnu::noinline]] CurvePtr SliverOffset(const Curve& curve, double d) {
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  if (arc == nullptr || arc->degenerate || curve.start.span != 0 || curve.end.span != 0) {
+    return CurveOffset(curve, d);
+  }
+  BulgeArc window = *arc;
+  static_cast<ArcWindow&>(window) = ArcSubArc(*arc, curve.start.t, curve.end.t);
+  const CurvePtr record = CurveNewArcRecord(window, 1.0);
+  return record != nullptr ? CurveOffset(*record, d) : nullptr;
+}
+
 // An offset edge of the curve at the back of `edges`, running and flagged as the edge it offsets
 // and rooted at `root`; null (the curve freed) when there is no curve or memory runs out.
 inline Edge* AppendOffsetEdge(CurvePtr curve, std::int32_t direction, std::int32_t flags,
@@ -401,6 +424,7 @@ bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double di
     CurvePtr curve =
         unit != nullptr
             ? CurveOffsetLineAlong(*edge.curve, d, edge.direction < 0 ? -1.0 * *unit : *unit)
+        : kind == CurveKind::kArc && WindowIsSliver(*edge.curve) ? SliverOffset(*edge.curve, d)
         : kArcBoxBound && kind == CurveKind::kArc ? CurveOffsetArcBoxBound(*edge.curve, d)
                                                   : CurveOffset(*edge.curve, d);
     Edge* made = AppendOffsetEdge(std::move(curve), edge, root, edges);

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <variant>
 #include <vector>
 
 #include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/clearing/offset_point_valid.h"
+#include "hollowmill/kernel/arc_sub_arcs.h"
+#include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
@@ -217,6 +220,59 @@ TEST_F(LoopOffsetTest, PiecesMeetingWithinTheRoundingOfAHugeArcClose) {
   EXPECT_TRUE(moved->closed);
   // 54 x 34 with the arc's segment, less than 0.1 deep, on top.
   EXPECT_NEAR(LoopArea(moved), 54.0 * 34.0, 0.2 * 54.0);
+}
+
+// The ring of arcs about points round a circle, each arc running a sliver of a near half circle
+// about its point, as offsetting a wall of hollows again and again leaves them: the window's
+// parameters lie within a few resolutions of each other.
+Loop* RingOnSliversOfHalfCircles(int count, double circleRadius, double arcRadius) {
+  LoopPtr ring(testing::ArcsAboutPointsRound(count, circleRadius, arcRadius));
+  const double half = 0.5 * std::numbers::pi - 6e-4;
+  const double bulge = std::tan(0.5 * half);
+  List<Edge> edges;
+  for (const Edge* edge : ring->edges) {
+    const auto& arc = std::get<BulgeArc>(edge->curve->geometry);
+    const Point2D centre = *ArcCentreOf(arc);
+    const double middle = std::atan2(-centre.y, -centre.x);
+    auto at = [&](double angle) {
+      return Point2D{centre.x + arcRadius * std::cos(angle),
+                     centre.y + arcRadius * std::sin(angle)};
+    };
+    auto param = [&](Point2D p) {
+      const double angle = std::atan2(p.y - centre.y, p.x - centre.x) - (middle - half);
+      return CurveParam{BulgeParamAtAngle(angle, bulge), 0};
+    };
+    // Counter-clockwise record run backwards, as the clockwise arc of the ring runs.
+    Edge* sliver =
+        EdgeNew(nullptr, CurveNewArcBulge(at(middle - half), at(middle + half), bulge), -1);
+    const CurveParam start = param(arc.start);
+    const CurveParam end = param(arc.end);
+    EdgeSetRange(sliver, &start, &end);
+    ListAppend(edges, sliver);
+  }
+  return LoopNew(nullptr, std::move(edges));
+}
+
+// A shrink whose crossings on each arc lie closer in the arc record's parameter than the
+// resolution still keeps its pieces: the ring of radius 4 offsets to the circle of radius 4 - d.
+TEST_F(LoopOffsetTest, ArcsOnSliversOfTheirRecordsOffsetLikeWholeArcs) {
+  for (const double distance : {1.6, 2.7, 3.0}) {
+    SCOPED_TRACE(distance);
+    LoopPtr ring(RingOnSliversOfHalfCircles(5000, 100.0, 96.0));
+    const Edge* first = ListFirstData(ring->edges);
+    ASSERT_LT(first->curve->end.t - first->curve->start.t, 3e-5);
+    const double radius = std::sqrt(LoopArea(ring.get()) / std::numbers::pi);
+    bool brokeDown = false;
+    OwnedLoops shrunk;
+    ASSERT_TRUE(LoopOffset(*ring, -distance, nullptr, shrunk, &brokeDown));
+    EXPECT_FALSE(brokeDown);
+    ASSERT_EQ(shrunk.count(), 1);
+    const Loop* moved = ListFirstData(shrunk);
+    EXPECT_TRUE(moved->closed);
+    const double r = radius - distance;
+    EXPECT_NEAR(LoopArea(moved), std::numbers::pi * r * r, 1e-3);
+    EXPECT_NEAR(LoopLength(moved, nullptr, nullptr), 2.0 * std::numbers::pi * r, 1e-3);
+  }
 }
 
 TEST_F(LoopOffsetTest, OffsetPointValidAcceptsThePointsAtTheDistanceAndRoundCorners) {

@@ -391,6 +391,15 @@ inline Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List
   return AppendOffsetEdge(std::move(curve), edge.direction, edge.flags, root, edges);
 }
 
+// AppendOffsetEdge, the edge made ending in the corner kind; false when it could not be made.
+inline bool AppendOffsetEdgeEnding(CurvePtr curve, const Edge& edge, std::int32_t cornerKind,
+                                   Edge* root, List<Edge>& edges) {
+  Edge* made = AppendOffsetEdge(std::move(curve), edge, root, edges);
+  if (made == nullptr) return false;
+  made->cornerKind = cornerKind;
+  return true;
+}
+
 // The offset edges of one edge, appended to `edges`, the last one ending in the corner kind;
 // false when the edge does not offset. `root` is the edge the offsets stand for, null for an edge
 // made only for the offset. With kArcBoxBound an arc's offset has only a bound for a box (see
@@ -410,10 +419,15 @@ bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double di
     if (unit != nullptr) along = edge.direction < 0 ? -1.0 * *unit : *unit;
     CurvePtr curve(
         CurveOffsetLineRecord(*edge.curve, *line, d, unit != nullptr ? &along : nullptr));
-    Edge* made = AppendOffsetEdge(std::move(curve), edge, root, edges);
-    if (made == nullptr) return false;
-    made->cornerKind = cornerKind;
-    return true;
+    return AppendOffsetEdgeEnding(std::move(curve), edge, cornerKind, root, edges);
+  }
+  if (const auto* arc = std::get_if<BulgeArc>(&edge.curve->geometry)) {
+    // Most other edges are arcs, built the same way.
+    const double d = edge.direction > 0 ? distance : -distance;
+    CurvePtr curve = WindowIsSliver(*edge.curve) ? SliverOffset(*edge.curve, d)
+                     : kArcBoxBound              ? CurveOffsetArcBoxBound(*edge.curve, d)
+                                                 : CurveOffsetArc(*edge.curve, *arc, d);
+    return AppendOffsetEdgeEnding(std::move(curve), edge, cornerKind, root, edges);
   }
   const CurveKind kind = CurveKindOf(*edge.curve);
   if (kind != CurveKind::kPolyCurve &&
@@ -424,13 +438,8 @@ bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double di
     CurvePtr curve =
         unit != nullptr
             ? CurveOffsetLineAlong(*edge.curve, d, edge.direction < 0 ? -1.0 * *unit : *unit)
-        : kind == CurveKind::kArc && WindowIsSliver(*edge.curve) ? SliverOffset(*edge.curve, d)
-        : kArcBoxBound && kind == CurveKind::kArc ? CurveOffsetArcBoxBound(*edge.curve, d)
-                                                  : CurveOffset(*edge.curve, d);
-    Edge* made = AppendOffsetEdge(std::move(curve), edge, root, edges);
-    if (made == nullptr) return false;
-    made->cornerKind = cornerKind;
-    return true;
+            : CurveOffset(*edge.curve, d);
+    return AppendOffsetEdgeEnding(std::move(curve), edge, cornerKind, root, edges);
   }
   return OffsetEdgeInPieces(edge, cornerKind, root, distance, mode, edges);
 }

@@ -87,6 +87,14 @@ int CurvePolyOffsetInto(const Curve& curve, double d, List<Curve>& list) {
   return appended;
 }
 
+CurvePtr CurveOffsetArc(const Curve& curve, const BulgeArc& arc, double d) {
+  // The record is built as the moved arc at once, with the box CurveOffsetRecord gives it.
+  BulgeArc moved = arc;
+  if (!ArcOffset(arc, d, moved) || moved.degenerate) return nullptr;
+  return CurvePtr(
+      CurvePool().Make(moved, ArcBox(moved, curve.start.t, curve.end.t), curve.start, curve.end));
+}
+
 CurvePtr CurveOffset(const Curve& curve, double d) {
   if (std::holds_alternative<PolyCurve>(curve.geometry)) {
     OwnedCurves pieces;
@@ -100,14 +108,9 @@ CurvePtr CurveOffset(const Curve& curve, double d) {
     // Most curves offset are lines: the record is built as a line at once, not made empty first.
     return CurvePtr(CurveOffsetLineRecord(curve, *line, d, nullptr));
   }
-  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
-    // And most others arcs: the record is built as the moved arc at once, with the box
-    // CurveOffsetRecord gives it.
-    BulgeArc moved = *arc;
-    if (!ArcOffset(*arc, d, moved) || moved.degenerate) return nullptr;
-    return CurvePtr(
-        CurvePool().Make(moved, ArcBox(moved, curve.start.t, curve.end.t), curve.start, curve.end));
-  }
+  // And most others arcs.
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry))
+    return CurveOffsetArc(curve, *arc, d);
   CurvePtr out = CurveNew();
   if (!out) return nullptr;
   if (!CurveOffsetRecord(curve, d, *out)) return nullptr;

@@ -16,6 +16,8 @@ namespace marvane::hollowmill {
 bool CurveOffsetRecord(const Curve& curve, double d, Curve& out);
 // The offset curve; for a polycurve only when it offsets into exactly one piece.
 CurvePtr CurveOffset(const Curve& curve, double d);
+// CurveOffset of a curve whose geometry is `arc`, without asking its kind again.
+CurvePtr CurveOffsetArc(const Curve& curve, const BulgeArc& arc, double d);
 // CurveOffset of an arc but for the box, which only bounds the offset: the arc's box carried as
 // the offset moves the arc (scaled about its centre), widened by a margin for rounding. The arc's
 // box must hold it. CurveUpdateBox gives the record CurveOffset's box. Null where CurveOffset

@@ -487,7 +487,8 @@ class DxfRun {
   bool frozen_insert_ = false;
   // The entity being read lies in paper space, as far as its pairs so far tell.
   bool paper_so_far_ = false;
-  // Names of layers met only on elements set aside, their slots not yet taken.
+  // Names of the layers of elements set aside (the sheet, hidden layers) that hold no slot: an
+  // element on one takes the layer's slot when it is stored.
   std::vector<std::string> set_aside_names_;
   // Elements held for the sheet and for hidden layers.
   std::int64_t paper_held_ = 0;

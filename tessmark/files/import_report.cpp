@@ -1,5 +1,6 @@
 #include "tessmark/files/import_report.h"
 
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -9,6 +10,14 @@ namespace {
 
 std::string Count(std::int64_t n) {
   return std::to_string(n);
+}
+
+// A line for each count above 0: the count, then what it counts, in the order given.
+void AddCountedLines(std::initializer_list<std::pair<std::int64_t, std::string>> counted,
+                     std::vector<std::string>& lines) {
+  for (const auto& [n, text] : counted) {
+    if (n > 0) lines.push_back(Count(n) + text);
+  }
 }
 
 // The lines both importers end their report with: values and elements the reading could not
@@ -83,35 +92,21 @@ std::vector<std::string> ImportReport::DxfLines() const {
     }
     lines.push_back(line + ": set DXFPolyline (DXF Intelligent Import) to read them");
   }
-  if (UnnamedBlocks > 0) lines.push_back(Count(UnnamedBlocks) + " block(s) without a name skipped");
-  if (UndefinedBlockInserts > 0) {
-    lines.push_back(Count(UndefinedBlockInserts) + " insert(s) of undefined blocks skipped");
-  }
-  if (BarrenInsertsSkipped > 0) {
-    lines.push_back(Count(BarrenInsertsSkipped) +
-                    " insert(s) of blocks that add little or nothing to the drawing skipped");
-  }
-  if (BulgeArcsNotBuilt > 0)
-    lines.push_back(Count(BulgeArcsNotBuilt) +
-                    " polyline arc(s) could not be built and were drawn straight");
-  if (PaperSpaceLeftOut > 0) {
-    lines.push_back(Count(PaperSpaceLeftOut) +
-                    " element(s) of the paper-space sheet (frame, title block) left out");
-  }
-  if (HiddenLayersLeftOut > 0) {
-    lines.push_back(Count(HiddenLayersLeftOut) +
-                    " element(s) on layers hidden in the file (frozen or off) left out");
-  }
-  if (FittedTextsUnstretched > 0) {
-    lines.push_back(Count(FittedTextsUnstretched) +
-                    " text(s) fitted between two points drawn at their own width");
-  }
-  if (VerticalTextsDrawnAcross > 0) {
-    lines.push_back(Count(VerticalTextsDrawnAcross) +
-                    " text(s) written top to bottom drawn left to right");
-  }
-  if (DegenerateEllipses > 0)
-    lines.push_back(Count(DegenerateEllipses) + " ellipse(s) with an axis of no length left out");
+  AddCountedLines(
+      {
+          {UnnamedBlocks, " block(s) without a name skipped"},
+          {UndefinedBlockInserts, " insert(s) of undefined blocks skipped"},
+          {BarrenInsertsSkipped,
+           " insert(s) of blocks that add little or nothing to the drawing skipped"},
+          {BulgeArcsNotBuilt, " polyline arc(s) could not be built and were drawn straight"},
+          {PaperSpaceLeftOut, " element(s) of the paper-space sheet (frame, title block) left out"},
+          {HiddenLayersLeftOut,
+           " element(s) on layers hidden in the file (frozen or off) left out"},
+          {FittedTextsUnstretched, " text(s) fitted between two points drawn at their own width"},
+          {VerticalTextsDrawnAcross, " text(s) written top to bottom drawn left to right"},
+          {DegenerateEllipses, " ellipse(s) with an axis of no length left out"},
+      },
+      lines);
   AddReadingLines(*this, lines);
   return lines;
 }
@@ -125,24 +120,22 @@ std::vector<std::string> ImportReport::IgesLines() const {
     if (!lines.empty()) lines.emplace_back();
     lines.push_back(Count(ControlPointsMade) + " Points created from primitive type 126  ");
   }
-  // Each count of what was left out or moved otherwise, with what it counts.
-  const std::pair<std::int64_t, std::string> counted[] = {
-      {OtherMatrixReferences,
-       " entities refer to a transformation matrix other than the one in force"},
-      {UnfollowedMatrixReferences,
-       " entities name a transformation matrix that cannot be followed and were placed without "
-       "it"},
-      {ParameterSpaceCurves, " curve(s) of a surface's parameter space left out"},
-      {HiddenLeftOut, " entities hidden (blanked) by the program that wrote the file left out"},
-      {BadSubfigureInstances,
-       " subfigure instance(s) that name no subfigure definition, or scale it to nothing, left "
-       "out"},
-      {SubfigureLoops, " subfigure(s) that contain themselves or nest deeper than " +
-                           Count(kDeepestSubfigure) + " levels: the copies inside left out"},
-  };
-  for (const auto& [n, text] : counted) {
-    if (n > 0) lines.push_back(Count(n) + text);
-  }
+  AddCountedLines(
+      {
+          {OtherMatrixReferences,
+           " entities refer to a transformation matrix other than the one in force"},
+          {UnfollowedMatrixReferences,
+           " entities name a transformation matrix that cannot be followed and were placed "
+           "without it"},
+          {ParameterSpaceCurves, " curve(s) of a surface's parameter space left out"},
+          {HiddenLeftOut, " entities hidden (blanked) by the program that wrote the file left out"},
+          {BadSubfigureInstances,
+           " subfigure instance(s) that name no subfigure definition, or scale it to nothing, "
+           "left out"},
+          {SubfigureLoops, " subfigure(s) that contain themselves or nest deeper than " +
+                               Count(kDeepestSubfigure) + " levels: the copies inside left out"},
+      },
+      lines);
   if (SubfigureEntitiesCut) {
     lines.push_back("Subfigure instances place more than " + Count(kMostSubfigureEntities) +
                     " entities: the rest were left out");

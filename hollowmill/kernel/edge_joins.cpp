@@ -309,29 +309,30 @@ constexpr std::int32_t kRingsSkippedFrom = 64;
 // formula needs for that. A clean closed outline, the source of most offsets, is such a ring.
 // Out of line, so the walk keeps its own code as it was.
 [[gnu::noinline]] bool RingOfLinesMeetingExactly(const List<Edge>& edges, double shortLength) {
-  const ListNode<Edge>* node = edges.first();
-  if (node == nullptr) return false;
-  Point2D firstStart;
-  Point2D previousEnd;
-  for (bool first = true; node != nullptr; node = node->next, first = false) {
-    const Edge* edge = node->data;
+  // ChordClearlyLonger's bound, taken once; a line's L1 chord is the same whichever way it runs.
+  const double clearlyLonger = 3.0 * shortLength;
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const auto ends = [&](const Edge* edge, Point2D& start, Point2D& end) {
     if (edge == nullptr || edge->curve == nullptr) return false;
     const Curve& curve = *edge->curve;
     const auto* line = std::get_if<LineSegment>(&curve.geometry);
     if (line == nullptr || curve.start.t != 0.0 || curve.end.t != 1.0) return false;
+    const double chord = PointDistanceL1(line->start, line->end);
+    if (!(chord <= kLargest && chord > clearlyLonger)) return false;
     const bool forward = edge->direction >= 0;
-    const Point2D start = forward ? line->start : line->end;
-    const Point2D end = forward ? line->end : line->start;
-    const double chord = PointDistanceL1(start, end);
-    if (!(chord <= std::numeric_limits<double>::max()) ||
-        !ChordClearlyLonger(start, end, shortLength)) {
-      return false;
-    }
-    if (first) {
-      firstStart = start;
-    } else if (!(start == previousEnd)) {
-      return false;
-    }
+    start = forward ? line->start : line->end;
+    end = forward ? line->end : line->start;
+    return true;
+  };
+  const ListNode<Edge>* node = edges.first();
+  if (node == nullptr) return false;
+  Point2D firstStart;
+  Point2D previousEnd;
+  if (!ends(node->data, firstStart, previousEnd)) return false;
+  for (node = node->next; node != nullptr; node = node->next) {
+    Point2D start;
+    Point2D end;
+    if (!ends(node->data, start, end) || !(start == previousEnd)) return false;
     previousEnd = end;
   }
   return previousEnd == firstStart;

@@ -240,7 +240,7 @@ bool LoopOffsetFlagged(const Loop& loop, double distance, List<Loop>& out) {
   for (ListNode<Loop>* node = NodeAfter(out, before); node != nullptr; node = node->next) {
     LoopJoinEdges(node->data, 100.0 * Tolerances().Coincidence());
     node->data->source = source;
-    node->data->flags |= loop.flags & ~kLoopAreaNoted;
+    node->data->flags |= loop.flags & ~kLoopOwnNotes;
   }
   return ok;
 }

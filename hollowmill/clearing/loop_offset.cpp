@@ -210,7 +210,7 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
     }
     LoopCloseGaps(loop.get(), OffsetCleaningGap());
     loop->source = root;
-    loop->flags |= source.flags & ~kLoopAreaNoted;
+    loop->flags |= source.flags & ~kLoopOwnNotes;
     if (reversed) LoopReverse(loop.get());
     if (ListAppend(out, loop.get()) != nullptr) loop.release();
   }

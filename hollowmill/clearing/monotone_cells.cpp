@@ -803,7 +803,7 @@ Loop* RemadeLoop(Loop* loop) {
     LoopFree(loop);
     return nullptr;
   }
-  remade->flags = loop->flags & ~kLoopAreaNoted;
+  remade->flags = loop->flags & ~kLoopOwnNotes;
   LoopFreeShallow(loop);
   return remade;
 }

@@ -9,6 +9,7 @@
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/curve_lists.h"
 #include "hollowmill/kernel/edge_joins.h"
+#include "hollowmill/kernel/loop_area_bound.h"
 #include "hollowmill/kernel/neighbour_meetings.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -90,10 +91,28 @@ double LoopJoinEdges(Loop* loop, double gap) {
   return largest;
 }
 
+namespace {
+
+// EdgesCloseGaps for a loop whose area is bounded: the bound is widened by what the pass moves,
+// rather than lost. Out of line, as few loops carry one.
+[[gnu::noinline]] void CloseGapsWideningBound(Loop& loop, double gap) {
+  AreaBoundEdits edits(loop);
+  EdgesCloseGaps(loop.edges, gap, edits.Active() ? &edits : nullptr);
+  edits.Widen(loop);
+}
+
+}  // namespace
+
 void LoopCloseGaps(Loop* loop, double gap) {
   if (loop == nullptr || (loop->flags & kLoopGapsJoined) != 0) return;
   // A circle in two halves has no gap and no short edge: nothing would move.
-  if (loop->edges.count() != 2 || !LoopIsCircleInHalves(*loop)) EdgesCloseGaps(loop->edges, gap);
+  if (loop->edges.count() != 2 || !LoopIsCircleInHalves(*loop)) {
+    if ((loop->flags & kLoopAreaBounded) != 0) {
+      CloseGapsWideningBound(*loop, gap);
+    } else {
+      EdgesCloseGaps(loop->edges, gap);
+    }
+  }
   loop->flags |= kLoopGapsJoined;
 }
 

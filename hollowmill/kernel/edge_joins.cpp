@@ -9,6 +9,7 @@
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/curve_join.h"
 #include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/loop_area_bound.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -132,13 +133,16 @@ inline RunningEnds EndsOf(const Edge* edge) {
 
 // An edge of a chain of more than one that EdgesDropShort takes away. Ends clearly farther apart
 // than the length settle it without measuring the part; otherwise the curve is measured, which
-// may straighten a nearly flat arc (`measured` tells the caller its ends are to be read again).
-bool DropsAsShort(Edge* edge, const RunningEnds& ends, double length, bool& measured) {
+// may straighten a nearly flat arc (`measured` tells the caller its ends are to be read again),
+// which `edits`, where given, is told of first.
+bool DropsAsShort(Edge* edge, const RunningEnds& ends, double length, bool& measured,
+                  AreaBoundEdits* edits) {
   measured = false;
   if (edge == nullptr || edge->curve == nullptr) return false;
   if (ends.fast && ChordClearlyLonger(ends.start, ends.end, length)) return false;
   if (WholeArcLongerThan(*edge->curve, length)) return false;
   measured = true;
+  if (edits != nullptr) edits->Leaving(edge);
   return CurveIsShort(*edge->curve, length);
 }
 
@@ -148,7 +152,11 @@ bool DropsAsShort(Edge* edge, const RunningEnds& ends, double length, bool& meas
 // their length, and most of an offset chain's lie there without meeting exactly.
 class LargestGap {
  public:
-  LargestGap(double fine, bool wanted) : fine_(fine), wanted_(wanted) { Raise(0.0); }
+  // `edits`, where given, is told of every edge a join moves.
+  LargestGap(double fine, bool wanted, AreaBoundEdits* edits)
+      : fine_(fine), wanted_(wanted), edits_(edits) {
+    Raise(0.0);
+  }
 
   double value() const { return largest_; }
 
@@ -180,11 +188,19 @@ class LargestGap {
     if (gap <= fine_) return false;
     EdgeEdited(a);
     EdgeEdited(b);
-    return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
+    if (edits_ == nullptr)
+      return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
+    edits_->Leaving(a);
+    edits_->Leaving(b);
+    const bool joined = CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
+    edits_->Moved(a);
+    edits_->Moved(b);
+    return joined;
   }
 
   double fine_;
   bool wanted_;
+  AreaBoundEdits* edits_;
   double largest_ = 0.0;
   double unseen_ = 0.0;
 };
@@ -218,8 +234,9 @@ void EdgesDropShort(List<Edge>& edges, double length) {
 
 namespace {
 
-// `wantLargest` tells whether the largest gap is asked for; answers it, 0 where it is not.
-double JoinChainGaps(List<Edge>& edges, double gap, bool wantLargest) {
+// `wantLargest` tells whether the largest gap is asked for; answers it, 0 where it is not. `edits`,
+// where given, is told of every edge moved or dropped.
+double JoinChainGaps(List<Edge>& edges, double gap, bool wantLargest, AreaBoundEdits* edits) {
   // One walk drops the short edges and joins each kept edge to the kept one before it. An edge is
   // judged before its join, and a join moves only the edges on either side of it, so each is
   // judged as it came in, as when all are judged first. Each edge's ends are worked out once, for
@@ -228,7 +245,7 @@ double JoinChainGaps(List<Edge>& edges, double gap, bool wantLargest) {
   const KernelTolerances& tol = Tolerances();
   const double short_length = tol.Coincidence();
   const bool dropping = edges.count() > 1;
-  LargestGap largest(tol.Fine(), wantLargest);
+  LargestGap largest(tol.Fine(), wantLargest, edits);
   Edge* first = nullptr;
   Point2D first_start;
   bool first_start_known = false;
@@ -242,14 +259,18 @@ double JoinChainGaps(List<Edge>& edges, double gap, bool wantLargest) {
     Edge* edge = node->data;
     RunningEnds ends = EndsOf(edge);
     bool measured = false;
-    if (dropping && DropsAsShort(edge, ends, short_length, measured)) {
+    if (dropping && DropsAsShort(edge, ends, short_length, measured, edits)) {
+      if (edits != nullptr && !measured) edits->Leaving(edge);
       EdgeEdited(edge);
       EdgeFree(edge);
       edges.Erase(node);
       node = next;
       continue;
     }
-    if (measured) ends = EndsOf(edge);
+    if (measured) {
+      ends = EndsOf(edge);
+      if (edits != nullptr) edits->Moved(edge);
+    }
     bool moved = false;
     if (previous == nullptr) {
       first = edge;
@@ -341,15 +362,15 @@ constexpr std::int32_t kRingsSkippedFrom = 64;
 }  // namespace
 
 double EdgesJoinGaps(List<Edge>& edges, double gap) {
-  return JoinChainGaps(edges, gap, true);
+  return JoinChainGaps(edges, gap, true, nullptr);
 }
 
-void EdgesCloseGaps(List<Edge>& edges, double gap) {
+void EdgesCloseGaps(List<Edge>& edges, double gap, AreaBoundEdits* edits) {
   if (edges.count() >= kRingsSkippedFrom &&
       RingOfLinesMeetingExactly(edges, Tolerances().Coincidence())) {
     return;
   }
-  JoinChainGaps(edges, gap, false);
+  JoinChainGaps(edges, gap, false, edits);
 }
 
 }  // namespace marvane::hollowmill

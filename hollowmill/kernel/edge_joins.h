@@ -7,6 +7,8 @@
 
 namespace marvane::hollowmill {
 
+class AreaBoundEdits;
+
 // Moves a's running end and b's running start to one corner point; answers the gap there was
 // between them.
 double EdgesJoinAt(Edge* a, Edge* b);
@@ -17,7 +19,8 @@ void EdgesDropShort(List<Edge>& edges, double length);
 // ends within the gap of its start, the last edge to the first. Answers the largest gap met.
 double EdgesJoinGaps(List<Edge>& edges, double gap);
 // EdgesJoinGaps where the largest gap is not asked for, which spares working out the gaps that
-// join nothing, and the whole walk for a ring of whole lines that meet exactly.
-void EdgesCloseGaps(List<Edge>& edges, double gap);
+// join nothing, and the whole walk for a ring of whole lines that meet exactly. `edits`, where
+// given, is told of every edge moved or dropped, before and after.
+void EdgesCloseGaps(List<Edge>& edges, double gap, AreaBoundEdits* edits = nullptr);
 
 }  // namespace marvane::hollowmill

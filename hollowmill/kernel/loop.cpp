@@ -79,7 +79,7 @@ Loop* LoopNewClosed(LoopOwner owner, List<Edge>&& edges) {
 void LoopRenewClosed(Loop& loop) {
   loop.owner = nullptr;
   loop.source = nullptr;
-  loop.flags &= kLoopAreaNoted;
+  loop.flags &= kLoopOwnNotes;
   loop.edgesSpent = false;
   loop.closed = true;
   if (!loop.edges.empty()) OwnEdgesAndBox(loop);
@@ -114,7 +114,7 @@ Loop* LoopCopy(const Loop* loop, const Edge* from, const Edge* to) {
   }
   Loop* result = LoopNew(nullptr, std::move(copies));
   if (result == nullptr) return nullptr;
-  result->flags = loop->flags & ~kLoopAreaNoted;
+  result->flags = loop->flags & ~kLoopOwnNotes;
   result->source = loop->source != nullptr ? loop->source : const_cast<Loop*>(loop);
   return result;
 }

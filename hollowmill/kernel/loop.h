@@ -28,6 +28,11 @@ inline constexpr std::int32_t kLoopGapsJoined = 0x2000;
 // The loop's area is noted in its record (LoopAreaNoting). A holder that hands one loop's flags on
 // to another leaves this bit out: the other's notes are its own.
 inline constexpr std::int32_t kLoopAreaNoted = 0x4000;
+// The loop's area is bounded in its record (LoopAreaBoundNote). Left out as kLoopAreaNoted is.
+inline constexpr std::int32_t kLoopAreaBounded = 0x8000;
+// The notes that belong to one loop's record: a holder handing flags on to another loop leaves
+// these out.
+inline constexpr std::int32_t kLoopOwnNotes = kLoopAreaNoted | kLoopAreaBounded;
 
 // What LoopAreaNoting notes. Left unset when a record is made: it is read only under the flag
 // the noting sets, and the records of loops are made far more often than their areas noted.
@@ -37,6 +42,21 @@ struct LoopAreaNote {
   double turned;
   double centreX;
   double centreY;
+};
+
+// What LoopAreaSignNoting notes of the terms its bound sums (the float area terms of the loop's
+// edges about the centre noted, under the resolution noted): `sum` lies within `off` of their exact
+// sum, and the exact sums of their magnitudes and of the arcs' distances from their triangles are
+// at most `magnitudes` and `apart`. Left unset when a record is made, as LoopAreaNote is.
+struct LoopAreaBoundNote {
+  LoopAreaBoundNote() {}  // NOLINT: leaves the values unset on purpose
+  double sum;
+  double off;
+  double magnitudes;
+  double apart;
+  double centreX;
+  double centreY;
+  double resolution;
 };
 
 struct Loop {
@@ -60,15 +80,19 @@ struct Loop {
   // edit clears (LoopEdited); turning the loop round exchanges the two. Never carried over to a
   // copy.
   LoopAreaNote areaNote;
+  // Counts only under kLoopAreaBounded, which every edit clears but for the gap pass, which
+  // widens it by the terms of the edges it moves (LoopCloseGaps); turning the loop round negates
+  // the sum. Never carried over to a copy.
+  LoopAreaBoundNote boundNote;
 };
 
 // Forgets what was known of the loop's gaps (kLoopGapsJoined). Every edit in place of a loop's
 // edge list, of an edge's curve or of its range goes through here: the range setters and end movers
 // of edge.h call it for the edge's owner, and the code that edits a list or a curve directly calls
-// it itself. Turning a loop round moves no point and keeps the mark. The area noted goes too.
-// Null is ignored.
+// it itself. Turning a loop round moves no point and keeps the mark. The area noted and bounded
+// goes too. Null is ignored.
 inline void LoopEdited(Loop* loop) {
-  if (loop != nullptr) loop->flags &= ~(kLoopGapsJoined | kLoopAreaNoted);
+  if (loop != nullptr) loop->flags &= ~(kLoopGapsJoined | kLoopOwnNotes);
 }
 // LoopEdited for the loop owning the edge, if any.
 inline void EdgeEdited(const Edge* edge) {
@@ -93,7 +117,7 @@ Loop* LoopNew(LoopOwner owner = nullptr);
 Loop* LoopNewClosed(LoopOwner owner, List<Edge>&& edges);
 // Makes the record over, with the edges it holds, into the loop LoopNewClosed(nullptr, edges)
 // would make of them: free, of no source, without flags, closed, its box enclosing them afresh.
-// An area noted stays, as the edges do. The loop must hold no crossing vertex.
+// An area noted or bounded stays, as the edges do. The loop must hold no crossing vertex.
 void LoopRenewClosed(Loop& loop);
 // Frees the edges, the crossing vertices and the record. Null is ignored.
 void LoopFree(Loop* loop);

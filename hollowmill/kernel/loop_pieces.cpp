@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/crossing_record_blocks.h"
+#include "hollowmill/kernel/loop_area_bound.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -327,7 +328,7 @@ void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, b
   double area = std::nan("");
   if (loop->closed) {
     const int sign = loop->edges.count() >= kAreaBoundedFromEdges && (areas == nullptr || signsDo)
-                         ? LoopAreaSignShownBeyond(loop, tol)
+                         ? LoopAreaSignNoting(loop, tol)
                          : 0;
     if (sign != 0) {
       area = sign * std::numeric_limits<double>::infinity();

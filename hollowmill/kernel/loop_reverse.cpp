@@ -40,6 +40,8 @@ void ReverseEdges(List<Edge>& edges, Note note) {
 // The area of the loop turned round is the one noted for it, and the other way about.
 void TurnCarriedArea(Loop& loop) {
   if ((loop.flags & kLoopAreaNoted) != 0) std::swap(loop.areaNote.area, loop.areaNote.turned);
+  // Every term is negated exactly, so their exact sum is too; the rest of the bound stands.
+  if ((loop.flags & kLoopAreaBounded) != 0) loop.boundNote.sum = -loop.boundNote.sum;
 }
 
 }  // namespace

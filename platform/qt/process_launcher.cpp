@@ -11,9 +11,10 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <fstream>
 #include <set>
 #include <system_error>
+
+#include "platform/process_stamp.h"
 
 namespace marvane::platform {
 namespace fs = std::filesystem;
@@ -28,11 +29,8 @@ bool IsSingleProcessId(std::int64_t process_id) {
 // A process that has ended but was not yet collected by its parent still has an id; it no longer
 // runs.
 bool IsZombie(std::int64_t process_id) {
-  std::ifstream stat("/proc/" + std::to_string(process_id) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t close = line.rfind(')');  // the program name may hold blanks and brackets
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+  const std::optional<ProcessStat> stat = ReadProcessStat(process_id);
+  return stat && stat->state == 'Z';
 }
 
 // The programs this process started and has not yet collected.
@@ -70,12 +68,13 @@ void CollectWhenEnded(pid_t pid) {
   const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (descriptor >= 0) {
     auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, application);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, descriptor, pid]() {
-      notifier->setEnabled(false);
-      ChildStillRuns(pid);
-      ::close(descriptor);
-      notifier->deleteLater();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [notifier, descriptor, pid]() {
+                       notifier->setEnabled(false);
+                       ChildStillRuns(pid);
+                       ::close(descriptor);
+                       notifier->deleteLater();
+                     });
     return;
   }
 #endif
@@ -130,7 +129,8 @@ ProgramStart StartProgram(const fs::path& program, const std::vector<std::string
   ::posix_spawnattr_setpgroup(&attributes, 0);
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int failed =
+      ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   if (failed != 0 || pid <= 0) {

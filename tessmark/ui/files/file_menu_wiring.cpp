@@ -121,8 +121,17 @@ FileMenuWiring::FileMenuWiring(frmMain& window, DrawingFileWiring& files, Exchan
   dispatch.Register("mnuFNew", [this]() { commands_.New(); });
   dispatch.Register("mnuFOpen", [this]() { commands_.Open(); });
   dispatch.Register("mnuFImport", [this]() { commands_.Import(); });
-  dispatch.Register("mnuFSave", [this]() { commands_.Save(); });
-  dispatch.Register("mnuFSaveAs", [this]() { commands_.SaveAs(); });
+  const auto saved = [this]() {
+    if (DrawingSaved && !window_.Session().Db.Flags.DrawingChanged) DrawingSaved();
+  };
+  dispatch.Register("mnuFSave", [this, saved]() {
+    commands_.Save();
+    saved();
+  });
+  dispatch.Register("mnuFSaveAs", [this, saved]() {
+    commands_.SaveAs();
+    saved();
+  });
   for (int i = 0; i < kRecentEntries; ++i) {
     dispatch.Register("mnuFRecent" + std::to_string(i), [this, i]() {
       commands_.Recent(i);

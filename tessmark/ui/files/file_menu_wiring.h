@@ -47,6 +47,8 @@ class FileMenuWiring : public QObject, private FileMenuHost {
   std::function<std::optional<FileChoice>(const FileDialogRequest&)> ChooseFileDialog;
   // Turns a bitmap into a drawing file at the output path; false when tracing is not possible.
   std::function<bool(const std::string& bitmap, const std::string& output)> TraceBitmap;
+  // Run after File > Save or Save As left the drawing with no unsaved changes.
+  std::function<void()> DrawingSaved;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

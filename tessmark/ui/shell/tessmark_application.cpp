@@ -31,6 +31,11 @@ std::filesystem::path RecoveryFolder(const TessmarkSession& session) {
 TessmarkApplication::TessmarkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TessmarkApplication::notify(QObject* receiver, QEvent* event) {
+  struct DepthScope {
+    explicit DepthScope(int& counted) : depth(counted) { ++depth; }
+    ~DepthScope() { --depth; }
+    int& depth;
+  } const scope(depth_);
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& fault) {

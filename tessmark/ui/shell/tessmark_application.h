@@ -23,12 +23,17 @@ class TessmarkApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // How many event handlers are running, one inside another: 1 in a handler the main loop called,
+  // more while a handler waits in a dialog's loop or gives the loop a turn.
+  int HandlerDepth() const { return depth_; }
+
   // Run with the fault's text when an event handler throws; unset, the fault goes to the terminal.
   std::function<void(const std::string& fault)> OnFault;
 
  private:
   void Rescue(const std::string& fault) noexcept;
   bool rescuing_ = false;
+  int depth_ = 0;
 };
 
 // Sets the application's rescue for as long as it lives.

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/settings/registry_settings.h"
+#include "platform/fatal_signal_note.h"
 #include "platform/helper_routines.h"
 #include "platform/program_names.h"
 #include "platform/qt/instance_lock.h"
@@ -42,6 +43,7 @@
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
 #include "tessmark/ui/shell/frm_title.h"
 #include "tessmark/ui/shell/outside_wiring.h"
+#include "tessmark/ui/shell/recovery_wiring.h"
 #include "tessmark/ui/shell/shell_dialogs_wiring.h"
 #include "tessmark/ui/shell/tessmark_application.h"
 #include "tessmark/ui/toolpath/arrange_wiring.h"
@@ -84,6 +86,13 @@ void ReportBrokenBuild(const std::string& fault) {
   const std::string text = "Tessmark cannot start: " + fault + ".";
   std::fprintf(stderr, "%s\n", text.c_str());
   QMessageBox::critical(nullptr, "Tessmark", QString::fromStdString(text));
+}
+
+// The temp folder, else the data folder, else the user's own settings folder.
+std::filesystem::path TempFolderOf(const TessmarkSession& session) {
+  if (!session.Paths.temp_folder.empty()) return session.Paths.temp_folder;
+  if (!session.Paths.data_folder.empty()) return session.Paths.data_folder;
+  return platform::UserSettingsStore::ForCurrentUser().file().parent_path();
 }
 
 std::string JoinArguments(const QStringList& arguments) {
@@ -170,6 +179,7 @@ TessmarkProgram::TessmarkProgram(StartupHooks seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  recovery_.reset();
   shell_dialogs_.reset();
   print_.reset();
   file_menu_.reset();
@@ -277,6 +287,9 @@ LoadedStartup TessmarkProgram::Load() {
       window, registry_, edit_and_close_->Deletes(), startup_->Hooks().speed_figure);
   shell_dialogs_->SetTimer = [this](double ms) { backplot_panel_->SetTimer(ms); };
   shell_dialogs_->SetTagHeight = [this](double h) { machining_->Session().Options.TagHeight = h; };
+  recovery_ = std::make_unique<RecoveryWiring>(window, *drawing_files_,
+                                               RecoveryFolderIn(TempFolderOf(window.Session())));
+  file_menu_->DrawingSaved = [this]() { recovery_->DrawingSaved(); };
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   return loaded;
@@ -297,6 +310,10 @@ bool TessmarkProgram::Open() {
   window.ApplyRecentFiles(startup_->RecentFiles());
   if (!startup_->CheckWorkingFolders()) return false;
   if (window.Session().Settings.HideMenus) window.HideEmptyMenuEntries();
+  if (recovery_) {
+    recovery_->OfferLeftCopies();
+    recovery_->Start();
+  }
   return true;
 }
 
@@ -334,6 +351,10 @@ int RunTessmark(TessmarkApplication& app) {
     return 1;
   }
   TessmarkProgram& program = *assembled;
+  platform::ShowNoteOnFatalSignal(
+      "Tessmark keeps a recovery copy of a drawing with unsaved changes every " +
+      std::to_string(kRecoveryInterval.count()) + " minutes in " +
+      program.Recovery()->Folder().string() + "; the next start offers it.");
   const RescueScope rescue(app,
                            [&program](const std::string& fault) { RescueDrawing(program, fault); });
   frmMain& window = program.Window();

@@ -35,6 +35,7 @@ class ShellDialogsWiring;
 class FileMenuWiring;
 class PrintWiring;
 class TessmarkApplication;
+class RecoveryWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -54,7 +55,8 @@ class TessmarkProgram {
   // edit commands and the shutdown connected.
   LoadedStartup Load();
   // After the window is shown: leftover chain files removed, the command-line drawing opened, the
-  // menus set from the counters and the recent files, the working folders checked. False when the
+  // menus set from the counters and the recent files, the working folders checked, the recovery
+  // copies of sessions that did not end offered and the periodic copy started. False when the
   // program must end.
   bool Open();
 
@@ -80,6 +82,8 @@ class TessmarkProgram {
   ShellDialogsWiring* ShellDialogs() { return shell_dialogs_.get(); }
   FileMenuWiring* FileMenu() { return file_menu_.get(); }
   PrintWiring* Printing() { return print_.get(); }
+  // Built by Load; its copies are offered and its timer started by Open.
+  RecoveryWiring* Recovery() { return recovery_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -109,6 +113,7 @@ class TessmarkProgram {
   std::unique_ptr<ShellDialogsWiring> shell_dialogs_;
   std::unique_ptr<FileMenuWiring> file_menu_;
   std::unique_ptr<PrintWiring> print_;
+  std::unique_ptr<RecoveryWiring> recovery_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

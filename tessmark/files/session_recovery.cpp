@@ -38,6 +38,21 @@ bool IsPlainFile(const fs::path& path) {
   return fs::symlink_status(path, error).type() == fs::file_type::regular;
 }
 
+// The plain files of sessions in `folder` with that extension, each with the path of its partner
+// (the marker of a copy, the copy of a marker).
+template <typename Visit>
+void ForEachSessionFile(const fs::path& folder, std::string_view extension,
+                        std::string_view partner_extension, Visit visit) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& file = it->path();
+    if (!IsSessionFile(file, extension) || !IsPlainFile(file)) continue;
+    fs::path partner = file;
+    partner.replace_extension(partner_extension);
+    visit(file, partner);
+  }
+}
+
 }  // namespace
 
 fs::path RecoveryFolderIn(const fs::path& temp_folder) {
@@ -96,16 +111,12 @@ void SessionRecovery::End() {
 
 std::vector<LeftRecovery> FindLeftRecoveries(const fs::path& folder, const IsRunningTest& running) {
   std::vector<LeftRecovery> left;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const fs::path& drawing = it->path();
-    if (!IsSessionFile(drawing, kDrawingExtension) || !IsPlainFile(drawing)) continue;
-    fs::path marker = drawing;
-    marker.replace_extension(kMarkerExtension);
-    if (IsPlainFile(marker) && MarkerRuns(marker, running)) continue;
-    std::error_code time_error;
-    left.push_back({drawing, marker, fs::last_write_time(drawing, time_error)});
-  }
+  ForEachSessionFile(folder, kDrawingExtension, kMarkerExtension,
+                     [&](const fs::path& drawing, const fs::path& marker) {
+                       if (IsPlainFile(marker) && MarkerRuns(marker, running)) return;
+                       std::error_code time_error;
+                       left.push_back({drawing, marker, fs::last_write_time(drawing, time_error)});
+                     });
   std::sort(left.begin(), left.end(), [](const LeftRecovery& a, const LeftRecovery& b) {
     return a.written != b.written ? a.written < b.written : a.drawing < b.drawing;
   });
@@ -114,16 +125,12 @@ std::vector<LeftRecovery> FindLeftRecoveries(const fs::path& folder, const IsRun
 
 void RemoveEndedMarkers(const fs::path& folder, const IsRunningTest& running) {
   std::vector<fs::path> ended;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const fs::path& marker = it->path();
-    if (!IsSessionFile(marker, kMarkerExtension) || !IsPlainFile(marker)) continue;
-    fs::path drawing = marker;
-    drawing.replace_extension(kDrawingExtension);
-    std::error_code exists_error;
-    if (fs::exists(fs::symlink_status(drawing, exists_error))) continue;
-    if (!MarkerRuns(marker, running)) ended.push_back(marker);
-  }
+  ForEachSessionFile(folder, kMarkerExtension, kDrawingExtension,
+                     [&](const fs::path& marker, const fs::path& drawing) {
+                       std::error_code error;
+                       if (fs::exists(fs::symlink_status(drawing, error))) return;
+                       if (!MarkerRuns(marker, running)) ended.push_back(marker);
+                     });
   for (const fs::path& marker : ended) {
     std::error_code ignored;
     fs::remove(marker, ignored);

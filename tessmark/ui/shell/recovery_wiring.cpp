@@ -40,7 +40,6 @@ RecoveryWiring::RecoveryWiring(frmMain& window, DrawingFileWiring& files, fs::pa
   if (platform::FileError failed = session_.Begin()) {
     std::fprintf(stderr, "Tessmark: no recovery copies will be kept: %s\n", failed->c_str());
   }
-  timer_.setTimerType(Qt::VeryCoarseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this]() {
     if (Tick() == RecoveryTick::kBusy) {
       timer_.start(kRecoveryBusyRetry);

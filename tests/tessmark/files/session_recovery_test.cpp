@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 #include <vector>
 
@@ -171,6 +175,37 @@ TEST_F(SessionRecoveryTest, LeftOversComeOldestFirstAndGoOnlyWhenForgotten) {
   EXPECT_FALSE(fs::exists(folder / "Session 212-1.session"));
   EXPECT_EQ(LeftNames(), (std::vector<std::string>{"Session 211-1.geo", "Session 210-1.geo"}));
   EXPECT_TRUE(FindLeftRecoveries(temp / "missing", StandInRunning).empty());
+}
+
+// Real processes: a session killed outright (no handler runs, nothing is cleaned up) leaves its
+// copy for the next start; one that still runs keeps it to itself until it ends.
+TEST_F(SessionRecoveryTest, AKilledSessionLeavesItsCopyAndARunningOneDoesNot) {
+  fs::create_directories(folder);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SessionRecovery session(folder, platform::CurrentProcessStamp());
+    const bool kept = !session.Begin() && !session.Keep("the child's drawing");
+    const char answer = kept ? 'y' : 'n';
+    [[maybe_unused]] const auto written = ::write(ready[1], &answer, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(answer, 'y');
+  EXPECT_TRUE(FindLeftRecoveries(folder).empty()) << "the session still runs";
+
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::vector<LeftRecovery> left = FindLeftRecoveries(folder);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(ReadText(left[0].drawing), "the child's drawing");
+  EXPECT_TRUE(fs::exists(left[0].marker));
 }
 
 TEST_F(SessionRecoveryTest, ThisProcessFindsNoLeftOverOfItsOwn) {

@@ -55,19 +55,20 @@ int DrawingElements(frmMain& window) {
   return window.Session().Db.Store.Count - ElementStore::kEmptyCount;
 }
 
-// Clicks the button of that text in the box.
+// Clicks the button of that text in the box, or closes the box when `text` is empty; the box's
+// text goes to `box_text`.
 WindowAnswerer::Step Click(const std::string& text, std::string* box_text = nullptr) {
   return [text, box_text](QWidget* window) {
     auto* box = qobject_cast<QMessageBox*>(window);
     ASSERT_NE(box, nullptr);
     if (box_text != nullptr) *box_text = box->text().toStdString();
     for (QAbstractButton* button : box->buttons()) {
-      if (button->text().toStdString() == text) {
+      if (!text.empty() && button->text().toStdString() == text) {
         button->click();
         return;
       }
     }
-    ADD_FAILURE() << "no button " << text;
+    if (!text.empty()) ADD_FAILURE() << "no button " << text;
     box->close();
   };
 }
@@ -135,7 +136,7 @@ TEST(RecoveryWindowTest, TheTimerKeepsUnsavedChangesAndASaveOrTheEndRemovesThem)
 TEST(RecoveryWindowTest, ALeftCopyIsOfferedAndEachAnswerDoesWhatItSays) {
   struct Case {
     const char* tag;
-    const char* button;  // nullptr: the box's close
+    const char* button;  // empty: the box's close
     bool opened;
     bool kept;
   };
@@ -143,7 +144,7 @@ TEST(RecoveryWindowTest, ALeftCopyIsOfferedAndEachAnswerDoesWhatItSays) {
       {"open", "Open", true, false},
       {"later", "Keep for Later", false, true},
       {"discard", "Discard", false, false},
-      {"closed", nullptr, false, true},
+      {"closed", "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
@@ -155,14 +156,7 @@ TEST(RecoveryWindowTest, ALeftCopyIsOfferedAndEachAnswerDoesWhatItSays) {
     {
       WindowAnswerer answers;
       std::string offer;
-      if (c.button != nullptr) {
-        answers.Then(Click(c.button, &offer));
-      } else {
-        answers.Then([&offer](QWidget* box) {
-          offer = static_cast<QMessageBox*>(box)->text().toStdString();
-          box->close();
-        });
-      }
+      answers.Then(Click(c.button, &offer));
       RunningProgram run(folder);
       ASSERT_TRUE(run.opened);
       EXPECT_TRUE(answers.Done());
@@ -187,7 +181,7 @@ TEST(RecoveryWindowTest, ALeftCopyIsOfferedAndEachAnswerDoesWhatItSays) {
       }
     }
     // A copy kept for later is offered again at the next start.
-    if (c.button != nullptr && c.kept) {
+    if (*c.button != '\0' && c.kept) {
       WindowAnswerer again;
       again.Then(Click("Discard"));
       RunningProgram run(folder);
@@ -207,10 +201,7 @@ TEST(RecoveryWindowTest, ACopyCutShortOpensInPartAndStays) {
   WindowAnswerer answers;
   answers.Then(Click("Open"));
   std::string word;
-  answers.Then([&word](QWidget* box) {
-    word = static_cast<QMessageBox*>(box)->text().toStdString();
-    box->close();
-  });
+  answers.Then(Click("", &word));
   RunningProgram run(folder);
   ASSERT_TRUE(run.opened);
   EXPECT_TRUE(answers.Done());

@@ -16,27 +16,13 @@
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/tessmark_application.h"
+#include "tests/tessmark/ui/shell/rescue/application_fixture.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 
 namespace marvane::tessmark::ui {
 namespace {
 
 using namespace testing;
-
-const auto kFailingEvent = static_cast<QEvent::Type>(QEvent::User + 71);
-
-// Runs the test's command on its event, as a handler of the drawing window would.
-class CommandFilter : public QObject {
- public:
-  explicit CommandFilter(std::function<void()> command) : command_(std::move(command)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == kFailingEvent) command_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> command_;
-};
 
 // Answers every message box that shows and keeps its text; `on_box` runs first.
 struct BoxWatcher {
@@ -73,19 +59,8 @@ std::vector<ElementValues> Elements(DrawingDatabase& db) {
   return out;
 }
 
-class FaultRescueTest : public ::testing::Test {
+class FaultRescueTest : public ApplicationTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "fault_rescue_test";
-    static char* argv[] = {name, nullptr};
-    app = new TessmarkApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete app;
-    app = nullptr;
-  }
-
   // The user's drawing saved under its own name, then a line more that is not saved yet.
   void DrawAndSave(RunningProgram& running) {
     DrawingDatabase& db = running.Window().Session().Db;
@@ -101,19 +76,16 @@ class FaultRescueTest : public ::testing::Test {
 
   // Posts the failing event to the drawing window; whether a box showed.
   static bool Fail(RunningProgram& running, BoxWatcher& boxes) {
-    QCoreApplication::postEvent(running.Window().DrawWindow(), new QEvent(kFailingEvent));
+    QCoreApplication::postEvent(running.Window().DrawWindow(), new QEvent(kCommandEvent));
     const bool shown = QTest::qWaitFor([&boxes]() { return !boxes.texts.empty(); }, 3000);
     QApplication::processEvents();
     return shown;
   }
 
-  static TessmarkApplication* app;
   DataFolder folder{"rescue"};
   fs::path user_file = folder.Geometry() / "PLATE.geo";
   std::string saved;
 };
-
-TessmarkApplication* FaultRescueTest::app = nullptr;
 
 TEST_F(FaultRescueTest, TheDrawingGoesToARecoveryFileAndTheProgramGoesOn) {
   std::vector<ElementValues> before;
@@ -202,7 +174,7 @@ TEST_F(FaultRescueTest, AFaultWhileTheBoxShowsBringsNoSecondBoxNorCopy) {
         box->accept();
       }
     });
-    QEvent again(kFailingEvent);
+    QEvent again(kCommandEvent);
     QCoreApplication::sendEvent(drawing, &again);
   };
   ASSERT_TRUE(Fail(running, boxes));

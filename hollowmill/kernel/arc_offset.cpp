@@ -27,15 +27,16 @@ bool ArcOffsetWindow(const ArcWindow& source, double d, ArcWindow& destination) 
 
 namespace {
 
-// Whether the window's radius is within the tolerance. The chord's |dx| + |dy| is at most 1.5
-// times its length, so a radius from it that still clears twice the tolerance settles the answer
-// without the length itself; only near the tolerance is the radius worked out as it stands.
+// Whether the window's radius is within the tolerance. A window too flat to have a circle runs
+// along its chord, as a line of no curvature would: its radius is beyond any bound, not within the
+// tolerance. The chord's |dx| + |dy| is at most 1.5 times its length, so a radius from it that
+// still clears twice the tolerance settles the answer without the length itself; only near the
+// tolerance is the radius worked out as it stands.
 bool RadiusWithin(const ArcWindow& window, double tolerance) {
+  if (!ArcHasCircle(window)) return false;
   const double b = window.bulge;
-  if (ArcHasCircle(window)) {
-    const double l1 = PointDistanceL1(window.start, window.end);
-    if (l1 / 1.5 * (1.0 + b * b) / (4.0 * std::abs(b)) > 2.0 * tolerance) return false;
-  }
+  const double l1 = PointDistanceL1(window.start, window.end);
+  if (l1 / 1.5 * (1.0 + b * b) / (4.0 * std::abs(b)) > 2.0 * tolerance) return false;
   return ArcRadiusFromChord(window) <= tolerance;
 }
 

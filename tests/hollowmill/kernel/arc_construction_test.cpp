@@ -261,6 +261,35 @@ TEST_F(ArcOffsetTest, DegenerateCornerOffsetBothWays) {
   EXPECT_EQ(out, corner);
 }
 
+TEST_F(ArcOffsetTest, AnArcTooFlatForACircleOffsetsAlongItsChord) {
+  // Such arcs close the loops offset from walls of many tiny arcs: a collapsed offset would drop
+  // them, and every loop made only of them with them.
+  const double flat = 0.25 * Tolerances().Resolution();
+  struct Case {
+    Point2D start;
+    Point2D end;
+    double bulge;
+    double d;
+  };
+  for (const Case& c :
+       {Case{{2.5, 0.0}, {2.5, 7.85e-4}, -0.8 * flat, -1.5},
+        Case{{2.5, 0.0}, {2.5, 7.85e-4}, -0.8 * flat, 1.5},
+        Case{{-40.0, 3.0}, {-39.0, 3.5}, flat, 2.0}, Case{{0.0, 0.0}, {1e-3, 0.0}, 0.0, -0.25}}) {
+    const BulgeArc arc{{c.start, c.bulge, c.end}};
+    ASSERT_FALSE(ArcHasCircle(arc));
+    BulgeArc out = arc;
+    ASSERT_TRUE(ArcOffset(arc, c.d, out));
+    EXPECT_FALSE(out.degenerate) << c.bulge << " by " << c.d;
+    // Each end moves by d square to the arc there, which turns from the chord's normal by no more
+    // than the flat bulge's angle.
+    const Point2D right = *VectorNormalize(VectorPerpRight(c.end - c.start));
+    EXPECT_NEAR(PointDistance(out.start, c.start), std::abs(c.d), 1e-9);
+    EXPECT_NEAR(PointDistance(out.end, c.end), std::abs(c.d), 1e-9);
+    EXPECT_TRUE(PointNear(out.start, c.start + c.d * right, 1e-5 * std::abs(c.d)));
+    EXPECT_TRUE(PointNear(out.end, c.end + c.d * right, 1e-5 * std::abs(c.d)));
+  }
+}
+
 TEST_F(ArcOffsetTest, WindowFailures) {
   ArcWindow out;
   EXPECT_FALSE(ArcOffsetWindow({{1, 1}, 0.5, {1.00005, 1}}, 1, out));

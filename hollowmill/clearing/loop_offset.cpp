@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/clearing/edge_nearest_index.h"
 #include "hollowmill/clearing/offset_chains.h"
 #include "hollowmill/clearing/offset_circle_whole.h"
 #include "hollowmill/clearing/offset_deep_sieve.h"
 #include "hollowmill/clearing/offset_pieces.h"
+#include "hollowmill/clearing/offset_point_valid.h"
 #include "hollowmill/clearing/offset_vanishing.h"
 #include "hollowmill/kernel/edge_chaining.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -190,10 +192,12 @@ void JoinRoundedStretches(Loop& source, double distance, const OffsetSpec* spec,
 // validity, made when first needed where it is not given, tests the source as it is given back at
 // the distance. A result starting where a piece's end was judged takes that answer: it was free of
 // the source's order, and the source was judged turned round at the distance negated, or as it
-// stands at the same distance. `lost` is set where stretches of the offset were lost.
+// stands at the same distance. `lost` is set where stretches of the offset were lost, and those
+// stretches go to `lostStretches`.
 void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
                    std::optional<OffsetValidity>& validity, const JudgedEnds& judged, bool reversed,
-                   List<Loop>& made, List<Loop>& out, bool& lost) {
+                   List<Loop>& made, List<Loop>& out, bool& lost,
+                   std::vector<LoopPtr>& lostStretches) {
   Loop* root = source.source != nullptr ? source.source : &source;
   if (source.closed) JoinRoundedStretches(source, distance, spec, validity, judged, made);
   while (!made.empty()) {
@@ -201,7 +205,10 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
     ListPopFront(made);
     Point2D start;
     if (source.closed && !loop->closed) {
-      if (!lost && IsLostStretch(source, distance, spec, validity, judged, *loop)) lost = true;
+      if (IsLostStretch(source, distance, spec, validity, judged, *loop)) {
+        lost = true;
+        lostStretches.push_back(std::move(loop));
+      }
       continue;
     }
     if (LoopStartPoint(loop.get(), start) &&
@@ -227,7 +234,7 @@ namespace {
 // LoopOffset once, with the offset settings as given; `lost` is set where stretches of the offset
 // were lost.
 bool LoopOffsetOnce(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
-                    bool& lost) {
+                    bool& lost, std::vector<LoopPtr>& lostStretches) {
   LoopCloseGaps(&source, OffsetCleaningGap());
   const double effective = OffsetSpecEffective(distance, spec);
   if (std::abs(effective) <= Tolerances().Coincidence()) {
@@ -312,18 +319,46 @@ bool LoopOffsetOnce(Loop& source, double distance, const OffsetSpec* spec, List<
     pieces.clear();
     if (!assembled) return false;
   }
-  FilterResults(source, distance, spec, restored, judged, reversed, made, out, lost);
+  FilterResults(source, distance, spec, restored, judged, reversed, made, out, lost, lostStretches);
   return true;
 }
 
 }  // namespace
+
+bool OffsetStretchesCarried(const Loop& source, double distance, const OffsetSpec* spec,
+                            const std::vector<LoopPtr>& stretches, const List<Loop>& loops,
+                            std::int32_t from) {
+  std::vector<EdgeNearestIndex> closed;
+  for (ListNode<Loop>* node = ListNodeAt(loops, from); node != nullptr; node = node->next) {
+    if (node->data->closed) closed.emplace_back(*node->data);
+  }
+  if (closed.empty()) return false;
+  const OffsetValidity validity(source, distance, spec);
+  const double reach = OffsetCleaningGap();
+  for (const LoopPtr& stretch : stretches) {
+    for (const Edge* edge : stretch->edges) {
+      Point2D middle;
+      if (!EdgeMidPoint(edge, middle)) return false;
+      if (!validity.Valid(middle)) continue;
+      const bool carried = std::any_of(closed.begin(), closed.end(), [&](const auto& index) {
+        NearestPlace place;
+        return index.Nearest(middle, place) && place.distance <= reach;
+      });
+      if (!carried) return false;
+    }
+  }
+  return true;
+}
 
 bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
                 bool* brokeDown) {
   if (source.edges.empty()) return false;
   const std::int32_t before = out.count();
   bool lost = false;
-  if (!LoopOffsetOnce(source, distance, spec, out, lost)) return false;
+  std::vector<LoopPtr> lostStretches;
+  if (!LoopOffsetOnce(source, distance, spec, out, lost, lostStretches)) return false;
+  OffsetSpec again;
+  const OffsetSpec* used = spec;
   if (lost && (spec == nullptr || !spec->meetOverlappingLines)) {
     // Neighbouring lines whose offsets overlap by less than the tolerance, but by more than their
     // parameters tell apart, come out of the crossing search as a stretch shared the wrong way
@@ -332,14 +367,19 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     // offset leaves outside. Made again with such overlaps met in their middle and such stretches
     // sampled, the offset closes. Offsets that closed the first time stay exactly as they were
     // made.
-    OffsetSpec again = spec != nullptr ? *spec : OffsetSpec{};
+    again = spec != nullptr ? *spec : OffsetSpec{};
     again.meetOverlappingLines = true;
     again.checkTurnedSides = true;
     ListFreeFrom(out, before, LoopFree);
     lost = false;
-    if (!LoopOffsetOnce(source, distance, &again, out, lost)) return false;
+    lostStretches.clear();
+    used = &again;
+    if (!LoopOffsetOnce(source, distance, used, out, lost, lostStretches)) return false;
   }
-  if (lost && brokeDown != nullptr) *brokeDown = true;
+  if (lost && brokeDown != nullptr &&
+      !OffsetStretchesCarried(source, distance, used, lostStretches, out, before)) {
+    *brokeDown = true;
+  }
   return true;
 }
 

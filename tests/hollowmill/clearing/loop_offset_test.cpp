@@ -272,6 +272,39 @@ TEST_F(LoopOffsetTest, ArcsOnSliversOfTheirRecordsOffsetLikeWholeArcs) {
   EXPECT_NEAR(LoopLength(moved, nullptr, nullptr), 2.0 * std::numbers::pi * r, 1e-3);
 }
 
+// The offset of the 10 x 10 square by 2 inwards is the square from (2, 2) to (8, 8). A stretch left
+// over beside it loses nothing where whatever of it stands at the distance runs along a closed
+// loop of the offset's own, the loops before `from` not counting.
+TEST_F(LoopOffsetTest, StretchesLeftBesideTheClosedLoopsAreCarriedByThem) {
+  LoopPtr square(Rectangle(0, 0, 10, 10));
+  const std::vector<Point2D> twinWithSpur = {{2, 3}, {2, 5}, {1.5, 5.5}, {2, 6}, {2, 7}};
+  const std::vector<Point2D> alongTheOffset = {{2, 3}, {2, 7}};
+  const std::vector<Point2D> deeper = {{5, 5}, {5, 6}, {6, 6}};
+  struct Case {
+    const char* name;
+    std::vector<Point2D> stretch;
+    bool withOffset;  // the offset's closed loop follows a closed loop elsewhere
+    std::int32_t from;
+    bool carried;
+  };
+  const Case cases[] = {
+      {"a twin with a spur nearer the source", twinWithSpur, true, 0, true},
+      {"a run the closed loops lack", alongTheOffset, false, 0, false},
+      {"the loop that carries it before from", alongTheOffset, true, 2, false},
+      {"beyond the distance all along", deeper, false, 0, true},
+      {"no closed loop", deeper, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    OwnedLoops loops;
+    ListAppend(loops, Rectangle(4, 4, 1, 1));
+    if (c.withOffset) ListAppend(loops, Rectangle(2, 2, 6, 6));
+    std::vector<LoopPtr> stretches;
+    stretches.emplace_back(LoopFromPoints(c.stretch, false));
+    EXPECT_EQ(OffsetStretchesCarried(*square, -2.0, nullptr, stretches, loops, c.from), c.carried)
+        << c.name;
+  }
+}
+
 TEST_F(LoopOffsetTest, OffsetPointValidAcceptsThePointsAtTheDistanceAndRoundCorners) {
   LoopPtr square(Rectangle(0, 0, 4, 4));
   struct Case {

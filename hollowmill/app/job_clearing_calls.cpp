@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hollowmill/app/job_engine_records.h"
+#include "hollowmill/clearing/offset_keeps_area.h"
 #include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/clearing/pocket_strategies.h"
 #include "hollowmill/clearing/profile_job.h"
@@ -152,9 +153,13 @@ class EngineCalls : public ClearingCalls {
     if (!node || !node->data) return true;
     EngineRegions& target = Engine(out);
     const std::int32_t before = target.regions.count();
+    // An inward offset that answers nothing where the region's area and loop lengths show that
+    // some must be kept broke down: the pocket would pass for one the tool fits nowhere.
     const bool made =
         ::marvane::hollowmill::RegionOffset(*node->data, distance, nullptr, target.regions) &&
-        !(distance < 0.0 && CoversAnIslandEdge(*node->data, target.regions, before));
+        !(distance < 0.0 && CoversAnIslandEdge(*node->data, target.regions, before)) &&
+        !(distance < 0.0 && target.regions.count() == before &&
+          RegionOffsetKeepsArea(*node->data, -distance, true));
     AppendPlain(out, before);
     if (index < source->shrunk.size()) source->shrunk[index].reset();
     if (made && distance < 0.0) KeepShrunk(*source, index, distance, target.regions, before);

@@ -65,7 +65,8 @@ class ClearingCalls {
   // Marks every edge of every region as side 1.
   virtual void RegionSetEdgeSide1(JobRegionList& regions) = 0;
   // Appends the offset of one region (by index) to out; negative distances move inwards. False
-  // when the offset broke down: what was appended then lacks part of it.
+  // when the offset broke down: what was appended then lacks part of it, or an inward offset
+  // appended nothing where the region must keep some area (RegionOffsetKeepsArea).
   virtual bool RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
                             JobRegionList& out) = 0;
   virtual int ProfileChains(const JobRegionList& regions, const JobProfileSettings& job,

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <vector>
 
 #include "hollowmill/clearing/clamp_zones.h"
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/offset_keeps_area.h"
 #include "hollowmill/clearing/regions_from_curves.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_marks.h"
@@ -521,6 +523,66 @@ TEST_F(RegionOffsetTest, WithoutClampsTheRegionsPassThrough) {
   EXPECT_TRUE(regions.empty());
   ASSERT_EQ(out.count(), 1);
   EXPECT_EQ(ListFirstData(out), region);
+}
+
+class OffsetKeepsAreaTest : public testing::RunTimeTolerances {};
+
+// Each region with what its true offset keeps: the bound says "keeps" only where some is kept, and
+// says it wherever the kept part is more than the band the bound allows for.
+TEST_F(OffsetKeepsAreaTest, KeepsAreaOnlyWhereTheOffsetKeepsSome) {
+  struct Case {
+    const char* name;
+    std::function<Region*()> region;
+    double shrink;
+    bool islandsGrow;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"circle of 2.5 by 1.5",
+       [] {
+         return RegionOf({Circle({40, -7}, 2.5)});
+       },
+       1.5, true, true},
+      {"circle of 2.5 by its radius",
+       [] {
+         return RegionOf({Circle({0, 0}, 2.5)});
+       },
+       2.5, true, false},
+      {"circle of 2.5 by more",
+       [] {
+         return RegionOf({Circle({0, 0}, 2.5)});
+       },
+       4.0, true, false},
+      {"square of 10 by 2", [] { return RegionOf({Rectangle(0, 0, 10, 10)}); }, 2.0, true, true},
+      {"square of 10 by 5", [] { return RegionOf({Rectangle(0, 0, 10, 10)}); }, 5.0, true, false},
+      {"slot of 10 by 1 by 0.6", [] { return RegionOf({Rectangle(-5, 3, 10, 1)}); }, 0.6, true,
+       false},
+      {"square round a grown island by 2",
+       [] {
+         return RegionOf({Rectangle(0, 0, 10, 10), Circle({5, 5}, 1, true)});
+       },
+       2.0, true, true},
+      {"square round a grown island by 3",
+       [] {
+         return RegionOf({Rectangle(0, 0, 10, 10), Circle({5, 5}, 1, true)});
+       },
+       3.0, true, false},
+      {"square round a kept island by 3",
+       [] {
+         return RegionOf({Rectangle(0, 0, 10, 10), Circle({5, 5}, 1, true)});
+       },
+       3.0, false, true},
+  };
+  for (const Case& c : cases) {
+    RegionPtr region(c.region());
+    EXPECT_EQ(RegionOffsetKeepsArea(*region, c.shrink, c.islandsGrow), c.keeps) << c.name;
+    if (!c.keeps) continue;
+    OwnedRegions out;
+    ASSERT_TRUE(c.islandsGrow ? RegionOffset(*region, -c.shrink, nullptr, out)
+                              : RegionOffsetOuter(*region, -c.shrink, nullptr, out))
+        << c.name;
+    EXPECT_GT(RegionsArea(out), 0.0) << c.name;
+  }
 }
 
 }  // namespace

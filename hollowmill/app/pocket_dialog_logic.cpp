@@ -299,7 +299,9 @@ void PocketDialogLogic::FinishJob() {
                                    ? OpenOutlineMessage(*job_->OpenOutlineGap())
                                : !job_->HasBoundaryRegions() ? std::string(kNoPocketMessage)
                                : job_->ClearingFailed()      ? std::string(kClearingFailedMessage)
-                                                             : std::string();
+                               : !job_->HasToolCentreRegions() && job_->FitPoints().empty()
+                                   ? std::string(kToolFitsNowhereMessage)
+                                   : std::string();
   RefreshOk();
   if (!Written(WriteOptionsFile(folder_, finishing_.options))) return;
   RepaintAll();

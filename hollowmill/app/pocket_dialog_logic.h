@@ -88,6 +88,11 @@ inline constexpr std::string_view kClearingFailedMessage =
 inline constexpr std::string_view kNoPocketMessage =
     "The boundary closes no pocket: look on layer \"0\" for gaps, open ends or crossing lines, "
     "or for clamps over all of it.";
+// Ok would report success with nothing cut: the tool is wider than every pocket of the boundary,
+// all of which is left uncut.
+inline constexpr std::string_view kToolFitsNowhereMessage =
+    "The tool fits nowhere in this pocket, so nothing would be cut: choose a smaller tool "
+    "diameter.";
 // Ok would cut through a wall whose outline a gap leaves open; the user is told where it is.
 std::string OpenOutlineMessage(Point2D gap);
 // Ok would hand Tessmark passes made for a tool of no size, or of a size below nothing, which a

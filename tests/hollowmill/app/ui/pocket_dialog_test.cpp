@@ -1852,16 +1852,22 @@ TEST_F(PocketDialogTest, TheSpiralComesDownOffAHoleItsRingTouches) {
 
 // A 40 x 40 plate with a hole of radius 5, and a tool of 50 that fits nowhere in it. Whichever
 // strategy is clicked the pocket file stays empty, and the region file the window writes holds all
-// of the plate as uncut: its four sides and the hole's circle, 160 + 10 pi long in all.
+// of the plate as uncut: its four sides and the hole's circle, 160 + 10 pi long in all. The dialog
+// says nothing would be cut and holds Ok back, until a tool that fits is typed.
 TEST_F(PocketDialogTest, AToolThatFitsNowhereLeavesAllOfThePocketUncut) {
   Write(kBoundaryFileName, PlateWithHolesAt({{20, 20}}, 40, 40, 5));
   Write(kOptionsFileName, "50, 20, 0, 0, 0\r\n");
   auto dialog = OpenDialog();
   EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
   for (const char* radio : {"zigzagRadio", "unidirectionalRadio", "spiralRadio"}) {
     SCOPED_TRACE(radio);
     fs::remove(ExchangePath(folder_, kRegionFileName));
     Child<QRadioButton>(*dialog, radio)->click();
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text().toStdString(), kToolFitsNowhereMessage);
+    EXPECT_FALSE(ok->isEnabled());
     EXPECT_EQ(Read(kPocketFileName), "");
     double length = 0;
     for (const RecordLine& line : RecordLines(Read(kRegionFileName))) {
@@ -1880,6 +1886,17 @@ TEST_F(PocketDialogTest, AToolThatFitsNowhereLeavesAllOfThePocketUncut) {
     }
     EXPECT_NEAR(length, 160 + 10 * std::numbers::pi, 1e-3);
   }
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+  auto* diameter = Child<QLineEdit>(*dialog, "diameterEdit");
+  diameter->setFocus();
+  diameter->selectAll();
+  QTest::keyClicks(diameter, "6");
+  QTest::keyClick(diameter, Qt::Key_Return);
+  EXPECT_FALSE(refusal->isVisible());
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_NE(Read(kPocketFileName), "");
 }
 
 // A 40 x 40 plate with a closed polyline of two points inside, as another program writes a line

@@ -1122,6 +1122,22 @@ TEST_F(PocketDialogTest, ARoundPocketOfFlatArcsIsClearedWithASmallTool) {
   }
 }
 
+// A 40 x 30 plate whose sides are arcs too flat to have a circle (bulge 1e-6, bowing out by a
+// fiftieth of a thousandth), as a program that writes every side as an arc draws a straight one.
+// Every strategy and Ok write a path that keeps the tool its radius inside and reaches the middle.
+TEST_F(PocketDialogTest, APlateOfArcsTooFlatForACircleIsCleared) {
+  const Point2D corners[] = {{10, -20}, {50, -20}, {50, 10}, {10, 10}};
+  std::string boundary = kEntitiesStart;
+  for (int i = 0; i < 4; ++i) AppendBulgeArc(boundary, corners[i], corners[(i + 1) % 4], 1e-6);
+  boundary += kEntitiesEnd;
+  const auto wall = [](Point2D p) { return std::min({p.x - 10, 50 - p.x, p.y + 20, 10 - p.y}); };
+  for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = CutKeepingTheToolRadius(boundary, radio, wall);
+    EXPECT_LT(NearestApproach(records, {30, -5}), 3.0 + 1e-3);
+  }
+}
+
 // A round pocket of radius 5 whose wall is 100 half-disc hollows, as a scalloped outline is drawn:
 // the tool of radius 0.5 touches the wall only between the hollows. The parallel strategies and
 // Ok write a path that keeps the tool centre its radius inside the wall and reaches the middle

@@ -31,6 +31,14 @@ std::uint64_t ZeroBytes(std::uint64_t word) {
 
 }  // namespace
 
+std::string LineBreaksToBlanks(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = FindLineBreak(out); i != std::string::npos; i = FindLineBreak(out, i + 1)) {
+    out[i] = ' ';
+  }
+  return out;
+}
+
 std::size_t FindLineBreak(std::string_view text, std::size_t from) {
   // A start past the end, npos included, finds nothing rather than wrapping round in the sum below.
   if (from >= text.size()) return std::string_view::npos;

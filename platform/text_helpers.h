@@ -43,6 +43,9 @@ constexpr bool IsBlankOrLineBreak(char c) {
 // eight bytes at a time, since files are read and written through it line after line.
 std::size_t FindLineBreak(std::string_view text, std::size_t from = 0);
 
+// The text with each carriage return and line feed a blank: what a one-line field keeps of it.
+std::string LineBreaksToBlanks(std::string_view text);
+
 // The position of the first byte of 0x80 or more at or after `from`, or npos: where a plain ASCII
 // stretch of a text ends. Eight bytes at a time.
 std::size_t FindHighByte(std::string_view text, std::size_t from = 0);

@@ -1,18 +1,11 @@
 #include "tessmark/files/drawing_records.h"
 
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 
 namespace marvane::tessmark {
 
 namespace {
-
-std::string LineBreaksToBlanks(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return out;
-}
 
 // The values of the record, each in short form followed by ", ".
 void AppendValues(std::string& out, const CurrentElement& e, int count) {
@@ -122,7 +115,7 @@ std::optional<std::string> FormatDrawingRecord(const CurrentElement& e) {
       out += ", ";
       platform::AppendStrForm(out, e.D[6]);
       out += ';';
-      out += LineBreaksToBlanks(e.Text);
+      out += platform::LineBreaksToBlanks(e.Text);
       return out;
     case ElementType::kSplinePoint:
       out += SplineKind(e.Text);

@@ -54,9 +54,10 @@ struct Pair {
 // How the file shows a layer: the entities of a frozen one or one switched off are hidden.
 enum class LayerShown : std::uint8_t { kShown, kOff, kFrozen };
 
-// A layer for the elements of an entity. A layer named only by elements set aside (the sheet's,
-// a hidden layer's) has no slot yet: Number is then kSetAsideLayer plus its name's index, and
-// the elements that take the layer's colour have kColourOfSetAsideLayer.
+// A layer for the elements of an entity. A new layer name has no slot until an element on it is
+// stored (the entity may yet turn out to lie on the sheet, by a group 67 after its layer, or
+// store nothing): Number is then kSetAsideLayer plus its name's index, and the elements that take
+// the layer's colour have kColourOfSetAsideLayer.
 struct ChosenLayer {
   std::int16_t Number = 0;
   LayerShown Shown = LayerShown::kShown;
@@ -100,14 +101,40 @@ struct EntityValues {
   MTextLayout Paragraph;
   double DirectionX = 0, DirectionY = 0;
   std::int32_t DrawingDirection = 1;  // group 72
-  // A TEXT's second alignment point (11, 21): where an aligned or fitted one ends.
+  // A TEXT's second alignment point (11, 21): where an aligned or fitted one ends, and the point
+  // the others justified other than left on their baseline stand by.
   double SecondX = 0, SecondY = 0;
+  bool HasSecond = false;
 };
 
 // A TEXT's horizontal justifications (group 72) that stretch it from its insertion point to its
 // second point: aligned (its height follows) and fitted (its height stays, its width follows).
 constexpr std::int32_t kAlignedText = 3;
 constexpr std::int32_t kFittedText = 5;
+
+// Where a TEXT of that width and height justified by groups 72 (1 centre, 2 right, 4 middle) and
+// 73 (1 bottom, 2 middle, 3 top) starts, along its own axes from its second point: its baseline's
+// start, which a text element stands on. None for a text justified left on its baseline (or
+// aligned or fitted), which starts at its first point. A text's bottom is taken as its baseline
+// and its top a height above, as the element draws it.
+std::optional<MTextLinePlace> JustifiedTextStart(std::int32_t horizontal, std::int32_t vertical,
+                                                 double width, double height) {
+  constexpr std::int32_t kCentre = 1, kRight = 2, kMiddle = 4;
+  constexpr std::int32_t kBottom = 1, kVerticalMiddle = 2, kTop = 3;
+  const bool across = horizontal == kCentre || horizontal == kRight || horizontal == kMiddle;
+  const bool up = horizontal != kAlignedText && horizontal != kFittedText &&
+                  (vertical == kBottom || vertical == kVerticalMiddle || vertical == kTop);
+  if (!across && !up) return std::nullopt;
+  MTextLinePlace start;
+  if (horizontal == kCentre || horizontal == kMiddle) start.X = -width / 2;
+  if (horizontal == kRight) start.X = -width;
+  if (horizontal == kMiddle || vertical == kVerticalMiddle) {
+    start.Y = -height / 2;
+  } else if (vertical == kTop) {
+    start.Y = -height;
+  }
+  return start;
+}
 // An MTEXT's drawing direction (group 72) that writes its characters from the top down.
 constexpr std::int32_t kTopToBottomMText = 3;
 
@@ -354,12 +381,13 @@ class DxfRun {
   void Dispatch(Scope& scope, std::string_view kind, std::string_view& next, bool& have_next);
   // Whether a block definition keeps an entity of this kind in its body.
   bool Converts(std::string_view kind) const;
-  // Passes over the pairs of an entity the reader does not convert; `paper`, when given, learns
-  // whether it lies in paper space.
-  bool SkipEntity(Scope& scope, std::string_view& next, bool* paper = nullptr);
-  // Counts an entity passed over, in the report or, for one of the sheet, aside until the end
-  // shows whether the sheet is left out.
-  void CountPassedOver(std::string_view kind, bool paper = false);
+  // Passes over the pairs of an entity the reader does not convert; `paper` and `hidden`, when
+  // given, learn whether it lies in paper space and on a layer the file hides.
+  bool SkipEntity(Scope& scope, std::string_view& next, bool* paper = nullptr,
+                  bool* hidden = nullptr);
+  // Counts an entity passed over, in the report or, for one of the sheet or of a hidden layer,
+  // aside until the end shows whether those are left out.
+  void CountPassedOver(std::string_view kind, bool paper = false, bool hidden = false);
   // Whether the element being placed belongs to the sheet rather than the model.
   bool InPaperSpace() const { return paper_entity_ || paper_insert_ || paper_block_; }
   // Whether the element being placed lies on a layer the file hides.
@@ -467,6 +495,7 @@ class DxfRun {
   bool model_drawn_ = false;
   bool polyline_paper_ = false;
   std::map<std::string, std::int32_t, std::less<>> paper_passed_over_;
+  std::map<std::string, std::int32_t, std::less<>> hidden_passed_over_;
   std::int64_t pairs_read_ = 0;
   std::int32_t error_line_ = 0;
   NumberTally tally_;
@@ -487,9 +516,10 @@ class DxfRun {
   bool frozen_insert_ = false;
   // The entity being read lies in paper space, as far as its pairs so far tell.
   bool paper_so_far_ = false;
-  // Names of the layers of elements set aside (the sheet, hidden layers) that hold no slot: an
-  // element on one takes the layer's slot when it is stored.
+  // Names of layers that hold no slot yet, and the index of each: an element on one takes the
+  // layer's slot when it is stored.
   std::vector<std::string> set_aside_names_;
+  std::map<std::string, std::size_t, std::less<>> set_aside_index_;
   // Elements held for the sheet and for hidden layers.
   std::int64_t paper_held_ = 0;
   std::int64_t hidden_held_ = 0;
@@ -649,10 +679,12 @@ void DxfRun::SettleSetAside() {
     };
     report_.PaperSpaceLeftOut += count(paper_held_);
     report_.HiddenLayersLeftOut += count(hidden_held_);
+    report_.HiddenLayersPassedOver = std::move(hidden_passed_over_);
     placer_.DropHeld();
     return;
   }
   for (const auto& [kind, n] : paper_passed_over_) report_.PassedOver[kind] += n;
+  for (const auto& [kind, n] : hidden_passed_over_) report_.PassedOver[kind] += n;
   placer_.Hold = false;
   if (!placer_.StoreHeld([this](CurrentElement& e) { TakeLayerSlot(e); })) stop_ = true;
 }
@@ -851,11 +883,12 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   // name stands in.
   const std::string name(kind);
   bool paper = false;
-  if (SkipEntity(scope, next, &paper)) have_next = true;
-  CountPassedOver(name, paper || paper_block_);
+  bool hidden = false;
+  if (SkipEntity(scope, next, &paper, &hidden)) have_next = true;
+  CountPassedOver(name, paper || paper_block_, hidden);
 }
 
-void DxfRun::CountPassedOver(std::string_view kind, bool paper) {
+void DxfRun::CountPassedOver(std::string_view kind, bool paper, bool hidden) {
   // A VIEWPORT shows the drawing on a sheet: leaving it out loses nothing.
   if (kind == "VIEWPORT") return;
   // The names are shown in the report: a name that is not plain printable ASCII is shown as its
@@ -872,7 +905,7 @@ void DxfRun::CountPassedOver(std::string_view kind, bool paper) {
     if (kind.size() > kLongestName) shown += "...";
     kind = shown;
   }
-  auto& counts = paper ? paper_passed_over_ : report_.PassedOver;
+  auto& counts = paper ? paper_passed_over_ : hidden ? hidden_passed_over_ : report_.PassedOver;
   const auto found = counts.find(kind);
   if (found != counts.end()) {
     ++found->second;
@@ -883,7 +916,7 @@ void DxfRun::CountPassedOver(std::string_view kind, bool paper) {
   }
 }
 
-bool DxfRun::SkipEntity(Scope& scope, std::string_view& next, bool* paper) {
+bool DxfRun::SkipEntity(Scope& scope, std::string_view& next, bool* paper, bool* hidden) {
   Pair pair;
   while (ReadPair(scope, pair)) {
     if (pair.Code == 0) {
@@ -891,6 +924,9 @@ bool DxfRun::SkipEntity(Scope& scope, std::string_view& next, bool* paper) {
       return true;
     }
     if (paper != nullptr && pair.Code == 67) *paper = Integer(pair) != 0;
+    if (hidden != nullptr && pair.Code == 8) {
+      *hidden = Shown(platform::TrimSpacesAndTabs(pair.Value)) != LayerShown::kShown;
+    }
   }
   return false;
 }
@@ -920,16 +956,16 @@ void DxfRun::ChooseLayer(std::string_view name) {
     const auto known =
         std::find(layer_names_.begin(), layer_names_.begin() + names_assigned_, name);
     const double numeric = platform::Val(name);
-    if (set_aside && numeric <= 0 && name != "0" &&
-        known == layer_names_.begin() + names_assigned_) {
+    if (numeric <= 0 && name != "0" && known == layer_names_.begin() + names_assigned_) {
       // Its slot waits for an element on it that is stored.
-      auto waiting = std::find(set_aside_names_.begin(), set_aside_names_.end(), name);
-      if (waiting == set_aside_names_.end()) {
-        waiting = set_aside_names_.insert(waiting, std::string(name));
+      auto waiting = set_aside_index_.find(name);
+      if (waiting == set_aside_index_.end()) {
+        waiting = set_aside_index_.emplace(std::string(name), set_aside_names_.size()).first;
+        set_aside_names_.emplace_back(name);
       }
-      const auto index = waiting - set_aside_names_.begin();
       layer_.Number = static_cast<std::int16_t>(
-          kSetAsideLayer + std::min<std::ptrdiff_t>(index, INT16_MAX - kSetAsideLayer));
+          kSetAsideLayer +
+          std::min<std::size_t>(waiting->second, std::size_t{INT16_MAX - kSetAsideLayer}));
     } else {
       layer_.Number = LayerSlot(name);
     }
@@ -1032,6 +1068,7 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
     // A TEXT's second point is no height and no angle.
     if (kind == EntityKind::kText && (pair.Code == 11 || pair.Code == 21)) {
       (pair.Code == 11 ? v.SecondX : v.SecondY) = Number(pair);
+      v.HasSecond = true;
       continue;
     }
     switch (pair.Code) {
@@ -1308,6 +1345,16 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
         } else {
           // A text element cannot be stretched: it keeps its own width.
           ++report_.FittedTextsUnstretched;
+        }
+      } else if (v.HasSecond) {
+        // Measured, as an MTEXT's lines are, in the file's height.
+        const double height = v.HasHeight && v.D[4] > 0 ? v.D[4] : text_height_;
+        if (const std::optional<MTextLinePlace> start = JustifiedTextStart(
+                justification, v.Indices[2], EstimatedTextWidth(text, height), height)) {
+          const double c = std::cos(rotation / kRadiansToDegrees);
+          const double s = std::sin(rotation / kRadiansToDegrees);
+          v.D[1] = v.SecondX + c * start->X - s * start->Y;
+          v.D[2] = v.SecondY + s * start->X + c * start->Y;
         }
       }
       StartElement(ElementType::kText, v);

@@ -34,10 +34,10 @@
 // elements, and all of a block an INSERT on a frozen layer places (on a layer switched off, what
 // the block draws on layer "0"), are kept aside like the sheet's and left out, counted in the
 // report, when the model stores anything on a layer the file shows; a file that shows nothing
-// comes in whole. A layer table read after the entities hides nothing. A layer name takes its
-// place in the Layers window only once an element on it is stored (names of the sheet's layers
-// and of hidden ones that come in no element stay out of it), when a group 67 comes before the
-// entity's layer, as drawing programs write it.
+// comes in whole. An entity not converted on a hidden layer is left out with it, and the report
+// says so. A layer table read after the entities hides nothing. A layer name takes its place in
+// the Layers window only once an element on it is stored: names of the sheet's layers and of
+// hidden ones that come in no element stay out of it, wherever the entity's group 67 stands.
 //
 // Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them
@@ -46,7 +46,11 @@
 // A TEXT aligned (group 72 = 3) or fitted (5) between its insertion point and its second point
 // (11, 21) runs from the first towards the second; an aligned one takes the height that makes it
 // as long as the run by the width estimate of dxf_mtext.h, and a fitted one, whose width a text
-// element cannot stretch, keeps its height and is counted in the report.
+// element cannot stretch, keeps its height and is counted in the report. A TEXT justified
+// otherwise than left on its baseline (72 centre, right or middle; 73 bottom, middle or top)
+// stands by its second point, as drawing programs place it (many write no meaningful first point
+// for it): it starts where that width estimate and its height in the file put its baseline's
+// start. Without a second point it starts at its first.
 //
 // An MTEXT's paragraph becomes one text for each of its lines, its formatting codes dropped, each
 // line placed from the attachment point (dxf_mtext.h) and turned by the direction of its X axis
@@ -63,9 +67,9 @@
 // without saying so, or name it as the page, are common, and Windows-1252 text beyond ASCII is
 // almost never well-formed UTF-8 (dxf_text.h names the pairs that can be, which stay
 // Windows-1252). A character written as "\U+" and four hex digits is read as that character; in
-// a text, "^ " is a caret and "^" followed by "@" to "_" a control character, and the codes other
-// programs write for characters ("%%c" for a diameter sign, "\M+" forms, ...) become those
-// characters (dxf_text.h).
+// a text, "^ " is a caret and "^" followed by "@" to "_" a control character (a line break of
+// which reads as a blank: a text element is one line), and the codes other programs write for
+// characters ("%%c" for a diameter sign, "\M+" forms, ...) become those characters (dxf_text.h).
 //
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
 // the pairs after it. The end of the file between entities ends the drawing, with or without its

@@ -111,7 +111,8 @@ std::string DxfTextCharacters(std::string_view text) {
     }
     out += text[i++];
   }
-  return out;
+  // A text element is one line.
+  return platform::LineBreaksToBlanks(out);
 }
 
 std::string DxfTextWritten(std::string_view text) {

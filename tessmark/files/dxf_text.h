@@ -18,7 +18,8 @@ namespace marvane::tessmark {
 // only what follows is kept (a field code left in front of its value). Of the "%%" codes, an
 // underline or overline switch and a code it does not know are dropped with their letter; a "%%"
 // at the very end stays. A "\M+" form whose code page is not one of the five or whose bytes name
-// no character stays as written.
+// no character stays as written. A text element is one line: a line break reads as a blank, as
+// the drawing file keeps it.
 std::string DxfTextCharacters(std::string_view text);
 
 // A drawing's text as a DXF text value that DxfTextCharacters reads back as the same text: where

@@ -107,6 +107,10 @@ std::vector<std::string> ImportReport::DxfLines() const {
           {DegenerateEllipses, " ellipse(s) with an axis of no length left out"},
       },
       lines);
+  for (const auto& [kind, n] : HiddenLayersPassedOver) {
+    lines.push_back(Count(n) + " " + kind +
+                    " on layers hidden in the file (frozen or off) left out");
+  }
   AddReadingLines(*this, lines);
   return lines;
 }

@@ -54,6 +54,9 @@ struct ImportReport {
   // Elements on layers the file hides (frozen, or switched off) left out because the file draws
   // something on a layer it shows.
   std::int32_t HiddenLayersLeftOut = 0;
+  // Entities the importer does not convert that lay on those hidden layers, by name, left out
+  // with them.
+  std::map<std::string, std::int32_t, std::less<>> HiddenLayersPassedOver;
   // TEXTs fitted between two points (their width stretched, their height kept) drawn at their
   // own width from the first point towards the second.
   std::int32_t FittedTextsUnstretched = 0;

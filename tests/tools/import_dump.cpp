@@ -126,6 +126,9 @@ std::string DumpReport(const ImportReport& r) {
   Add(out, "inserts ignored", r.InsertsIgnored);
   Add(out, "paper-space elements left out", r.PaperSpaceLeftOut);
   Add(out, "hidden-layer elements left out", r.HiddenLayersLeftOut);
+  for (const auto& [kind, n] : r.HiddenLayersPassedOver) {
+    Add(out, ("hidden-layer passed over " + kind).c_str(), n);
+  }
   Add(out, "fitted texts unstretched", r.FittedTextsUnstretched);
   Add(out, "vertical texts drawn across", r.VerticalTextsDrawnAcross);
   Add(out, "degenerate ellipses", r.DegenerateEllipses);

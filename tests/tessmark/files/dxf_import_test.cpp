@@ -226,9 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"text_cp932.dxf", false, true, false,
                     "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u65E5\u672C \uFF71\"\n", "elements: 1\n"},
         // The second byte of a double-byte character may be a caret: it starts no caret form.
+        // A caret form's line break in a one-line text reads as a blank.
         FixtureCase{"text_cp932_caret_byte.dxf", false, true, false,
                     "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u30E2\u30FC\u30BFM8 \uFF0FA\"\n"
-                    "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"x^2\nY\"\n",
+                    "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"x^2 Y\"\n",
                     "elements: 2\n"},
         // $DIMTXT 2 makes the height of a text without its own 3.
         FixtureCase{"dimtxt_text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 3 0 0 0 \"AB\"\n",
@@ -408,14 +409,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G0 100 0 0 0 0 0\nLINE L0 C6 G0 100 50 0 100 0 0\n"
                     "LINE L0 C6 G0 0 50 0 100 50 0\nLINE L0 C6 G0 0 0 0 0 50 0\n"
                     "ARC L0 C6 G0 50 25 0 10 0 360\n",
-                    "elements: 5\nhidden-layer elements left out: 4\n"},
+                    "elements: 5\nhidden-layer elements left out: 4\n"
+                    "hidden-layer passed over HATCH: 1\n"},
         // Without intelligent import the block's definition is drawn where it stands, on the
         // layer "0" it is drawn on.
         FixtureCase{"hidden_layers.dxf", false, false, false,
                     "LINE L0 C6 G0 -5 0 0 5 0 0\nLINE L0 C6 G0 100 0 0 0 0 0\n"
                     "LINE L0 C6 G0 100 50 0 100 0 0\nLINE L0 C6 G0 0 50 0 100 50 0\n"
                     "LINE L0 C6 G0 0 0 0 0 50 0\nARC L0 C6 G0 50 25 0 10 0 360\n",
-                    "elements: 6\ninserts ignored: 1\nhidden-layer elements left out: 3\n"}));
+                    "elements: 6\ninserts ignored: 1\nhidden-layer elements left out: 3\n"
+                    "hidden-layer passed over HATCH: 1\n"}));
 
 // The importer as the window drives it: a database with elements already in it, a shell that
 // answers questions and can press Escape, message boxes recorded.
@@ -1377,11 +1380,12 @@ TEST(DxfImportPlacement, FlatImportPutsTheZOfAPlacedBlockAtZeroToo) {
 
 // A text's baseline turns with the INSERT that places it, and a text seen from below (extrusion
 // (0,0,-1)) stands mirrored: its point in X, its angle about the Y axis. The store keeps the angle
-// clockwise.
+// clockwise. A centred text's start, half its width before its second point, turns with it.
 TEST(DxfImportPlacement, TextsTurnWithTheirInsertAndMirrorWithTheirPlane) {
   const fs::path temp = MakeTempFolder("dxf_texts");
   const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") +
-                           Block("T", Entity("TEXT", "10=1 20=0 40=2 1=AB 50=10")) +
+                           Block("T", Entity("TEXT", "10=1 20=0 40=2 1=AB 50=10") +
+                                          Entity("TEXT", "40=1.5 1=ABCD 72=1 11=5 21=0")) +
                            Pair(0, "ENDSEC") + Pair(0, "SECTION") + Pair(2, "ENTITIES") +
                            Entity("INSERT", "2=T 10=10 20=0 50=90") +
                            Entity("TEXT", "10=1 20=2 40=2 1=M 50=30 210=0 220=0 230=-1") +
@@ -1392,7 +1396,8 @@ TEST(DxfImportPlacement, TextsTurnWithTheirInsertAndMirrorWithTheirPlane) {
   importer.ShowMessages = false;
   importer.ReadBytes(file, "texts.dxf");
   EXPECT_EQ(tools::DumpStore(side.db),
-            "TEXT L0 C6 G0 10 1 10 2 10 -100 \"AB\"\nTEXT L0 C6 G0 -1 2 10 2 30 -150 \"M\"\n");
+            "TEXT L0 C6 G0 10 1 10 2 10 -100 \"AB\"\nTEXT L0 C6 G0 10 3.2 10 1.5 0 -90 \"ABCD\"\n"
+            "TEXT L0 C6 G0 -1 2 10 2 30 -150 \"M\"\n");
   fs::remove_all(temp);
 }
 
@@ -1449,6 +1454,18 @@ TEST(DxfImportLayers, HiddenLayersStayOutOfADrawingThatShowsSomething) {
        table + LayerTableOf({"FROZEN=0/2"}) + entities(frozen + part),
        "LINE L0 C6 G0 0 0 0 100 0 0\nLINE L1 C7 G0 0 0 0 10 0 0\n# report\nelements: 2\n",
        {"FROZEN", "PART", "Layer 2"}},
+      {"the sheet's line whose group 67 comes after its layer",
+       table + entities(Entity("LINE", "8=FRAME 67=1 10=0 20=0 11=297 21=0") + part),
+       "LINE L0 C6 G0 0 0 0 10 0 0\n# report\nelements: 1\npaper-space elements left out: 1\n",
+       {"PART", "Layer 1", "Layer 2"}},
+      {"a hatch on a hidden layer is left out with it",
+       table + entities(Entity("HATCH", "8=FROZEN 10=0 20=0") + part),
+       "LINE L0 C6 G0 0 0 0 10 0 0\n# report\nelements: 1\nhidden-layer passed over HATCH: 1\n",
+       {"PART", "Layer 1", "Layer 2"}},
+      {"a hatch on a hidden layer of a file that shows nothing is not converted",
+       table + entities(Entity("HATCH", "8=FROZEN 10=0 20=0") + frozen),
+       "LINE L0 C6 G0 0 0 0 100 0 0\n# report\nelements: 1\npassed over HATCH: 1\n",
+       {"FROZEN", "Layer 1", "Layer 2"}},
       {"the sheet and a hidden layer are counted apart",
        table + entities(sheet + frozen + part),
        "LINE L0 C6 G0 0 0 0 10 0 0\n# report\nelements: 1\npaper-space elements left out: 1\n"
@@ -1491,7 +1508,9 @@ struct TextPlaceCase {
 
 // A TEXT aligned or fitted between two points runs from the first towards the second whatever its
 // rotation says; an aligned one takes the height that makes it as long as the run (0.6 of the
-// height a character), a fitted one keeps its height and the report says it is not stretched. An
+// height a character), a fitted one keeps its height and the report says it is not stretched. One
+// justified otherwise than left on its baseline stands by its second point, whatever its first
+// says, and starts where its width and height (in the file's height) put its baseline's start. An
 // MTEXT's caret line feeds break its lines.
 TEST(DxfImportTexts, TextsTakeTheirPlaceAndRunFromTheFile) {
   const TextPlaceCase cases[] = {
@@ -1507,7 +1526,37 @@ TEST(DxfImportTexts, TextsTakeTheirPlaceAndRunFromTheFile) {
        "fitted texts unstretched: 1\n"},
       {"centred on its second point keeps its own height and rotation",
        Entity("TEXT", "10=4 20=0 40=2 1=MID 50=30 72=1 11=5 21=1"), 1,
-       "TEXT L0 C6 G0 4 0 2.666666667 2 30 -30 \"MID\"\n# report\nelements: 1\n"},
+       "TEXT L0 C6 G0 3.441154273 0.1 2.666666667 2 30 -30 \"MID\"\n# report\nelements: 1\n"},
+      {"centred on its second point, its first one left at the origin",
+       Entity("TEXT", "10=0 20=0 40=1.5 1=ABCD 72=1 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 48.2 10 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"right", Entity("TEXT", "10=0 20=0 40=1.5 1=ABCD 72=2 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 46.4 10 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"middle", Entity("TEXT", "10=0 20=0 40=1.5 1=ABCD 72=4 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 48.2 9.25 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"top centre", Entity("TEXT", "10=0 20=0 40=1.5 1=ABCD 72=1 73=3 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 48.2 8.5 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"middle right", Entity("TEXT", "10=0 20=0 40=1.5 1=ABCD 72=2 73=2 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 46.4 9.25 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"bottom left", Entity("TEXT", "10=0 20=0 40=1.5 1=ABCD 73=1 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 50 10 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"centred and turned a quarter", Entity("TEXT", "40=1.5 1=ABCD 50=90 72=1 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 50 8.2 2 1.5 90 -90 \"ABCD\"\n# report\nelements: 1\n"},
+      {"centred in the drawing's height, measured in the file's",
+       Entity("TEXT", "10=0 20=0 40=1.5 1=ABCD 72=1 11=50 21=10"), 0,
+       "TEXT L0 C6 G0 48.2 10 10 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"centred without a second point starts at its first",
+       Entity("TEXT", "10=5 20=6 40=1.5 1=ABCD 72=1"), 1,
+       "TEXT L0 C6 G0 5 6 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"left with a stale second point starts at its first",
+       Entity("TEXT", "10=5 20=6 40=1.5 1=ABCD 11=50 21=10"), 1,
+       "TEXT L0 C6 G0 5 6 2 1.5 0 0 \"ABCD\"\n# report\nelements: 1\n"},
+      {"centred and mirrored by its plane",
+       Entity("TEXT", "40=1.5 1=ABCD 72=1 11=50 21=10 210=0 220=0 230=-1"), 1,
+       "TEXT L0 C6 G0 -48.2 10 2 1.5 0 -180 \"ABCD\"\n# report\nelements: 1\n"},
+      {"a line break in a one-line text reads as a blank, a tab stays",
+       Entity("TEXT", "10=1 20=2 40=1.5 1=AB^JCD^M^JE^IF"), 1,
+       "TEXT L0 C6 G0 1 2 2 1.5 0 0 \"AB CD  E\tF\"\n# report\nelements: 1\n"},
       {"aligned with both points alike keeps its rotation",
        Entity("TEXT", "10=4 20=0 40=2 1=DOT 50=30 72=3 11=4 21=0"), 1,
        "TEXT L0 C6 G0 4 0 2.666666667 2 30 -30 \"DOT\"\n# report\nelements: 1\n"},

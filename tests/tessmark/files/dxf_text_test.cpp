@@ -48,6 +48,18 @@ TEST(DxfText, CodesBecomeTheCharactersTheyStandFor) {
   }
 }
 
+// A text element is one line: a line break in a text (a caret form "^J" or "^M" read before, or
+// a "\U+000A") reads as a blank, as a drawing file keeps it; a tab stays.
+TEST(DxfText, ALineBreakReadsAsABlank) {
+  const TextCase cases[] = {
+      {"AB\nCD", "AB CD"}, {"AB\r\nCD", "AB  CD"},        {"\rAB\r", " AB "},
+      {"A\tB", "A\tB"},    {"%%c\n%%d", "\u00D8 \u00B0"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(DxfTextCharacters(c.in), c.shown) << c.in;
+  }
+}
+
 struct BytesCase {
   const char* bytes;
   bool utf8;

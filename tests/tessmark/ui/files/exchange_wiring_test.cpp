@@ -321,6 +321,11 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesHiddenLayersOut) {
   EXPECT_NE(seen[1].find("4 element(s) on layers hidden in the file (frozen or off) left out"),
             std::string::npos)
       << seen[1];
+  // The dimension layer's hatch was left out with its layer, not for want of a conversion.
+  EXPECT_NE(seen[1].find("1 HATCH on layers hidden in the file (frozen or off) left out"),
+            std::string::npos)
+      << seen[1];
+  EXPECT_EQ(seen[1].find("not converted"), std::string::npos) << seen[1];
   const DrawingDatabase& db = window.Session().Db;
   ASSERT_EQ(db.Store.Count, 15);
   const std::array<std::array<double, 4>, 4> lines = {
@@ -330,6 +335,41 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesHiddenLayersOut) {
   EXPECT_EQ(db.Store[15].D[4], 10.0);
   EXPECT_EQ(db.Layers.LayerName(0), "PART");
   EXPECT_EQ(db.Layers.LayerName(1), "Layer 1");
+}
+
+// A sheet's frame whose group 67 follows its layer, as some programs write it, stays out of the
+// drawing through File > Open, and its layer's name takes no place in the Layers window.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileLeavesTheSheetsLayerOutWhereverItsMarkStands) {
+  const fs::path source = root / "data" / "sheet_mark_late.dxf";
+  testing::WriteWhole(source,
+                      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nFRAME\n67\n1\n10\n0\n20\n0\n"
+                      "11\n297\n21\n0\n0\nLINE\n8\nPART\n10\n0\n20\n0\n11\n40\n21\n0\n"
+                      "0\nENDSEC\n0\nEOF\n");
+  const std::vector<std::string> seen = Open(source, 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("1 element(s) of the paper-space sheet"), std::string::npos) << seen[1];
+  const DrawingDatabase& db = window.Session().Db;
+  ASSERT_EQ(db.Store.Count, 11);
+  ExpectLinesFromFirstPlace(db.Store, std::array<std::array<double, 4>, 1>{{{0, 0, 40, 0}}});
+  EXPECT_EQ(db.Store.LayerAt(11), 0);
+  EXPECT_EQ(db.Layers.LayerName(0), "PART");
+  EXPECT_EQ(db.Layers.LayerName(1), "Layer 1");
+}
+
+// A title another program centred on its second point, its first point left at the origin, opens
+// through File > Open centred there: it starts half its width (0.6 of its height a character)
+// before that point.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileCentresATextOnItsSecondPoint) {
+  const fs::path source = root / "data" / "centred_title.dxf";
+  testing::WriteWhole(source,
+                      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n"
+                      "ABCD\n72\n1\n11\n50\n21\n10\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n9\n"
+                      "21\n0\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(TextOpenedBeforeALine(source), "ABCD");
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.TypeAt(11), ElementType::kText);
+  EXPECT_NEAR(store[11].D[1], 47.6, 1e-9);
+  EXPECT_NEAR(store[11].D[2], 10, 1e-9);
 }
 
 // A part drawn in inches opens through File > Open as drawn, and the closing box names its units,
@@ -414,15 +454,16 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileInUndeclaredUtf8ReadsItsTextsAsWrit
 }
 
 // A text another program wrote with a caret, a tab and a line end in the caret form is drawn with
-// them, and File > Export writes it in that form again: the file stays whole and an outside
-// reader finds the same text. The line makes the drawing one that File > Export is offered for.
-TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItCameIn) {
+// the caret and the tab, and its line end, which a one-line text cannot show, as a blank; File >
+// Export writes it in the caret form again: the file stays whole and an outside reader finds the
+// same text. The line makes the drawing one that File > Export is offered for.
+TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItIsDrawn) {
   EXPECT_EQ(TextOpenedBeforeALine(fs::path(MARVANE_TEST_DATA) / "dxf" / "text_carets.dxf"),
-            "x^2\tA\nB");
+            "x^2\tA B");
 
   const fs::path exported = root / "data" / "Mill Geometry" / "carets.dxf";
   const std::string text = ExportedAs(exported);
-  EXPECT_NE(text.find("\r\n1\r\nx^ 2^IA^JB\r\n  0\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n1\r\nx^ 2^IA B\r\n  0\r\n"), std::string::npos) << text;
 
   if (!tessmark::testing::EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const fs::path listed = root / "texts.txt";
@@ -434,7 +475,7 @@ TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItCameIn) {
       "open(sys.argv[2], 'w').write(repr([caret_decode(e.dxf.text) for e in "
       "doc.modelspace().query('TEXT')]))\n",
       {exported, listed}));
-  EXPECT_EQ(ReadWhole(listed), "['x^2\\tA\\nB']");
+  EXPECT_EQ(ReadWhole(listed), "['x^2\\tA B']");
 }
 
 // The codes another program wrote for the diameter, plus-minus and degree signs open through

@@ -286,7 +286,11 @@ std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
       arc.radius = DxfEntityReal(entity, 40);
       const double start = DxfEntityReal(entity, 50);
       arc.start_angle = start * kDxfDegreesToRadians;
-      arc.sweep = (DxfEntityReal(entity, 51) - start) * kDxfDegreesToRadians;
+      // Angles written more than a turn apart keep their places on the circle: the sweep lies
+      // within a turn whatever the file's angles.
+      double turned = DxfEntityReal(entity, 51) - start;
+      if (std::fabs(turned) > 360) turned = std::fmod(turned, 360.0);
+      arc.sweep = turned * kDxfDegreesToRadians;
       if (arc.sweep < 0) arc.sweep += kDxfFullTurn;
       if (side == PlaneSide::kMirrored) {
         // The mirror takes angle a to pi - a and turns the arc clockwise from the same end.

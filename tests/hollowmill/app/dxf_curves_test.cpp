@@ -50,7 +50,10 @@ TEST_F(DxfCurvesTest, ArcSweepRunsCounterClockwiseFromStartToEnd) {
   struct Case {
     double start, end, sweep_degrees;
   };
-  const Case cases[] = {{350, 10, 20}, {10, 350, 340}, {90, 90, 0}, {0, 360, 360}};
+  // Angles written beyond a turn keep their places on the circle: the sweep never runs backwards
+  // nor past a full turn.
+  const Case cases[] = {{350, 10, 20},  {10, 350, 340}, {90, 90, 0},    {0, 360, 360},
+                        {400, 30, 350}, {30, 450, 60},  {-90, 300, 30}, {-450, -60, 30}};
   for (const Case& c : cases) {
     const std::vector<DxfCurve> curves = ReadAll(Entities(Arc(c.start, c.end)));
     ASSERT_EQ(curves.size(), 1u);

@@ -2655,6 +2655,30 @@ TEST_F(PocketDialogTest, AClampOnAFrozenLayerIsNoObstacle) {
   EXPECT_LT(NearestApproach(records, {25, 25}), 3.0);
 }
 
+// A 100 x 50 plate whose island, the lower half of a disc of radius 10 about (50, 25), another
+// program wrote as an ARC from 540 to 0 degrees (a turn and a half apart) closed by a line across:
+// the dialog clears the plate around that half disc, every cut clear of it and none inside.
+TEST_F(PocketDialogTest, AnIslandArcWrittenBeyondATurnIsClearedAround) {
+  const std::string boundary =
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+      "  0\r\nLWPOLYLINE\r\n  8\r\n0\r\n 90\r\n4\r\n 70\r\n1\r\n"
+      " 10\r\n0\r\n 20\r\n0\r\n 10\r\n100\r\n 20\r\n0\r\n"
+      " 10\r\n100\r\n 20\r\n50\r\n 10\r\n0\r\n 20\r\n50\r\n"
+      "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n25\r\n 40\r\n10\r\n"
+      " 50\r\n540\r\n 51\r\n0\r\n"
+      "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n60\r\n 20\r\n25\r\n 11\r\n40\r\n 21\r\n25\r\n"
+      "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  const auto half_disc = [](Point2D p) {
+    if (p.y <= 25) return std::max(0.0, PointDistance(p, {50, 25}) - 10);
+    const double x = std::clamp(p.x, 40.0, 60.0);
+    return PointDistance(p, {x, 25});
+  };
+  const auto wall = [&](Point2D p) {
+    return std::min({p.x, p.y, 100 - p.x, 50 - p.y, half_disc(p)});
+  };
+  CutKeepingTheToolRadius(boundary, "spiralRadio", wall);
+}
+
 // A boundary file whose lines end with CR alone, as some older programs write, is cleared as its
 // CR LF twin is: inside the 100 x 60 plate and clear of its hole.
 TEST_F(PocketDialogTest, ABoundaryWithLinesEndedByCrAloneIsCleared) {

@@ -1314,6 +1314,12 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       e.Group = 0;
       if (e.Attribute.AsNumber() == LineStyle::kDashDot) e.Attribute = LineStyle::kDotted;
       e.D[4] = std::fabs(e.D[4]);
+      // The angles are places on the circle: written more than a turn apart they bound the arc
+      // between those places, not a turn and more.
+      if (e.D[6] - e.D[5] > 360) {
+        e.D[5] = std::fmod(e.D[5], 360.0);
+        e.D[6] = std::fmod(e.D[6], 360.0);
+      }
       if (!reading_block_) {
         e.D[5] = TidyArcAngle(e.D[5], e.D[4]);
         e.D[6] = TidyArcAngle(e.D[6], e.D[4]);

@@ -1356,6 +1356,34 @@ TEST(DxfImportArcs, AnglesAreTidiedOnlyWhereTheEndsStayPut) {
   fs::remove_all(temp);
 }
 
+// An ARC's angles are places on its circle: written more than a turn apart they give the arc
+// between those places, as a drawing program draws it, never a turn and more.
+TEST(DxfImportArcs, AnglesWrittenBeyondATurnKeepTheirPlaces) {
+  struct Case {
+    const char* angles;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"50=30 51=450", "ARC L0 C6 G0 0 0 0 5 30 90\n"},
+      {"50=-450 51=-60", "ARC L0 C6 G0 0 0 0 5 270 300\n"},
+      {"50=0 51=720", "ARC L0 C6 G0 0 0 0 5 0 360\n"},
+      {"50=400 51=30", "ARC L0 C6 G0 0 0 0 5 40 390\n"},
+      {"50=350 51=10", "ARC L0 C6 G0 0 0 0 5 350 370\n"},
+      {"50=0 51=360", "ARC L0 C6 G0 0 0 0 5 0 360\n"},
+  };
+  const fs::path temp = MakeTempFolder("dxf_arc_turns");
+  DrawingSide side(temp);
+  for (const Case& c : cases) {
+    const std::string file = Pair(0, "SECTION") + Pair(2, "ENTITIES") +
+                             Entity("ARC", std::string("10=0 20=0 40=5 ") + c.angles) +
+                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    EXPECT_EQ(ImportedWith(side, file, DxfImportOptions{}, false),
+              std::string(c.stored) + "# report\nelements: 1\n")
+        << c.angles;
+  }
+  fs::remove_all(temp);
+}
+
 // "FlatDXF" puts every Z at 0, also those an INSERT adds; without it the insert's Z is kept.
 TEST(DxfImportPlacement, FlatImportPutsTheZOfAPlacedBlockAtZeroToo) {
   const fs::path temp = MakeTempFolder("dxf_flat");

@@ -372,6 +372,21 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileCentresATextOnItsSecondPoint) {
   EXPECT_NEAR(store[11].D[2], 10, 1e-9);
 }
 
+// An ARC another program wrote from 30 to 450 degrees opens through File > Open as the sixty
+// degrees between those places on its circle, not as a circle and more.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileDrawsAnArcWrittenBeyondATurnBetweenItsPlaces) {
+  const fs::path source = root / "data" / "arc_beyond_a_turn.dxf";
+  testing::WriteWhole(source,
+                      "0\nSECTION\n2\nENTITIES\n0\nARC\n8\n0\n10\n1\n20\n2\n40\n5\n50\n30\n"
+                      "51\n450\n0\nENDSEC\n0\nEOF\n");
+  Open(source);
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 11);
+  ASSERT_EQ(store.TypeAt(11), ElementType::kArc);
+  EXPECT_EQ(store[11].D[5], 30.0);
+  EXPECT_EQ(store[11].D[6], 90.0);
+}
+
 // A part drawn in inches opens through File > Open as drawn, and the closing box names its units,
 // so that the user sees why it stands 25.4 times smaller than the same part drawn in millimetres.
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFileNamesUnitsOtherThanMillimetres) {

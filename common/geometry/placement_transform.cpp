@@ -31,6 +31,12 @@ bool PlacementTransform::KeepsCircles() const {
          std::fabs(Xx * Yx + Xy * Yy) <= 1e-12 * scale_x * scale_y;
 }
 
+bool PlacementTransform::Mirrors() const {
+  const double scale_x = std::hypot(Xx, Xy), scale_y = std::hypot(Yx, Yy);
+  if (!(scale_x > 0 && scale_y > 0)) return false;
+  return (Xx / scale_x) * (Yy / scale_y) - (Yx / scale_y) * (Xy / scale_x) < 0;
+}
+
 PlacementTransform PlacementTransform::Extrusion(double nx, double ny, double nz) {
   PlacementTransform m;
   // Nearly every entity lies in the world's own plane.

@@ -21,6 +21,9 @@ struct PlacementTransform {
   // This map followed by `outer`.
   PlacementTransform Then(const PlacementTransform& outer) const;
   double Determinant() const { return Xx * Yy - Yx * Xy; }
+  // Whether the map turns the plane's sense, told from its axes' directions so that a scale far
+  // below 1 (whose determinant is lost below the smallest double) or far above still tells.
+  bool Mirrors() const;
   // Whether the map keeps circles circles in the plane: a turn, a mirror and one scale for both
   // axes (within a relative 1e-12, so that a turn by a whole number of degrees counts).
   bool KeepsCircles() const;

@@ -53,7 +53,7 @@ bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform* own) 
       // from it the other way, which swaps the ends. A map that only moves or scales keeps the
       // angles exactly.
       const double turn = m.Xy == 0 && m.Xx > 0 ? 0 : std::atan2(m.Xy, m.Xx) / kDegree;
-      if (m.Determinant() > 0) {
+      if (!m.Mirrors()) {
         d[5] += turn;
         d[6] += turn;
       } else {
@@ -157,7 +157,7 @@ bool ImportedElementPlacer::PlaceEllipticArc(const PlacementTransform& m) {
     db.Current.D[4] = 0;
     return StoreCurrent();
   }
-  const bool mirrors = m.Determinant() < 0;
+  const bool mirrors = m.Mirrors();
   for (const geometry::EllipsePiece& piece : geometry::FitEllipticArc(
            at, start, sweep * kDegree, geometry::EllipseFitTolerance(longest))) {
     db.Current = arc;

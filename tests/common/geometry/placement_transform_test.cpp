@@ -73,5 +73,31 @@ TEST(PlacementTransform, InsertTakesTheBasePointToTheInsertionPoint) {
   EXPECT_NEAR(nested.y, 6, 1e-12);
 }
 
+// A map mirrors when it turns the plane's sense, however small or large its scale: the sign of a
+// determinant of tiny axes lost below the smallest double must not read as a mirror.
+TEST(PlacementTransform, MirrorsAtAnyScale) {
+  const auto scaled = [](double xx, double xy, double yx, double yy) {
+    PlacementTransform m;
+    m.Xx = xx, m.Xy = xy, m.Yx = yx, m.Yy = yy;
+    return m;
+  };
+  const struct {
+    const char* what;
+    PlacementTransform map;
+    bool mirrors;
+  } cases[] = {
+      {"identity", scaled(1, 0, 0, 1), false},
+      {"turned a quarter", scaled(0, 1, -1, 0), false},
+      {"mirrored in Y", scaled(-1, 0, 0, 1), true},
+      {"shrunk by 1e-300", scaled(1e-300, 0, 0, 1e-300), false},
+      {"shrunk by 1e-300 and mirrored", scaled(-1e-300, 0, 0, 1e-300), true},
+      {"turned and shrunk by 1e-200", scaled(0, 1e-200, -1e-200, 0), false},
+      {"grown by 1e300 and mirrored", scaled(0, 1e300, 1e300, 0), true},
+      {"squashed flat", scaled(1, 0, 0, 0), false},
+      {"scaled to nothing", scaled(0, 0, 0, 0), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.map.Mirrors(), c.mirrors) << c.what;
+}
+
 }  // namespace
 }  // namespace marvane::geometry

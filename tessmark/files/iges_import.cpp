@@ -29,6 +29,15 @@ constexpr double kRadiansToDegrees = 180.0 / std::numbers::pi;
 // A subfigure instance (408): the definition it places, its move and its scale.
 constexpr std::size_t kInstanceDefinition = 1;
 constexpr std::size_t kInstanceScale = 5;
+// A rectangular array (412): its scale, the corner of its first position, its columns and rows,
+// their spacing and its turn (radians), then how many positions it lists and whether the list
+// names those drawn (0) or those left out (1), then the list. A circular array (414): the number
+// of its positions, the centre and radius of their circle, the angle of the first and the angle
+// between them (radians), then the list's length, its flag and the list. Both place a base entity
+// (parameter 1) at each position.
+constexpr std::size_t kRectangularScale = 2;
+// The most columns, rows or places an array may name: beyond it the count is no array's.
+constexpr double kMostArrayPositions = 1e9;
 
 struct Point3 {
   double X = 0, Y = 0, Z = 0;
@@ -98,6 +107,16 @@ bool IsSectionLetter(char c) {
 // Entry types drawn as geometry of their own.
 bool IsGeometry(int type) {
   return type == 100 || type == 104 || type == 106 || type == 110 || type == 116 || type == 126;
+}
+
+// Entry types that place other entries: subfigure instances and arrays.
+bool IsInstance(int type) {
+  return type == 408 || type == 412 || type == 414;
+}
+
+// A parameter whose empty field means 1: the scale of an instance and of a rectangular array.
+bool ScaleField(int type, std::size_t index) {
+  return (type == 408 && index == kInstanceScale) || (type == 412 && index == kRectangularScale);
 }
 
 bool IsDigit(char c) {
@@ -346,11 +365,14 @@ class IgesRun {
   // The geometry of the entry being read, moved as moves_ and moving_ say.
   void Draw(std::int32_t directory);
   // The directory entries that follow a composite curve's or subfigure definition's member
-  // count, at parameter `count_at`; those beyond the directory are dropped.
-  std::vector<std::int32_t> Members(std::size_t count_at) const;
-  // Entries that a subfigure definition holds, directly or through its members: they are drawn
-  // only through the instances that place the definition.
-  void MarkOwned();
+  // count, at parameter `count_at`; a pointer to no entry is counted and dropped.
+  std::vector<std::int32_t> Members(std::size_t count_at);
+  // A value read as a directory pointer: the odd number of an entry's first directory record, or
+  // 0 when it names none (not a whole number, even, outside the directory).
+  std::int32_t DirectoryPointer(double value) const;
+  // Entries that a subfigure definition holds, directly or through its members, and the base
+  // entities of arrays: they are drawn only through the instances and arrays that place them.
+  void MarkOwned(const std::vector<WaitingEntry>& waiting);
   // Whether the writer lets an entry show: one inside a composite curve shows as the curve does.
   bool Shown(std::int32_t directory) const;
   // Whether an entry that waited is drawn where it stands; one the writer hid is counted.
@@ -359,6 +381,10 @@ class IgesRun {
   // through its own matrices and then `outer`; `depth` counts the instances on the way.
   void DrawThrough(std::int32_t directory, const Matrix& outer, int depth);
   void PlaceInstance(const WaitingEntry& instance, const Matrix& here, int depth);
+  // Places an array's base entity at each of the positions it draws.
+  void PlaceArray(const WaitingEntry& array, const Matrix& here, int depth);
+  // Draws `base` moved to `at` and scaled, then taken by `here`, for an instance or array.
+  void PlaceCopy(std::int32_t base, double scale, const Point3& at, const Matrix& here, int depth);
   // Takes a composite, definition or instance into those being drawn; false when it is one of
   // them already (it contains itself). The path is short: a list searched is quicker than a set.
   bool Enter(std::int32_t directory) {
@@ -377,6 +403,9 @@ class IgesRun {
   Named FollowMatrices(std::int32_t directory);
   // Chooses the matrix that moves the entry; false when it must wait for a matrix further on.
   bool ChooseMatrix(std::int32_t directory);
+  // The matrices of the composite curves that hold the entry, innermost first, composed after
+  // `total` (`found`: whether any matrix is in it); kBroken when one cannot be followed.
+  Named CompositeMatrices(std::int32_t directory, Matrix& total, bool& found);
   // The entries that waited for matrices, once the whole file is read; then the matrices that
   // moved nothing are counted.
   void Finish();
@@ -488,8 +517,8 @@ void IgesRun::Field(std::string_view field, bool is_string) {
     params_.push_back(type_);
   } else if (params_.size() >= kMostValues) {
     entry_too_long_ = true;
-  } else if (field.empty() && type_ == 408 && params_.size() == kInstanceScale) {
-    params_.push_back(1);  // a subfigure instance's scale left to its default
+  } else if (field.empty() && ScaleField(type_, params_.size())) {
+    params_.push_back(1);  // a scale left to its default
   } else if (is_string || field.empty()) {
     params_.push_back(0);  // a string or a defaulted parameter
   } else if (const auto value = IgesReal(field, scratch_)) {
@@ -800,25 +829,11 @@ bool IgesRun::ChooseMatrix(std::int32_t directory) {
     moving_ = matrix_;
     return true;
   }
-  Named named = FollowMatrices(directory);
+  const Named named = FollowMatrices(directory);
   if (named == Named::kLater) return false;
   Matrix total = moving_;
   bool found = named == Named::kFound;
-  // A composite curve's matrices move its members after their own, and so on outwards.
-  std::unordered_set<std::int32_t> seen{directory};
-  for (auto parent = composite_of_.find(directory);
-       named != Named::kBroken && parent != composite_of_.end();
-       parent = composite_of_.find(parent->second)) {
-    if (!seen.insert(parent->second).second) {
-      named = Named::kBroken;
-      break;
-    }
-    named = FollowMatrices(parent->second);
-    if (named != Named::kFound) continue;
-    total = found ? total.Then(moving_) : moving_;
-    found = true;
-  }
-  if (named == Named::kBroken) {
+  if (named == Named::kBroken || CompositeMatrices(directory, total, found) == Named::kBroken) {
     ++report_.UnfollowedMatrixReferences;
     return true;
   }
@@ -827,11 +842,26 @@ bool IgesRun::ChooseMatrix(std::int32_t directory) {
   return true;
 }
 
+IgesRun::Named IgesRun::CompositeMatrices(std::int32_t directory, Matrix& total, bool& found) {
+  // A composite curve's matrices move its members after their own, and so on outwards.
+  std::unordered_set<std::int32_t> seen{directory};
+  for (auto parent = composite_of_.find(directory); parent != composite_of_.end();
+       parent = composite_of_.find(parent->second)) {
+    if (!seen.insert(parent->second).second) return Named::kBroken;
+    const Named named = FollowMatrices(parent->second);
+    if (named == Named::kBroken) return named;
+    if (named != Named::kFound) continue;
+    total = found ? total.Then(moving_) : moving_;
+    found = true;
+  }
+  return found ? Named::kFound : Named::kNone;
+}
+
 void IgesRun::Finish() {
   file_read_ = true;
   std::vector<WaitingEntry> waiting = std::move(waiting_);
   if (everything_waits_) {
-    MarkOwned();
+    MarkOwned(waiting);
     for (std::size_t i = 0; i < waiting.size(); ++i)
       waiting_at_.try_emplace(waiting[i].Directory, i);
     waited_ = &waiting;
@@ -874,24 +904,37 @@ void IgesRun::Wait(std::int32_t directory) {
   waiting_.push_back({type_, directory, std::move(params_), in_force_, matrix_, matrix_directory_});
 }
 
-std::vector<std::int32_t> IgesRun::Members(std::size_t count_at) const {
+std::vector<std::int32_t> IgesRun::Members(std::size_t count_at) {
   std::vector<std::int32_t> members;
   const double count = P(count_at);
   for (std::size_t i = count_at + 1; i < params_.size() && i <= count_at + std::min(count, 1e9);
        ++i) {
-    const double member = params_[i];
-    if (member >= 1 && member <= last_directory_) {
-      members.push_back(static_cast<std::int32_t>(member));
+    if (const std::int32_t member = DirectoryPointer(params_[i])) {
+      members.push_back(member);
+    } else {
+      ++report_.BadPointers;
     }
   }
   return members;
 }
 
-void IgesRun::MarkOwned() {
+std::int32_t IgesRun::DirectoryPointer(double value) const {
+  if (!(value >= 1 && value <= last_directory_) || value != std::floor(value)) return 0;
+  const auto pointer = static_cast<std::int32_t>(value);
+  return pointer % 2 == 1 ? pointer : 0;
+}
+
+void IgesRun::MarkOwned(const std::vector<WaitingEntry>& waiting) {
   std::vector<std::int32_t> open;
   for (const std::int32_t definition : definitions_) {
     const auto& members = members_.at(definition);
     open.insert(open.end(), members.begin(), members.end());
+  }
+  // An array's base entity is drawn at the array's positions, the first among them, and not
+  // where it stands.
+  for (const WaitingEntry& entry : waiting) {
+    if ((entry.Type != 412 && entry.Type != 414) || entry.Params.size() < 2) continue;
+    if (const std::int32_t base = DirectoryPointer(entry.Params[1])) open.push_back(base);
   }
   while (!open.empty()) {
     const std::int32_t member = open.back();
@@ -950,6 +993,7 @@ void IgesRun::DrawThrough(std::int32_t directory, const Matrix& outer, int depth
   if (at == waiting_at_.end()) return;
   const WaitingEntry& entry = (*waited_)[at->second];
   if (entry.Type == 408) return PlaceInstance(entry, here, depth);
+  if (entry.Type == 412 || entry.Type == 414) return PlaceArray(entry, here, depth);
   if (!IsGeometry(entry.Type)) return;
   type_ = entry.Type;
   params_ = entry.Params;
@@ -963,9 +1007,8 @@ void IgesRun::PlaceInstance(const WaitingEntry& instance, const Matrix& here, in
   const auto value = [&](std::size_t i, double otherwise) {
     return i < instance.Params.size() ? instance.Params[i] : otherwise;
   };
-  const double target = value(kInstanceDefinition, 0), scale = value(kInstanceScale, 1);
-  const auto definition =
-      static_cast<std::int32_t>(target >= 1 && target <= last_directory_ ? target : 0);
+  const double scale = value(kInstanceScale, 1);
+  const std::int32_t definition = DirectoryPointer(value(kInstanceDefinition, 0));
   const auto named = directory_.find(definition);
   if (named == directory_.end() || named->second.Type != 308 || members_.count(definition) == 0 ||
       !(scale != 0 && std::isfinite(scale))) {
@@ -976,9 +1019,85 @@ void IgesRun::PlaceInstance(const WaitingEntry& instance, const Matrix& here, in
     looping_.insert(instance.Directory);
     return;
   }
+  PlaceCopy(definition, scale, {value(2, 0), value(3, 0), value(4, 0)}, here, depth);
+  expanding_.pop_back();
+}
+
+void IgesRun::PlaceCopy(std::int32_t base, double scale, const Point3& at, const Matrix& here,
+                        int depth) {
   Matrix place;
-  place.V = {scale, 0, 0, value(2, 0), 0, scale, 0, value(3, 0), 0, 0, scale, value(4, 0)};
-  DrawThrough(definition, place.Then(here), depth + 1);
+  place.V = {scale, 0, 0, at.X, 0, scale, 0, at.Y, 0, 0, scale, at.Z};
+  DrawThrough(base, place.Then(here), depth + 1);
+}
+
+void IgesRun::PlaceArray(const WaitingEntry& array, const Matrix& here, int depth) {
+  const auto value = [&](std::size_t i) { return i < array.Params.size() ? array.Params[i] : 0; };
+  const bool rectangular = array.Type == 412;
+  const std::int32_t base = DirectoryPointer(value(1));
+  const double scale = rectangular ? value(kRectangularScale) : 1;
+  const double columns = rectangular ? value(6) : value(2), rows = rectangular ? value(7) : 1;
+  const auto count_of = [](double n) {
+    return n >= 1 && n <= kMostArrayPositions && n == std::floor(n) ? static_cast<std::int64_t>(n)
+                                                                    : 0;
+  };
+  const std::int64_t across = count_of(columns), up = count_of(rows);
+  if (base == 0 || across == 0 || up == 0 || !(scale != 0 && std::isfinite(scale))) {
+    bad_instances_.insert(array.Directory);
+    return;
+  }
+  if (depth >= kDeepestSubfigure || !Enter(array.Directory)) {
+    looping_.insert(array.Directory);
+    return;
+  }
+  // Position p (from 1) of a rectangular array lies in column (p - 1) mod columns of row
+  // (p - 1) div columns, counted from the corner along the first row; those of a circular array
+  // follow each other round the circle. The array's turn moves the positions, not the copies.
+  const Point3 origin{value(3), value(4), value(5)};
+  const double turn = rectangular ? value(10) : 0;
+  const double cos_turn = std::cos(turn), sin_turn = std::sin(turn);
+  const auto position = [&](std::int64_t p) {
+    const auto i = static_cast<double>((p - 1) % across), j = static_cast<double>((p - 1) / across);
+    if (rectangular) {
+      const double dx = i * value(8), dy = j * value(9);
+      return Point3{origin.X + dx * cos_turn - dy * sin_turn,
+                    origin.Y + dx * sin_turn + dy * cos_turn, origin.Z};
+    }
+    const double angle = value(7) + i * value(8), radius = value(6);
+    return Point3{origin.X + radius * std::cos(angle), origin.Y + radius * std::sin(angle),
+                  origin.Z};
+  };
+  const std::int64_t positions = across * up;
+  const std::size_t listed_at = rectangular ? 13 : 11;
+  const double listed = value(listed_at - 2);
+  const bool left_out = value(listed_at - 1) == 1;
+  std::vector<std::int64_t> list;
+  for (std::size_t i = listed_at; i < array.Params.size() && i < listed_at + std::min(listed, 1e9);
+       ++i) {
+    const double p = array.Params[i];
+    if (p >= 1 && p <= static_cast<double>(positions) && p == std::floor(p)) {
+      list.push_back(static_cast<std::int64_t>(p));
+    }
+  }
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  const auto stopped = [&] { return stop_ || report_.Aborted || report_.SubfigureEntitiesCut; };
+  if (listed >= 1 && !left_out) {
+    for (const std::int64_t p : list) {
+      if (stopped()) break;
+      PlaceCopy(base, scale, position(p), here, depth);
+    }
+  } else {
+    // Every position, or all but those listed; each copy counts towards the limit of entities
+    // placed, so a vast array stops there.
+    auto skip = list.begin();
+    for (std::int64_t p = 1; p <= positions && !stopped(); ++p) {
+      if (listed >= 1 && skip != list.end() && *skip == p) {
+        ++skip;
+        continue;
+      }
+      PlaceCopy(base, scale, position(p), here, depth);
+    }
+  }
   expanding_.pop_back();
 }
 
@@ -1019,15 +1138,23 @@ void IgesRun::Entry(std::int32_t directory) {
     ++report_.ParameterSpaceCurves;
     return;
   }
-  if (drawn || type_ == 408) {
+  if (drawn || IsInstance(type_)) {
     if (everything_waits_ && !file_read_) return Wait(directory);
     if (everything_waits_ && !DrawnOnItsOwn(directory)) return;
   }
-  if (type_ == 408) {
-    // Instances are placed once every definition is known; one whose directory entry is no
-    // instance's has nothing to place.
-    if (!everything_waits_) return NotConverted(408);
-    return DrawThrough(directory, Matrix{}, 0);
+  if (IsInstance(type_)) {
+    // Instances and arrays are placed once every definition is known; one whose directory entry
+    // is no instance's has nothing to place. One listed in a composite curve is moved by the
+    // curve's matrices, after its own.
+    if (!everything_waits_) return NotConverted(type_);
+    Matrix outer;
+    bool found = false;
+    if (options_.UseTransforms && named_matrices_ &&
+        CompositeMatrices(directory, outer, found) == Named::kBroken) {
+      ++report_.UnfollowedMatrixReferences;
+      outer = Matrix{};
+    }
+    return DrawThrough(directory, outer, 0);
   }
   if (drawn) {
     if (!ChooseMatrix(directory)) return Wait(directory);
@@ -1082,8 +1209,8 @@ void IgesRun::Entry(std::int32_t directory) {
       break;
     case 142:
       // A curve on a surface: parameter 4 is the curve in model space.
-      if (everything_waits_ && P(4) >= 1) {
-        edge_curves_.insert(static_cast<std::int32_t>(std::min(P(4), 2e9)));
+      if (const std::int32_t curve = DirectoryPointer(P(4)); everything_waits_ && curve != 0) {
+        edge_curves_.insert(curve);
       }
       NotConverted(142);
       break;
@@ -1094,7 +1221,7 @@ void IgesRun::Entry(std::int32_t directory) {
         const double curves = std::min(P(4), 1e9);
         std::size_t at = 5;
         for (double i = 0; i < curves && at < params_.size(); ++i) {
-          if (P(at) >= 1) edge_curves_.insert(static_cast<std::int32_t>(std::min(P(at), 2e9)));
+          if (const std::int32_t curve = DirectoryPointer(P(at))) edge_curves_.insert(curve);
           const double k = P(at + 2);
           if (!(k >= 0 && k < 1e9)) break;
           at += 3 + static_cast<std::size_t>(k);
@@ -1167,12 +1294,14 @@ void IgesRun::Run(LineSource& file) {
           // Kept for the entries whose form or matrix is read, so that memory does not grow
           // with the lines and arcs of a large file.
           const bool kept = matrix != 0 || type == 102 || type == 104 || type == 106 ||
-                            type == 124 || type == 308 || type == 408;
+                            type == 124 || type == 308 || IsInstance(type);
           if (number > 0 && kept) directory_[number] = {type, 0, matrix};
           if (matrix != 0 && type != 124) named_matrices_ = true;
-          if ((matrix != 0 && type == 102) || type == 308 || type == 408) everything_waits_ = true;
+          if ((matrix != 0 && type == 102) || type == 308 || IsInstance(type)) {
+            everything_waits_ = true;
+          }
           // The blank status (columns 65 and 66): 01 marks an entry the writer does not show.
-          const bool drawable = IsGeometry(type) || type == 102 || type == 408;
+          const bool drawable = IsGeometry(type) || type == 102 || IsInstance(type);
           if (number > 0 && drawable && text.compare(64, 2, "01") == 0) {
             hidden_.insert(number);
             everything_waits_ = true;

@@ -13,10 +13,19 @@
 //
 // Subfigures: the members of a definition (308), which may hold instances of other definitions,
 // are drawn only where singular instances (408) place them: scaled, moved and then taken by the
-// instance's matrices, each member after its own. An instance of no definition, or at scale 0,
-// places nothing; one that would nest a definition in itself or deeper than kDeepestSubfigure
-// levels stops there; instances place at most kMostSubfigureEntities entities. A definition no
-// instance places is counted.
+// instance's matrices, each member after its own. Arrays place a base entity (a definition or
+// any other entry) at each of their positions, the same way: a rectangular array (412) at its
+// columns and rows from its corner, position 1 there and counted along the first row, the rows
+// turned about the corner by its angle; a circular array (414) round its circle from its start
+// angle. A list of positions names those drawn or, by the array's flag, those left out. The base
+// entity is drawn only through the arrays that place it. An instance or array that names no
+// entry to place, no positions, or scales to 0 places nothing; one that would nest a definition
+// in itself or deeper than kDeepestSubfigure levels stops there; instances and arrays place at
+// most kMostSubfigureEntities entities. A definition nothing places is counted. An instance or
+// array listed in a composite curve is moved by the curve's matrices after its own.
+//
+// A pointer to another entry is a whole, odd number within the directory; a member pointer that
+// is not (written "5.5", say) is reported and not followed.
 //
 // Entries the writer hides (blank status 01): the axis of a surface of revolution, construction
 // geometry. They are left out and counted unless a shown composite curve or an instance draws

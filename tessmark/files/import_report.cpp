@@ -134,8 +134,9 @@ std::vector<std::string> ImportReport::IgesLines() const {
           {ParameterSpaceCurves, " curve(s) of a surface's parameter space left out"},
           {HiddenLeftOut, " entities hidden (blanked) by the program that wrote the file left out"},
           {BadSubfigureInstances,
-           " subfigure instance(s) that name no subfigure definition, or scale it to nothing, "
-           "left out"},
+           " subfigure instance(s) or array(s) that name nothing to place, no positions, or scale "
+           "it to nothing, left out"},
+          {BadPointers, " member pointer(s) that name no directory entry not followed"},
           {SubfigureLoops, " subfigure(s) that contain themselves or nest deeper than " +
                                Count(kDeepestSubfigure) + " levels: the copies inside left out"},
       },

@@ -84,8 +84,12 @@ struct ImportReport {
   // Entities the sending program hides (blank status 01) and no drawn composite curve or
   // subfigure instance draws: construction geometry, the axis of a surface of revolution.
   std::int32_t HiddenLeftOut = 0;
-  // Subfigure instances left out: they name no subfigure definition, or scale it to nothing.
+  // Subfigure instances and arrays left out: they name no subfigure definition or base entity,
+  // no positions, or scale it to nothing.
   std::int32_t BadSubfigureInstances = 0;
+  // Members of composite curves and subfigure definitions whose pointer names no directory entry
+  // (not a whole number, beyond the directory): not followed.
+  std::int32_t BadPointers = 0;
   // Subfigures that contain themselves or nest too deep: the copies inside were left out.
   std::int32_t SubfigureLoops = 0;
   // Subfigure instances would place more entities than the importer takes: the rest were left out.

@@ -143,6 +143,7 @@ std::string DumpReport(const ImportReport& r) {
   Add(out, "hidden entities left out", r.HiddenLeftOut);
   Add(out, "subfigure instances left out", r.BadSubfigureInstances);
   Add(out, "subfigure loops cut", r.SubfigureLoops);
+  Add(out, "pointers not followed", r.BadPointers);
   if (r.SubfigureEntitiesCut) out += "subfigure entities cut\n";
   return out;
 }

@@ -193,6 +193,40 @@ INSTANTIATE_TEST_SUITE_P(
         IgesCase{"subfigure_bad.igs", "LINE L0 C6 G0 0 0 0 1 0 0\nLINE L0 C6 G0 0 5 0 10 5 0\n",
                  "elements: 2\nbeyond limit: 1\nsubfigure instances left out: 4\n"
                  "subfigure loops cut: 1\n"},
+        // Arrays of a hole, its circle written once at the origin and drawn only at their
+        // positions: a rectangular one of three columns by two rows at (10,20), 10 and 5 apart;
+        // one scaled by 2 and turned a quarter about its corner (0,-50), positions 2 and 6 left
+        // out; a circular one of six places round (100,0) at radius 50 placing a subfigure at
+        // places 1 and 4 only; one of four places from 45 degrees round the origin at radius 10,
+        // moved by (0,-100) by its matrix.
+        IgesCase{"arrays.igs",
+                 "ARC L0 C6 G0 10 20 0 2 0 360\nARC L0 C6 G0 20 20 0 2 0 360\n"
+                 "ARC L0 C6 G0 30 20 0 2 0 360\nARC L0 C6 G0 10 25 0 2 0 360\n"
+                 "ARC L0 C6 G0 20 25 0 2 0 360\nARC L0 C6 G0 30 25 0 2 0 360\n"
+                 "ARC L0 C6 G0 0 -50 0 4 0 360\nARC L0 C6 G0 0 -30 0 4 0 360\n"
+                 "ARC L0 C6 G0 -10 -50 0 4 0 360\nARC L0 C6 G0 -10 -40 0 4 0 360\n"
+                 "ARC L0 C6 G0 150 0 0 1 0 360\nARC L0 C6 G0 50 1E-14 0 1 0 360\n"
+                 "ARC L0 C6 G0 7.071067812 -92.92893219 0 2 0 360\n"
+                 "ARC L0 C6 G0 -7.071067812 -92.92893219 0 2 0 360\n"
+                 "ARC L0 C6 G0 -7.071067812 -107.0710678 0 2 0 360\n"
+                 "ARC L0 C6 G0 7.071067812 -107.0710678 0 2 0 360\n",
+                 "elements: 16\n"},
+        // Arrays whose base pointer is no whole number, of no columns, of two and a half places,
+        // at scale 0 are left out and reported; one with its scale left empty is at scale 1; a
+        // list of places that names none of the array's places draws nothing.
+        IgesCase{"arrays_bad.igs", "LINE L0 C6 G0 5 5 0 6 5 0\nLINE L0 C6 G0 0 5 0 10 5 0\n",
+                 "elements: 2\nsubfigure instances left out: 4\n"},
+        // An instance listed in a composite curve that its matrix moves by (0,100) is moved with
+        // it.
+        IgesCase{"subfigure_in_composite.igs", "LINE L0 C6 G0 10 100 0 20 100 0\n",
+                 "elements: 1\n"},
+        // Pointers written "3.5" (an instance's definition) and "11.5" (a composite's member)
+        // name no entry: they are reported, not cut to 3 and 11, so the hidden line at 11 stays
+        // out.
+        IgesCase{"pointer_not_whole.igs",
+                 "LINE L0 C6 G0 0 20 0 10 20 0\nLINE L0 C6 G0 0 50 0 5 50 0\n",
+                 "elements: 2\nhidden entities left out: 1\nsubfigure instances left out: 1\n"
+                 "pointers not followed: 1\n"},
         // Forty subfigures each holding an instance of the one before: too deep to place, so the
         // innermost eight are never placed.
         IgesCase{"subfigure_too_deep.igs", "LINE L0 C6 G0 0 5 0 10 5 0\n",
@@ -263,6 +297,10 @@ TEST(IgesImport, SubfigureInstancesStopAtTheirLimit) {
       // Nine levels of ten instances of a definition whose only member, a note, draws nothing:
       // the instances stop at 250000 visits rather than go on for a billion.
       IgesCase{"subfigure_empty_fan_out.igs", "", "not converted 212: 1\nsubfigure entities cut\n"},
+      // A rectangular array of a billion columns and rows of a line of no length: its copies
+      // stop at the same limit, and the line after it is read.
+      IgesCase{"array_vast.igs", "LINE L0 C6 G0 0 5 0 10 5 0\n",
+               "elements: 1\nzero-length lines: 249999\nsubfigure entities cut\n"},
   };
   for (const IgesCase& c : cases) ExpectImport(c);
 }
@@ -371,11 +409,16 @@ TEST(IgesImport, TheBoxTellsWhatWasLeftOut) {
       {"blanked_entities.igs",
        "4 entities hidden (blanked) by the program that wrote the file left out\r\n"},
       {"subfigure_bad.igs",
-       "4 subfigure instance(s) that name no subfigure definition, or scale it to nothing, left "
-       "out\r\n"
+       "4 subfigure instance(s) or array(s) that name nothing to place, no positions, or scale it "
+       "to nothing, left out\r\n"
        "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies inside "
        "left out\r\n"
        "1 element(s) with a number beyond \u00b1900000000 left out\r\n"},
+      {"pointer_not_whole.igs",
+       "1 entities hidden (blanked) by the program that wrote the file left out\r\n"
+       "1 subfigure instance(s) or array(s) that name nothing to place, no positions, or scale it "
+       "to nothing, left out\r\n"
+       "1 member pointer(s) that name no directory entry not followed\r\n"},
       {"subfigure_too_deep.igs",
        "308 x 8 - Subfigure Definition\r\n"
        "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies inside "

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
+#include <cmath>
 #include <set>
 
 #include <QImage>
@@ -301,6 +302,31 @@ TEST(FileMenuHost, ImportOfAnIgesFileWithAnOverlongStringReadsTheEntriesAfterIt)
   EXPECT_EQ(db.Current.D[4], 10);
 }
 
+struct Circle {
+  double x, y, r;
+};
+
+// The whole circles the drawing holds, in the order they were added.
+std::vector<Circle> ImportedCircles(DrawingDatabase& db) {
+  std::vector<Circle> circles;
+  for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+    db.LoadElem(i);
+    if (db.Current.Type != ElementType::kArc) continue;
+    EXPECT_DOUBLE_EQ(db.Current.D[6] - db.Current.D[5], 360) << i;
+    circles.push_back({db.Current.D[1], db.Current.D[2], db.Current.D[4]});
+  }
+  return circles;
+}
+
+void ExpectCircles(const std::vector<Circle>& circles, const std::vector<Circle>& expected) {
+  ASSERT_EQ(circles.size(), expected.size());
+  for (std::size_t k = 0; k < circles.size(); ++k) {
+    EXPECT_NEAR(circles[k].x, expected[k].x, 1e-12) << k;
+    EXPECT_NEAR(circles[k].y, expected[k].y, 1e-12) << k;
+    EXPECT_DOUBLE_EQ(circles[k].r, expected[k].r) << k;
+  }
+}
+
 // A bolt hole defined once as a subfigure and placed four times comes in four times where its
 // instances put it, the third turned a quarter by its instance's matrix; the box tells the
 // definition that no instance places.
@@ -312,22 +338,50 @@ TEST(FileMenuHost, ImportOfAnIgesFileWithSubfiguresPlacesEachInstance) {
   EXPECT_EQ(seen[1].find("408"), std::string::npos);
   DrawingDatabase& db = p.Db();
   ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 8);
-  struct Circle {
-    double x, y, r;
-  };
-  std::vector<Circle> circles;
-  for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
-    db.LoadElem(i);
-    if (db.Current.Type != ElementType::kArc) continue;
-    EXPECT_DOUBLE_EQ(db.Current.D[6] - db.Current.D[5], 360) << i;
-    circles.push_back({db.Current.D[1], db.Current.D[2], db.Current.D[4]});
-  }
-  const Circle expected[] = {{10, 0, 2}, {20, 5, 4}, {-30, 0, 2}, {0, -30, 2}};
-  ASSERT_EQ(circles.size(), std::size(expected));
-  for (std::size_t k = 0; k < circles.size(); ++k) {
-    EXPECT_NEAR(circles[k].x, expected[k].x, 1e-12) << k;
-    EXPECT_NEAR(circles[k].y, expected[k].y, 1e-12) << k;
-    EXPECT_DOUBLE_EQ(circles[k].r, expected[k].r) << k;
+  ExpectCircles(ImportedCircles(db), {{10, 0, 2}, {20, 5, 4}, {-30, 0, 2}, {0, -30, 2}});
+}
+
+// Hole patterns written as arrays come in at every position the arrays draw, and nowhere else:
+// not at the hole's own place, not at the positions their lists leave out; nothing is reported.
+TEST(FileMenuHost, ImportOfAnIgesFileWithArraysPlacesTheHoleAtEachPosition) {
+  FileMenuProgram p("fm-import-arrays");
+  EXPECT_EQ(ImportIgesFixture(p, "arrays.igs").size(), 1u);
+  const double s = std::sqrt(0.5) * 10;
+  ExpectCircles(ImportedCircles(p.Db()), {{10, 20, 2},
+                                          {20, 20, 2},
+                                          {30, 20, 2},
+                                          {10, 25, 2},
+                                          {20, 25, 2},
+                                          {30, 25, 2},
+                                          {0, -50, 4},
+                                          {0, -30, 4},
+                                          {-10, -50, 4},
+                                          {-10, -40, 4},
+                                          {150, 0, 1},
+                                          {50, 0, 1},
+                                          {s, -100 + s, 2},
+                                          {-s, -100 + s, 2},
+                                          {-s, -100 - s, 2},
+                                          {s, -100 - s, 2}});
+}
+
+// A subfigure instance whose definition is written "3.5" is not taken for entry 3: it places
+// nothing, and the box says so, and that a composite's member pointer "11.5" was not followed.
+TEST(FileMenuHost, ImportOfAnIgesFileReportsPointersThatNameNoEntry) {
+  FileMenuProgram p("fm-import-pointers");
+  const std::vector<std::string> seen = ImportIgesFixture(p, "pointer_not_whole.igs", true);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("1 subfigure instance(s) or array(s) that name nothing to place"),
+            std::string::npos);
+  EXPECT_NE(seen[1].find("1 member pointer(s) that name no directory entry not followed"),
+            std::string::npos);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
+  const double ys[] = {20, 50};
+  for (std::int32_t k = 0; k < 2; ++k) {
+    db.LoadElem(ElementStore::kFirstDrawingIndex + k);
+    EXPECT_EQ(db.Current.Type, ElementType::kLine) << k;
+    EXPECT_EQ(db.Current.D[2], ys[k]) << k;
   }
 }
 

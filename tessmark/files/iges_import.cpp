@@ -245,6 +245,32 @@ class RecordSource {
   bool line_mode_;
 };
 
+// The units the global section names by its units flag (parameter 14) or, with flag 3, by their
+// name (parameter 15), into the report as the DXF numbers them; those without a DXF number by
+// their name. An empty flag names nothing.
+void NoteUnits(std::string_view flag, std::string_view name, ImportReport& report) {
+  struct Unit {
+    int Flag;
+    const char* Name;
+    std::int32_t Dxf;
+  };
+  static constexpr Unit kUnits[] = {
+      {1, "IN", 1}, {1, "INCH", 1}, {2, "MM", 4},  {4, "FT", 2},  {5, "MI", 3},   {6, "M", 6},
+      {7, "KM", 7}, {8, "MIL", 9},  {9, "UM", 13}, {10, "CM", 5}, {11, "UIN", 8},
+  };
+  const std::optional<std::int32_t> number = ParseInteger(flag);
+  if (!number) return;
+  const std::string upper = platform::AsciiUpperCopy(name);
+  for (const Unit& unit : kUnits) {
+    if (*number == 3 ? upper == unit.Name : *number == unit.Flag) {
+      report.FileUnits = unit.Dxf;
+      return;
+    }
+  }
+  report.FileUnitsText = *number == 3 ? "units named \"" + std::string(name) + "\""
+                                      : "units of flag " + std::to_string(*number);
+}
+
 // IGES writes exponents with "D" as well as "E".
 std::optional<double> IgesReal(std::string_view text, std::string& scratch) {
   if (text.find_first_of("dD") == std::string_view::npos) return ParseNumeral(text);
@@ -1246,6 +1272,8 @@ void IgesRun::Run(LineSource& file) {
   bool in_global = false;
   std::int32_t entry_directory = 0;
   std::int32_t count = 0;
+  std::size_t global_field = 0;
+  std::string units_flag, units_name;
   DrawingFileHost& shell = ctx_.Shell();
   auto refuse = [&](std::string error) {
     report_.Error = std::move(error);
@@ -1346,7 +1374,13 @@ void IgesRun::Run(LineSource& file) {
         }
         bool ended;
         if (global) {
-          ended = scanner_.Feed(record.Data, true, [](std::string_view, bool) {});
+          ended = scanner_.Feed(record.Data, true, [&](std::string_view field, bool is_string) {
+            // Parameter 14 is the units flag, 15 the units' name (n H and the name).
+            ++global_field;
+            if (global_field == 14 && !is_string) units_flag.assign(field);
+            if (global_field == 15 && is_string)
+              units_name.assign(field.substr(field.find_first_of("Hh") + 1));
+          });
         } else {
           ended = scanner_.Feed(record.Data, false, [this](std::string_view field, bool is_string) {
             Field(field, is_string);
@@ -1374,6 +1408,7 @@ void IgesRun::Run(LineSource& file) {
     }
   }
   if (!stop_ && !report_.Aborted) Finish();
+  NoteUnits(units_flag, units_name, report_);
   report_.BadNumbers = tally_.Bad;
   if (report_.Failed()) {
     // A record could not be read; the error says which.

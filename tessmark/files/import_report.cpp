@@ -61,15 +61,26 @@ std::string UnitName(std::int32_t units) {
   return "unit number " + Count(units);
 }
 
+// The line that names the file's units, when they are not millimetres.
+void AddUnitsLine(const ImportReport& r, std::vector<std::string>& lines) {
+  const std::string units = r.UnitsNamed();
+  if (units.empty()) return;
+  lines.push_back("The file is drawn in " + units +
+                  ": its coordinates are taken as they stand, not scaled");
+}
+
 }  // namespace
+
+std::string ImportReport::UnitsNamed() const {
+  constexpr std::int32_t kMillimetres = 4;
+  if (!FileUnitsText.empty()) return FileUnitsText;
+  if (FileUnits == 0 || FileUnits == kMillimetres) return {};
+  return UnitName(FileUnits);
+}
 
 std::vector<std::string> ImportReport::DxfLines() const {
   std::vector<std::string> lines;
-  constexpr std::int32_t kMillimetres = 4;
-  if (FileUnits != 0 && FileUnits != kMillimetres) {
-    lines.push_back("The file is drawn in " + UnitName(FileUnits) +
-                    ": its coordinates are taken as they stand, not scaled");
-  }
+  AddUnitsLine(*this, lines);
   if (UnsupportedPolylines > 0)
     lines.push_back(Count(UnsupportedPolylines) + " Unsupported Polyline(s) found");
   if (Solids > 0) lines.push_back(Count(Solids) + " Unsupported Solid(s) found");
@@ -124,6 +135,7 @@ std::vector<std::string> ImportReport::IgesLines() const {
     if (!lines.empty()) lines.emplace_back();
     lines.push_back(Count(ControlPointsMade) + " Points created from primitive type 126  ");
   }
+  AddUnitsLine(*this, lines);
   AddCountedLines(
       {
           {OtherMatrixReferences,

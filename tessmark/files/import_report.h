@@ -68,6 +68,9 @@ struct ImportReport {
   // coordinates are taken as they stand: the report names units other than millimetres, so that
   // a part drawn in inches is not machined 25.4 times too small unnoticed.
   std::int32_t FileUnits = 0;
+  // Units an IGES file names that have no DXF number: their name (or flag) as the report shows
+  // it; then FileUnits is 0.
+  std::string FileUnitsText;
   // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).
   std::map<std::string, std::int32_t, std::less<>> PassedOver;
 
@@ -96,6 +99,8 @@ struct ImportReport {
   bool SubfigureEntitiesCut = false;
 
   bool Failed() const { return !Error.empty(); }
+  // The units the file is drawn in, as the report names them; empty for millimetres or none.
+  std::string UnitsNamed() const;
 
   // The lines the user is shown after a DXF import: the unsupported counts, the block question's
   // refusals, what was passed over and what the options left out. Empty when nothing was left out.

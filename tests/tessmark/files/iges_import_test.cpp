@@ -268,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The global section names ";" and "/" as the delimiters of the file's entries.
         IgesCase{"other_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 0 0 0 1 0 90\n",
                  "elements: 2\n"},
+        // A file drawn in inches or in units of its own is taken as it stands, not scaled.
+        IgesCase{"units_inches.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
+        IgesCase{"units_named_other.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         // A blank or a "." named as a delimiter would split or end every number: the usual
         // delimiters stay.
         IgesCase{"unusable_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
@@ -399,7 +402,7 @@ TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {
 
 // What an import leaves out is told in the box, each line once: matrices that cannot be
 // followed with the geometry they leave unmoved, entities the writer hid, subfigure instances
-// that place nothing and subfigures cut where they nest too deep.
+// that place nothing, subfigures cut where they nest too deep, and the file's units.
 TEST(IgesImport, TheBoxTellsWhatWasLeftOut) {
   const std::pair<const char*, const char*> cases[] = {
       {"matrix_bad_references.igs",
@@ -419,6 +422,19 @@ TEST(IgesImport, TheBoxTellsWhatWasLeftOut) {
        "1 subfigure instance(s) or array(s) that name nothing to place, no positions, or scale it "
        "to nothing, left out\r\n"
        "1 member pointer(s) that name no directory entry not followed\r\n"},
+      // The units the global section names, by their flag or, with flag 3, by their name,
+      // unless they are millimetres or left out: the coordinates stay as they stand.
+      {"units_inches.igs",
+       "The file is drawn in inches: its coordinates are taken as they stand, not scaled\r\n"},
+      {"units_named_feet.igs",
+       "The file is drawn in feet: its coordinates are taken as they stand, not scaled\r\n"},
+      {"units_named_other.igs",
+       "The file is drawn in units named \"CUBIT\": its coordinates are taken as they stand, "
+       "not scaled\r\n"},
+      {"units_metres.igs",
+       "The file is drawn in metres: its coordinates are taken as they stand, not scaled\r\n"},
+      {"units_millimetres.igs", nullptr},
+      {"units_left_out.igs", nullptr},
       {"subfigure_too_deep.igs",
        "308 x 8 - Subfigure Definition\r\n"
        "1 subfigure(s) that contain themselves or nest deeper than 32 levels: the copies inside "
@@ -432,6 +448,10 @@ TEST(IgesImport, TheBoxTellsWhatWasLeftOut) {
       side.messages.boxes.clear();
       std::string path = (kIgesFixtures / file).string();
       importer.ReadIGES(path);
+      if (box == nullptr) {
+        EXPECT_TRUE(side.messages.boxes.empty()) << file;
+        continue;
+      }
       ASSERT_EQ(side.messages.boxes.size(), 1u) << file;
       EXPECT_EQ(side.messages.boxes[0],
                 std::string("The following primitives were not converted!: ") + box)

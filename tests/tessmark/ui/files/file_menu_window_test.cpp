@@ -385,6 +385,19 @@ TEST(FileMenuHost, ImportOfAnIgesFileReportsPointersThatNameNoEntry) {
   }
 }
 
+// A part drawn in inches comes in as its numbers stand, and the box says it is in inches, so it
+// is not machined 25.4 times too small unnoticed.
+TEST(FileMenuHost, ImportOfAnIgesFileInInchesSaysSo) {
+  FileMenuProgram p("fm-import-inches");
+  const std::vector<std::string> seen = ImportIgesFixture(p, "units_inches.igs", true);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("The file is drawn in inches"), std::string::npos);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
+  db.LoadElem(ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Current.D[4], 10);
+}
+
 // The axis line a writer hid comes in no more over the part; the box says what was left out.
 TEST(FileMenuHost, ImportOfAnIgesFileLeavesOutWhatItsWriterHid) {
   FileMenuProgram p("fm-import-hidden");

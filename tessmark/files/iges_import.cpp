@@ -696,6 +696,8 @@ bool IgesRun::CircularArc(std::size_t weights, std::size_t points) {
   const double w0 = P(weights), w1 = P(weights + 1), w2 = P(weights + 2);
   const Point3 p0 = At(points), p1 = At(points + 3), p2 = At(points + 6);
   if (!(w0 > 0 && w2 > 0 && w1 > 0)) return false;
+  // The arc lies in a plane of constant Z, where its matrix left the control points.
+  if (p0.Z != p1.Z || p1.Z != p2.Z) return false;
   const double l01 = std::hypot(p1.X - p0.X, p1.Y - p0.Y);
   const double l12 = std::hypot(p2.X - p1.X, p2.Y - p1.Y);
   const double chord = std::hypot(p2.X - p0.X, p2.Y - p0.Y);
@@ -722,7 +724,7 @@ bool IgesRun::CircularArc(std::size_t weights, std::size_t points) {
   auto& d = db_.Current.D;
   d[1] = centre.X;
   d[2] = centre.Y;
-  d[3] = 0;
+  d[3] = p0.Z;
   d[4] = radius;
   // Rounded so that the few ulps of the centre's computation do not show as a stray angle.
   const double a0 = platform::RoundHalfAwayFromZero(
@@ -778,7 +780,7 @@ void IgesRun::Spline() {
     AddLine(At(points), At(points + 3), 1, 1);
   } else if (m == 1) {
     control_points(1);
-  } else if (m == 2 && k == 2 && P(points + 2) == 0 && P(points + 5) == 0 && P(points + 8) == 0) {
+  } else if (m == 2 && k == 2 && P(points + 2) == P(points + 5) && P(points + 5) == P(points + 8)) {
     if (!CircularArc(weights, points)) {
       CurvePoints(weights, points);
       NotConverted(126);

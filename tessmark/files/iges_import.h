@@ -63,9 +63,13 @@
 // drawn in the parameter space of a surface (use flag 05) has no place in the drawing: it is left
 // out and counted.
 //
-// A degree-2 spline of three control points whose weights describe a circle becomes that arc,
-// from its first to its last control point and tangent to the control polygon; other degree-2
-// curves become points along the curve, and higher degrees their control points.
+// A degree-2 spline of three control points in a plane of constant Z whose weights describe a
+// circle becomes that arc, at that Z, from its first to its last control point and tangent to
+// the control polygon; other such curves become points along the curve, and higher degrees their
+// control points.
+//
+// The units the global section names (its units flag, or the name it gives with flag 3) are
+// reported unless they are millimetres; the coordinates are taken as they stand.
 
 #include <cstddef>
 #include <cstdint>

@@ -80,6 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "POINT L2 C2 G0 1.25 0.9375 0\nPOINT L2 C2 G0 1.5 0.75 0\n"
                  "POINT L2 C2 G0 1.75 0.4375 0\nPOINT L2 C2 G0 2 0 0\n",
                  "elements: 9\nnot converted 126: 1\ncontrol points made: 9\n"},
+        // The same curves in a plane above or below the drawing's (a pocket floor): the quarter
+        // circle is the arc at Z 5, the parabola points along it at Z -2.
+        IgesCase{
+            "spline_raised.igs",
+            "ARC L2 C2 G0 0 0 5 10 0 90\n"
+            "POINT L2 C2 G0 0 0 -2\nPOINT L2 C2 G0 0.25 0.4375 -2\nPOINT L2 C2 G0 0.5 0.75 -2\n"
+            "POINT L2 C2 G0 0.75 0.9375 -2\nPOINT L2 C2 G0 1 1 -2\n"
+            "POINT L2 C2 G0 1.25 0.9375 -2\nPOINT L2 C2 G0 1.5 0.75 -2\n"
+            "POINT L2 C2 G0 1.75 0.4375 -2\nPOINT L2 C2 G0 2 0 -2\n",
+            "elements: 10\nnot converted 126: 1\ncontrol points made: 9\n"},
         // A form-1 matrix turns by 90 degrees and moves by (10, 20) what follows it.
         IgesCase{"matrix_form1.igs", "LINE L0 C6 G0 10 21 0 10 22 0\n", "elements: 1\n"},
         // A mirror turns an arc's sense: the quarter from (1,0) to (0,1) mirrored in the Y axis

@@ -110,6 +110,10 @@ void DrawingDatabase::RefuseElement(std::int32_t index) {
   if (index == adding_index_) adding_index_ = 0;
 }
 
+bool DrawingDatabase::StoredAsZero(double length) {
+  return platform::RoundScaledHalfAwayFromZero(length, kStoredPlaces) == 0;
+}
+
 bool DrawingDatabase::SaveElem(std::int32_t index) {
   auto& d = Current.D;
   if (Current.Type == ElementType::kLine && Store.Count > ElementStore::kEmptyCount &&
@@ -168,7 +172,9 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
     return false;
   }
 
-  if (Current.Type == ElementType::kArc && d[4] == 0) Current.Type = ElementType::kZeroRadiusArc;
+  if (Current.Type == ElementType::kArc && StoredAsZero(d[4])) {
+    Current.Type = ElementType::kZeroRadiusArc;
+  }
 
   const std::int32_t type_layer = PackTypeLayer(Current.Type, Current.Layer);
   // A layer of 512 or more would spill into the type when packed.

@@ -69,8 +69,11 @@ class DrawingDatabase {
   // True when the element was stored. A zero-length line, an element with a coordinate beyond
   // 9e8 and an index beyond the largest store are refused; a refused element that was about to
   // be added (at the index NextElementIndex gave) steps Count back, while an existing element,
-  // even the last, stays as it was.
+  // even the last, stays as it was. An arc whose radius rounds to 0 at the stored places is
+  // stored as one of radius 0, which the drawing does not show.
   bool SaveElem(std::int32_t index);
+  // Whether a length is kept as 0 at the places the store keeps.
+  static bool StoredAsZero(double length);
   // Advances Count to the index of the element about to be added. False when the store is full
   // (reported to the user, abort flag set): nothing may be stored at Count then.
   bool NextElementIndex();

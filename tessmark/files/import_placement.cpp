@@ -152,8 +152,9 @@ bool ImportedElementPlacer::PlaceEllipticArc(const PlacementTransform& m) {
   // Each piece of the ellipse becomes the arc through its ends and its middle, so that the ends
   // meet the block's other elements exactly.
   const double longest = radius * std::max(std::hypot(m.Xx, m.Xy), std::hypot(m.Yx, m.Yy));
-  // An arc of no size stays one, which the store keeps as a deleted element.
-  if (!(longest > 0)) {
+  // An arc of no size, or of a size the store keeps as none, stays one, which the store keeps as
+  // a deleted element, rather than pieces too small to follow.
+  if (!(longest > 0) || DrawingDatabase::StoredAsZero(longest)) {
     db.Current.D[4] = 0;
     return StoreCurrent();
   }

@@ -472,13 +472,23 @@ TEST_F(ElementStoreTest, AddArcTakesThePositiveRadiusAndSkipsNothingArcs) {
   EXPECT_EQ(db.Store.LayerAt(14), 2);
 }
 
+// An arc whose radius the store keeps as 0 (it rounds to 0 at the stored places) is one of
+// radius 0, not an arc the drawing shows with no size.
 TEST_F(ElementStoreTest, ArcWithRadiusZeroIsStoredAsMinusTwo) {
-  db.Current = CurrentElement{};
+  for (const double radius : {0.0, 1e-298, 4e-15}) {
+    db.Current = CurrentElement{};
+    db.Current.Type = ElementType::kArc;
+    db.Current.Layer = 1;
+    db.Current.D[4] = radius;
+    db.Current.D[6] = 90;
+    EXPECT_TRUE(db.SaveElem(11)) << radius;
+    EXPECT_EQ(db.Store.TypeAt(11), ElementType::kZeroRadiusArc) << radius;
+    EXPECT_EQ(db.Store.LayerAt(11), 1) << radius;
+  }
   db.Current.Type = ElementType::kArc;
-  db.Current.Layer = 1;
+  db.Current.D[4] = 1e-13;
   EXPECT_TRUE(db.SaveElem(11));
-  EXPECT_EQ(db.Store.TypeAt(11), ElementType::kZeroRadiusArc);
-  EXPECT_EQ(db.Store.LayerAt(11), 1);
+  EXPECT_EQ(db.Store.TypeAt(11), ElementType::kArc);
 }
 
 TEST_F(ElementStoreTest, LoadElemSkipsDeletedElementsUnlessAskedFor) {

@@ -97,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         IgesCase{"matrix_mirror_arc.igs", "ARC L0 C6 G0 0 0 0 1 90 180\n", "elements: 1\n"},
         // Mirrored through its own plane (Z to -Z) the arc, seen from above, keeps its sense.
         IgesCase{"matrix_z_mirror_arc.igs", "ARC L0 C6 G0 0 0 -2 1 0 90\n", "elements: 1\n"},
-        // A matrix shrinking a quarter of radius 100 by 1e-300 keeps its sense: only a mirror
-        // turns it.
-        IgesCase{"matrix_tiny_scale_arcs.igs",
-                 "ARC L0 C6 G0 0 0 0 0 0 90\nARC L0 C6 G0 0 0 0 0 90 180\n", "elements: 2\n"},
+        // Matrices shrinking a quarter of radius 100 by 1e-300, mirrored or not, and by 1e-300
+        // and 2e-300: arcs of a size the store keeps as none, which the drawing does not show,
+        // not visible arcs nor hundreds of lines of no length; the line after them is read.
+        IgesCase{"matrix_tiny_scale_arcs.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         // A face's edge in model space, hidden under its surface as a solid modeller writes it,
         // and curves written in the surface's parameter space (use flag 05 in the directory
         // entry): those are no geometry of the drawing.

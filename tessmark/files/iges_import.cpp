@@ -959,10 +959,11 @@ void IgesRun::MarkOwned(const std::vector<WaitingEntry>& waiting) {
     open.insert(open.end(), members.begin(), members.end());
   }
   // An array's base entity is drawn at the array's positions, the first among them, and not
-  // where it stands.
+  // where it stands. An array that names itself is left to be drawn, so that its loop is told.
   for (const WaitingEntry& entry : waiting) {
     if ((entry.Type != 412 && entry.Type != 414) || entry.Params.size() < 2) continue;
-    if (const std::int32_t base = DirectoryPointer(entry.Params[1])) open.push_back(base);
+    const std::int32_t base = DirectoryPointer(entry.Params[1]);
+    if (base != 0 && base != entry.Directory) open.push_back(base);
   }
   while (!open.empty()) {
     const std::int32_t member = open.back();

@@ -222,10 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "ARC L0 C6 G0 7.071067812 -107.0710678 0 2 0 360\n",
                  "elements: 16\n"},
         // Arrays whose base pointer is no whole number, of no columns, of two and a half places,
-        // at scale 0 are left out and reported; one with its scale left empty is at scale 1; a
-        // list of places that names none of the array's places draws nothing.
+        // at scale 0 are left out and reported, and one that places itself is cut; one with its
+        // scale left empty is at scale 1; a list of places that names none of the array's places
+        // draws nothing.
         IgesCase{"arrays_bad.igs", "LINE L0 C6 G0 5 5 0 6 5 0\nLINE L0 C6 G0 0 5 0 10 5 0\n",
-                 "elements: 2\nsubfigure instances left out: 4\n"},
+                 "elements: 2\nsubfigure instances left out: 4\nsubfigure loops cut: 1\n"},
         // An instance listed in a composite curve that its matrix moves by (0,100) is moved with
         // it.
         IgesCase{"subfigure_in_composite.igs", "LINE L0 C6 G0 10 100 0 20 100 0\n",

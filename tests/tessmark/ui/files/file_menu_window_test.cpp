@@ -288,18 +288,24 @@ TEST(FileMenuHost, ImportOfAnIgesFileWithoutItsTRecordReadsItsGeometry) {
   ExpectImportedLineAndArc("fm-import-missing-t", "missing_t.igs");
 }
 
+// Imports an IGES fixture through File Import and expects the box it shows to hold `told` and the
+// drawing its one line (0,0)-(10,0), as the file's numbers stand.
+void ExpectImportedLineAndBox(const char* program, const char* fixture, const char* told) {
+  FileMenuProgram p(program);
+  const std::vector<std::string> seen = ImportIgesFixture(p, fixture, true);
+  ASSERT_EQ(seen.size(), 2u) << fixture;
+  EXPECT_NE(seen[1].find(told), std::string::npos) << fixture;
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex) << fixture;
+  db.LoadElem(ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Current.Type, ElementType::kLine) << fixture;
+  EXPECT_EQ(db.Current.D[4], 10) << fixture;
+}
+
 // A note whose string claims more characters than it holds costs only that note: the line after
 // it is drawn rather than the file refused as cut off.
 TEST(FileMenuHost, ImportOfAnIgesFileWithAnOverlongStringReadsTheEntriesAfterIt) {
-  FileMenuProgram p("fm-import-string");
-  const std::vector<std::string> seen = ImportIgesFixture(p, "string_beyond_entry.igs", true);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_NE(seen[1].find("212 x 1 - General Note"), std::string::npos);
-  DrawingDatabase& db = p.Db();
-  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
-  db.LoadElem(ElementStore::kFirstDrawingIndex);
-  EXPECT_EQ(db.Current.Type, ElementType::kLine);
-  EXPECT_EQ(db.Current.D[4], 10);
+  ExpectImportedLineAndBox("fm-import-string", "string_beyond_entry.igs", "212 x 1 - General Note");
 }
 
 struct Circle {
@@ -388,14 +394,7 @@ TEST(FileMenuHost, ImportOfAnIgesFileReportsPointersThatNameNoEntry) {
 // A part drawn in inches comes in as its numbers stand, and the box says it is in inches, so it
 // is not machined 25.4 times too small unnoticed.
 TEST(FileMenuHost, ImportOfAnIgesFileInInchesSaysSo) {
-  FileMenuProgram p("fm-import-inches");
-  const std::vector<std::string> seen = ImportIgesFixture(p, "units_inches.igs", true);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_NE(seen[1].find("The file is drawn in inches"), std::string::npos);
-  DrawingDatabase& db = p.Db();
-  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
-  db.LoadElem(ElementStore::kFirstDrawingIndex);
-  EXPECT_EQ(db.Current.D[4], 10);
+  ExpectImportedLineAndBox("fm-import-inches", "units_inches.igs", "The file is drawn in inches");
 }
 
 // The axis line a writer hid comes in no more over the part; the box says what was left out.

@@ -22,6 +22,8 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Arcs keep their chords only within this many pixels of the window.
 constexpr double kArcMargin = 1000.0;
+// Arc angles beyond this many degrees are taken within their turn before they become radians.
+constexpr double kManyTurns = 1e4;
 // How many arcs ahead of its turn a kept arc is asked for.
 constexpr std::size_t kArcsAhead = 3;
 
@@ -145,6 +147,16 @@ DrawingPrimitives::LineEnds DrawingPrimitives::CutToWindowCircle(Pixel p1, Pixel
   };
   const Pixel plus = crossing(1.0);
   const Pixel minus = crossing(-1.0);
+  // An end in a corner of the square lies outside the circle: the line then meets the circle
+  // ahead of both ends or not at all, as one with both ends outside the square does.
+  auto within_circle = [&](const Pixel& p) {
+    const double ox = p.x - cx, oy = p.y - cy;
+    return ox * ox + oy * oy <= radius * radius;
+  };
+  if (in1 && !within_circle(p1)) [[unlikely]]
+    return CutOutsideCircle(p1, p2, plus, minus);
+  if (in2 && !within_circle(p2)) [[unlikely]]
+    return CutOutsideCircle(p1, p2, plus, minus);
   if (in1) {
     const bool towards = SameDirection(DirectionAngle(plus.x - p1.x, plus.y - p1.y),
                                        DirectionAngle(p2.x - p1.x, p2.y - p1.y));
@@ -154,12 +166,29 @@ DrawingPrimitives::LineEnds DrawingPrimitives::CutToWindowCircle(Pixel p1, Pixel
                                        DirectionAngle(p1.x - p2.x, p1.y - p2.y));
     p1 = towards ? plus : minus;
   } else {
-    p1 = plus;
-    p2 = minus;
+    return CutOutsideCircle(p1, p2, plus, minus);
   }
-  // The cut points are whole pixels on the surface.
+  return WholeEnds(p1, p2);
+}
+
+DrawingPrimitives::LineEnds DrawingPrimitives::WholeEnds(Pixel p1, Pixel p2) const {
+  const ViewState& v = ctx_.view;
   return {{static_cast<double>(v.ClampCoord(p1.x)), static_cast<double>(v.ClampCoord(p1.y))},
           {static_cast<double>(v.ClampCoord(p2.x)), static_cast<double>(v.ClampCoord(p2.y))}};
+}
+
+DrawingPrimitives::LineEnds DrawingPrimitives::CutOutsideCircle(Pixel p1, Pixel p2, Pixel plus,
+                                                                Pixel minus) const {
+  // Where the crossings lie along the line from p1 (0) to p2 (1): a line whose ends both lie
+  // outside the circle keeps the chord between them, or nothing when it stops short of the
+  // circle or starts beyond it.
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  auto along = [&](const Pixel& p) { return (p.x - p1.x) * dx + (p.y - p1.y) * dy; };
+  const double length2 = dx * dx + dy * dy;
+  const double t_plus = along(plus), t_minus = along(minus);
+  if ((t_plus < 0 && t_minus < 0) || (t_plus > length2 && t_minus > length2))
+    return {p1, p2, false};
+  return WholeEnds(plus, minus);
 }
 
 const DrawingPrimitives::HeldLineView& DrawingPrimitives::LineViewHeld() {
@@ -393,6 +422,14 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
     end = -end;
   }
   if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(r)) return;
+  // An angle of many turns (a file may hold 1e12 degrees) would keep no fraction in radians: each
+  // is taken within its turn, which the turns added below leave the arc's, unless the arc itself
+  // runs a turn or more, whose sweep is kept.
+  if (std::abs(start) > kManyTurns || std::abs(end) > kManyTurns) [[unlikely]] {
+    const double sweep = end - start;
+    start = std::fmod(start, 360.0);
+    end = std::abs(sweep) < 360.0 ? std::fmod(end, 360.0) : start + sweep;
+  }
   if (r > 0) {
     if (end <= start) end += (std::floor((start - end) / 360.0) + 1.0) * 360.0;
   } else {
@@ -549,6 +586,12 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
   // Whether `previous` is the vertex just before vertex i: a chord of an arc far larger than the
   // window may cross it from one end off the margin to the other, but only between neighbours.
   bool joined = true;
+  // Whether `previous` lies beyond the screen range, kept as it is rather than as a pixel.
+  bool previous_far = false;
+  if (const ScreenPoint start_raw = raw(angles.cos0, angles.sin0); too_far(start_raw, true)) {
+    previous = {start_raw.x, start_raw.y};
+    previous_far = true;
+  }
   std::size_t range = 0;
   long i = 0;
   while (i < n) {
@@ -564,8 +607,19 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
     const ArcVertex vertex = vertices.At(i);
     const ScreenPoint p{vertex.x, vertex.y};
     ++i;
-    if (too_far(p, true)) {
-      joined = false;
+    const bool far = too_far(p, true);
+    if (far || previous_far) [[unlikely]] {
+      // A chord of an arc far larger than the window may reach beyond the screen range at one
+      // end or both and still cross the window: it is cut to it as a line is.
+      const Pixel q = far ? Pixel{p.x, p.y} : whole(p);
+      if (joined && ChordNearSurface(previous, q)) {
+        flush();
+        CutChord(*target, previous, q, colour);
+      }
+      previous = q;
+      previous_near = !far && NearSurface(q);
+      previous_far = far;
+      joined = true;
       continue;
     }
     const Pixel q = whole(p);
@@ -586,6 +640,13 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
   }
   flush();
   FinishArc(*target, previous, joined && i == n, raw(cos1, sin1), step, colour);
+}
+
+void DrawingPrimitives::CutChord(DrawingSurface& target, const Pixel& a, const Pixel& b,
+                                 ColourValue colour) {
+  const LineEnds cut = CutToWindowCircle(a, b);
+  if (cut.hit)
+    target.Line(ToInt(cut.p1.x), ToInt(cut.p1.y), ToInt(cut.p2.x), ToInt(cut.p2.y), colour);
 }
 
 DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double a1) {
@@ -746,7 +807,24 @@ void DrawingPrimitives::EndMarker(DrawingSurface& target, const Pixel& last, Col
 void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous, bool joined,
                                   const ScreenPoint& last_raw, bool step, ColourValue colour) {
   Pixel last;
-  if (!ArcEnd(last_raw, last)) return;
+  const bool in_range = ArcEnd(last_raw, last);
+  const ViewState& v = ctx_.view;
+  const bool previous_far = !v.Unlimited() && (std::abs(previous.x) >= kFarScreenLimit ||
+                                               std::abs(previous.y) >= kFarScreenLimit);
+  if (!in_range || previous_far) [[unlikely]] {
+    // The last chord reaches beyond the screen range: cut to the window as a line is.
+    const Pixel end = in_range ? last : Pixel{last_raw.x, last_raw.y};
+    if (joined || NearSurface(end)) {
+      if (ChordNearSurface(previous, end)) CutChord(target, previous, end, colour);
+    }
+    if (!in_range) return;
+    if (NearSurface(last)) {
+      target.Pixel(ToInt(last.x), ToInt(last.y), colour);
+      EndMarker(target, last, colour);
+    }
+    if (step && !v.Printing) ctx_.backplot.PlotStepWait(ToInt(last.x), ToInt(last.y));
+    return;
+  }
   if (NearSurface(last)) {
     target.Line(ToInt(previous.x), ToInt(previous.y), ToInt(last.x), ToInt(last.y), colour);
     target.Pixel(ToInt(last.x), ToInt(last.y), colour);

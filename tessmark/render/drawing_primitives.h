@@ -117,6 +117,8 @@ class DrawingPrimitives {
   // is drawn only when the end lies near the surface.
   void FinishArc(DrawingSurface& target, const Pixel& previous, bool joined,
                  const ScreenPoint& last_raw, bool step, ColourValue colour);
+  // The chord from a to b cut to the window circle, either end possibly beyond the screen range.
+  void CutChord(DrawingSurface& target, const Pixel& a, const Pixel& b, ColourValue colour);
   void StepLine(DrawingSurface& surface, Pixel p1, Pixel p2, ColourValue colour);
   // The markers on both ends of a line, end points being shown; apart from DrawLine, which most
   // lines pass through without them.
@@ -140,6 +142,10 @@ class DrawingPrimitives {
   // The line cut to the circle through the window corners, its ends made whole pixels on the
   // surface; hit false when it misses the circle.
   [[gnu::noinline]] LineEnds CutToWindowCircle(Pixel p1, Pixel p2) const;
+  // The cut of a line whose ends both lie outside the circle, given where its line crosses it.
+  LineEnds CutOutsideCircle(Pixel p1, Pixel p2, Pixel plus, Pixel minus) const;
+  // Both ends as whole pixels on the surface.
+  LineEnds WholeEnds(Pixel p1, Pixel p2) const;
   // The circle through the corners of the current surface.
   struct WindowCircle;
   // The circle only changes with the surface size, and nearly every line of a redraw asks.

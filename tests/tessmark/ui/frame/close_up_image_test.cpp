@@ -96,6 +96,61 @@ TEST(CloseUpImageTest, ALineReachingFarBeyondTheScreenRangeKeepsItsDirection) {
   }
 }
 
+TEST(CloseUpImageTest, ALineFromACornerOfTheWindowCircleSquareShowsWhereItCrossesTheWindow) {
+  // The circle through the window's corners (radius 300 about its centre) has a square about it;
+  // a line from a point of that square just outside the circle, running far on into the window,
+  // shows along the whole of its way across the window and nowhere else.
+  struct CornerLine {
+    double x, y;    // the near end, in window pixels
+    double dx, dy;  // its way, in window pixels (y down)
+  };
+  const CornerLine lines[] = {
+      {540, 172.7, -0.416, -0.909}, {540, 172.7, -1, 0.2},    {540, 172.7, -0.7, 0.7},
+      {-60, 187.3, 0.416, 0.909},   {-60, 187.3, 1, -0.2},    {247.3, -120, -0.3, 1},
+      {232.7, 480, 0.3, -1},        {232.7, 480, -0.5, -0.9},
+  };
+  constexpr double kReach = 1e6;
+  for (const CornerLine& l : lines) {
+    for (int bands : {0, 3}) {
+      const std::string what = "from " + std::to_string(l.x) + ", " + std::to_string(l.y) +
+                               " along " + std::to_string(l.dx) + ", " + std::to_string(l.dy) +
+                               ", bands " + std::to_string(bands);
+      const double far_x = l.x + kReach * l.dx, far_y = l.y + kReach * l.dy;
+      const QImage image = Redraw(ElementType::kLine,
+                                  {0, l.x - kWidth / 2, kHeight / 2 - l.y, 0, far_x - kWidth / 2,
+                                   kHeight / 2 - far_y, 0, 0, 0},
+                                  1.0f, bands);
+      const double length = std::hypot(l.dx, l.dy);
+      auto off_line = [&](int x, int y) {
+        return std::abs((x - l.x) * l.dy - (y - l.y) * l.dx) / length;
+      };
+      const QRgb background = image.pixel(0, kHeight - 1);
+      // Steps along the line's longer way, and those of them inside the window left unshown.
+      int shown_off_line = 0, steps_in = 0, steps_missed = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (image.pixel(x, y) != background && off_line(x, y) > 1.5) ++shown_off_line;
+      const bool by_column = std::abs(l.dx) >= std::abs(l.dy);
+      for (int k = 1; k < (by_column ? kWidth : kHeight) - 1; ++k) {
+        const double t = by_column ? (k - l.x) / l.dx : (k - l.y) / l.dy;
+        if (t < 0) continue;
+        const double other = by_column ? l.y + t * l.dy : l.x + t * l.dx;
+        if (other < 1 || other > (by_column ? kHeight : kWidth) - 2) continue;
+        ++steps_in;
+        bool shown = false;
+        for (int o = static_cast<int>(other) - 1; o <= static_cast<int>(other) + 2; ++o) {
+          const int x = by_column ? k : o, y = by_column ? o : k;
+          shown = shown || image.pixel(x, y) != background;
+        }
+        steps_missed += shown ? 0 : 1;
+      }
+      EXPECT_GT(steps_in, 0) << what;
+      EXPECT_EQ(steps_missed, 0) << what;
+      EXPECT_EQ(shown_off_line, 0) << what;
+    }
+  }
+}
+
 struct LargeArc {
   double radius;
   double start, end;  // degrees
@@ -106,10 +161,28 @@ TEST(CloseUpImageTest, AnArcFarLargerThanTheWindowShowsWhereverItCrossesIt) {
   // Each crosses the whole window near its top: sweeps ending on either side of the window and
   // whole circles, radii whose chords run from a few pixels to far beyond the window's width.
   const LargeArc arcs[] = {
-      {1e4, 0, 180, 1},    {1e4, 45, 135, 1},    {1e6, 0, 180, 1},   {1e6, 45, 135, 1},
-      {1e6, 0, 360, 1},    {1e7, 0, 180, 1},     {1e7, 45, 135, 1},  {1e7, 0, 360, 1},
-      {1e7, 89, 91.5, 1},  {1e8, 0, 180, 1},     {200, 0, 360, 600}, {2000, 60, 120, 600},
-      {2000, 0, 360, 600}, {20000, 80, 100, 60},
+      {1e4, 0, 180, 1},
+      {1e4, 45, 135, 1},
+      {1e6, 0, 180, 1},
+      {1e6, 45, 135, 1},
+      {1e6, 0, 360, 1},
+      {1e7, 0, 180, 1},
+      {1e7, 45, 135, 1},
+      {1e7, 0, 360, 1},
+      {1e7, 89, 91.5, 1},
+      {1e8, 0, 180, 1},
+      {200, 0, 360, 600},
+      {2000, 60, 120, 600},
+      {2000, 0, 360, 600},
+      {20000, 80, 100, 60},
+      // Chords longer than the screen range, their vertices beyond it on one side or both.
+      {6e8, 0, 180, 1},
+      {6e8, 45, 135, 1},
+      {6e8, 0, 360, 1},
+      {8e8, 89, 91, 1},
+      {1e7, 0, 180, 95400},
+      {1e7, 0, 360, 95400},
+      {9e7, 89, 91, 9540},
   };
   for (const LargeArc& arc : arcs) {
     for (int bands : {0, 3}) {
@@ -131,6 +204,44 @@ TEST(CloseUpImageTest, AnArcFarLargerThanTheWindowShowsWhereverItCrossesIt) {
             return kHeight / 2 - 10 + below_top;
           },
           what);
+    }
+  }
+}
+
+TEST(CloseUpImageTest, AnArcOfManyTurnsEndsWhereItsAnglesLieWithinTheirTurn) {
+  // Circles far larger than the window whose top lies 10 pixels above its centre, drawn from
+  // the top (90 degrees within the turn) to the left: nothing right of the top is drawn, and
+  // every column left of it is. The angles count many turns, as drawings from elsewhere may.
+  struct ManyTurns {
+    double turns;
+    double radius;
+    float scale;
+  };
+  const ManyTurns arcs[] = {
+      {0, 1e5, 95400},
+      {2499999, 1e5, 95400},
+      {-2499999, 1e5, 95400},
+      {1e6, 1e7, 9540},
+  };
+  for (const ManyTurns& arc : arcs) {
+    for (int bands : {0, 3}) {
+      const std::string what = std::to_string(arc.turns) + " turns, radius " +
+                               std::to_string(arc.radius) + ", bands " + std::to_string(bands);
+      const double start = arc.turns * 360 + 90;
+      const QImage image =
+          Redraw(ElementType::kArc,
+                 {0, 0, 10.0 / arc.scale - arc.radius, 0, arc.radius, start, start + 90, 0, 0},
+                 arc.scale, bands);
+      const QRgb background = image.pixel(0, kHeight - 1);
+      int left_shown = 0, right_shown = 0;
+      for (int x = 0; x < kWidth; ++x) {
+        bool shown = false;
+        for (int y = 0; y < kHeight; ++y) shown = shown || image.pixel(x, y) != background;
+        if (x < kWidth / 2 - 1) left_shown += shown ? 1 : 0;
+        if (x > kWidth / 2 + 1) right_shown += shown ? 1 : 0;
+      }
+      EXPECT_EQ(left_shown, kWidth / 2 - 1) << what;
+      EXPECT_EQ(right_shown, 0) << what;
     }
   }
 }

@@ -83,6 +83,39 @@ TEST_F(ZoomTest, FitShowsTheWholeDrawingMirroredToo) {
   }
 }
 
+TEST_F(ZoomTest, ExtentsHoldEachArcWhereItIsDrawn) {
+  // Arcs of radius 10 about the origin in every form a drawing from elsewhere may hold them:
+  // clockwise (negative radius), angles below 0 or of many turns, a turn given by equal angles.
+  struct Case {
+    double radius, start, end;
+    DrawingExtents expected;  // max x, max y, min x, min y
+  };
+  const Case cases[] = {
+      {10, 0, 90, {10, 10, 0, 0}},
+      {10, 90, 450, {10, 10, -10, -10}},
+      {-10, 90, 0, {10, 10, 0, 0}},
+      {-10, 0, 90, {10, 10, -10, -10}},
+      {10, -90, 90, {10, 10, 0, -10}},
+      {10, -450, -270, {10, 10, 0, -10}},
+      {10, 899999640, 899999820, {10, 10, -10, 0}},
+      {10, -899999640, -899999460, {10, 10, -10, 0}},
+      {10, 45, 45, {10, 10, -10, -10}},
+      {10, 0, 720, {10, 10, -10, -10}},
+  };
+  for (const Case& c : cases) {
+    db.InitialiseStore();
+    Store(ElementType::kArc, {0, 0, 0, c.radius, c.start, c.end});
+    zoom.GetDrawingExtents();
+    const DrawingExtents& got = view.Extents;
+    const std::string what = std::to_string(c.radius) + " from " + std::to_string(c.start) +
+                             " to " + std::to_string(c.end);
+    EXPECT_NEAR(got.MaxX, c.expected.MaxX, 1e-6) << what;
+    EXPECT_NEAR(got.MaxY, c.expected.MaxY, 1e-6) << what;
+    EXPECT_NEAR(got.MinX, c.expected.MinX, 1e-6) << what;
+    EXPECT_NEAR(got.MinY, c.expected.MinY, 1e-6) << what;
+  }
+}
+
 TEST_F(ZoomTest, EmptyDrawingFitsTheWindowAtTheStartScale) {
   zoom.StartScale = 4.0;
   zoom.ZoomFit();

@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "tessmark/shell/main_menus.h"
 
@@ -167,6 +169,40 @@ TEST_F(MainWindowTest, TheEmptyDrawingShowsItsAxes) {
   EXPECT_NE(image.pixelColor(cx, cy / 2), background);
   EXPECT_NE(image.pixelColor(cx / 2, cy), background);
   EXPECT_EQ(image.pixelColor(cx / 2, cy / 2 + 7), background);
+}
+
+TEST_F(MainWindowTest, ZoomFitShowsAClockwiseArcOfManyTurnsWhole) {
+  // The top half of a circle of radius 50 about the origin, drawn clockwise from 180 to 0 degrees
+  // of a turn many turns on, as a drawing from elsewhere may hold it.
+  DrawingDatabase& db = window.Session().Db;
+  db.Current = CurrentElement{};
+  db.Current.Type = ElementType::kArc;
+  db.Current.Colour = 12;
+  db.Current.D = {0, 0, 0, 0, -50, 899999820, 899999640, 0, 0};
+  ASSERT_TRUE(db.NextElementIndex());
+  ASSERT_TRUE(db.SaveElem(db.Store.Count));
+  db.Counters.EndPoints = 2;
+  window.MenuAction("mnuWZoomFit")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+  DrawingView* view = window.DrawWindow();
+  const QImage& image = view->Surface().Image();
+  const QColor background = image.pixelColor(2, image.height() - 3);
+  // The arc's top and both its ends lie inside the window and show there.
+  const ViewState& shown = window.Session().View;
+  for (const auto& [x, y] : {std::pair{0.0, 50.0}, std::pair{-50.0, 0.0}, std::pair{50.0, 0.0}}) {
+    const ScreenPoint p = shown.Project(x, y, 0);
+    ASSERT_GE(p.x, 1) << x << ", " << y;
+    ASSERT_LT(p.x, image.width() - 1) << x << ", " << y;
+    ASSERT_GE(p.y, 1) << x << ", " << y;
+    ASSERT_LT(p.y, image.height() - 1) << x << ", " << y;
+    bool marked = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        marked = marked || image.pixelColor(static_cast<int>(std::lround(p.x)) + dx,
+                                            static_cast<int>(std::lround(p.y)) + dy) != background;
+    EXPECT_TRUE(marked) << x << ", " << y;
+  }
 }
 
 }  // namespace

@@ -205,5 +205,37 @@ TEST_F(MainWindowTest, ZoomFitShowsAClockwiseArcOfManyTurnsWhole) {
   }
 }
 
+TEST_F(MainWindowTest, RedrawAtTheDeepestZoomShowsAnArcWhoseChordsReachBeyondTheScreenRange) {
+  // A circle of radius 10 million units, its top at the origin, seen at the largest scale: its
+  // chords run millions of pixels past the window, which shows the top across its whole width.
+  window.Session().Settings.AxesDisplay = false;
+  DrawingDatabase& db = window.Session().Db;
+  db.Current = CurrentElement{};
+  db.Current.Type = ElementType::kArc;
+  db.Current.Colour = 12;
+  db.Current.D = {0, 0, -1e7, 0, 1e7, 0, 180, 0, 0};
+  ASSERT_TRUE(db.NextElementIndex());
+  ASSERT_TRUE(db.SaveElem(db.Store.Count));
+  DrawingView* view = window.DrawWindow();
+  ViewState& shown = window.Session().View;
+  shown.ViewScale[kMainView] = 95400.0f;
+  shown.ViewOriginX[kMainView] = view->width() / 2;
+  shown.ViewOriginY[kMainView] = view->height() / 2;
+  window.MenuAction("mnuWRedraw")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+  const QImage& image = view->Surface().Image();
+  const QColor background = image.pixelColor(2, image.height() - 3);
+  const int row = view->height() / 2;
+  int columns_shown = 0;
+  for (int x = 0; x < image.width(); ++x) {
+    bool shown_here = false;
+    for (int y = row - 2; y <= row + 2; ++y)
+      shown_here = shown_here || image.pixelColor(x, y) != background;
+    columns_shown += shown_here ? 1 : 0;
+  }
+  EXPECT_EQ(columns_shown, image.width());
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -127,10 +127,12 @@ class DrawingPrimitives {
   [[gnu::noinline]] void LineEndMarkers(DrawingSurface& target, Pixel p1, Pixel p2,
                                         ColourValue colour);
   // A line end's screen coordinate as the cut to the window takes it: the whole pixel ClampCoord
-  // makes of it, or, beyond the 16-bit range of a limited view, the coordinate itself, so that a
-  // line zoomed in on far enough to reach past that range keeps its direction up to the cut.
+  // makes of it, or, beyond the range it keeps (16 bits in a limited view, 32 in an unlimited
+  // one), the coordinate itself, so that a line zoomed in on far enough to reach past that range
+  // keeps its direction up to the cut.
   static double LineEndCoord(const ViewState& v, double s) {
-    if ((s > -kScreenLimit && s < kScreenLimit) || v.Unlimited() || !std::isfinite(s))
+    if ((s > -kScreenLimit && s < kScreenLimit) || !std::isfinite(s) ||
+        (v.Unlimited() && std::abs(s) < kUnlimitedScreenLimit))
       return static_cast<double>(v.ClampCoord(s));
     return s;
   }

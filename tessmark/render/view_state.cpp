@@ -1,7 +1,6 @@
 #include "tessmark/render/view_state.h"
 
 #include <cmath>
-#include <limits>
 
 #include "platform/helper_routines.h"
 
@@ -19,8 +18,7 @@ bool DrawingExtents::Widen(double x, double y) {
 std::int32_t ViewState::ClampFar(double v) const {
   if (std::isnan(v)) return 0;
   double r = std::nearbyint(v);
-  double limit =
-      Unlimited() ? static_cast<double>(std::numeric_limits<std::int32_t>::max()) : kScreenLimit;
+  double limit = Unlimited() ? kUnlimitedScreenLimit : kScreenLimit;
   if (r > limit) r = limit;
   if (r < -limit) r = -limit;
   return static_cast<std::int32_t>(r);

@@ -22,6 +22,8 @@ inline constexpr int kThumbnailView = 4;
 // passes over a value this large rather than draw it squashed against the limit.
 inline constexpr double kScreenLimit = 32767.0;
 inline constexpr double kFarScreenLimit = 32757.0;
+// An unlimited view (a print, "BigScreen") keeps screen coordinates within the 32-bit range.
+inline constexpr double kUnlimitedScreenLimit = 2147483647.0;
 
 // A coordinate strictly within ±kScreenLimit as a whole unit, rounded as nearbyint rounds it:
 // adding and taking away 1.5 × 2^52 leaves no fraction bits, without a library call on every

@@ -21,7 +21,8 @@ namespace {
 constexpr int kWidth = 480, kHeight = 360;
 
 // One element redrawn at `scale` pixels a unit in a window centred on the drawing's origin.
-QImage Redraw(std::int16_t type, const std::array<double, 9>& d, float scale, int bands) {
+QImage Redraw(std::int16_t type, const std::array<double, 9>& d, float scale, int bands,
+              bool big_screen = false) {
   auto db = std::make_unique<DrawingDatabase>();
   CurrentElement& e = db->Current;
   e = CurrentElement{};
@@ -34,6 +35,7 @@ QImage Redraw(std::int16_t type, const std::array<double, 9>& d, float scale, in
   view.ViewScale[0] = scale;
   view.ViewOriginX[0] = kWidth / 2;
   view.ViewOriginY[0] = kHeight / 2;
+  view.BigScreen = big_screen;
   BackplotState backplot;
   EventYielder yielder([] { return 0.0; });
   RenderEngine engine(*db, view, backplot, yielder);
@@ -90,6 +92,36 @@ TEST(CloseUpImageTest, ALineReachingFarBeyondTheScreenRangeKeepsItsDirection) {
       const QImage image = Redraw(
           ElementType::kLine,
           {0, from, from * l.slope + 3, 0, l.reach, l.reach * l.slope + 3, 0, 0, 0}, 1.0f, bands);
+      ExpectShownAt(
+          image, [&](int x) { return kHeight / 2 - 3 - (x - kWidth / 2) * l.slope; }, what);
+    }
+  }
+}
+
+TEST(CloseUpImageTest, ALineReachingBeyondTheRangeOfAnUnlimitedViewKeepsItsDirection) {
+  // Lines through a point 3 pixels above the window's centre at the largest scale, both ways or
+  // one way from it, their ends beyond the 32-bit range that an unlimited view ("BigScreen")
+  // keeps pixels in, and within it.
+  struct Line {
+    double reach;  // units from the centre to an end, along x
+    double slope;
+    bool both_ways;
+  };
+  constexpr float kScale = 95400.0f;
+  const Line lines[] = {
+      {1e3, 0.3, true}, {1e6, 0.3, true}, {8e8, 0.3, true}, {1e6, 0.3, false}, {1e6, -0.7, true},
+  };
+  for (const Line& l : lines) {
+    for (int bands : {0, 3}) {
+      const std::string what = "reach " + std::to_string(l.reach) + " slope " +
+                               std::to_string(l.slope) + (l.both_ways ? " both ways" : " one way") +
+                               ", bands " + std::to_string(bands);
+      const double above = 3 / kScale;
+      const double from = l.both_ways ? -l.reach : -kWidth / kScale;
+      const QImage image =
+          Redraw(ElementType::kLine,
+                 {0, from, from * l.slope + above, 0, l.reach, l.reach * l.slope + above, 0, 0, 0},
+                 kScale, bands, true);
       ExpectShownAt(
           image, [&](int x) { return kHeight / 2 - 3 - (x - kWidth / 2) * l.slope; }, what);
     }

@@ -456,11 +456,8 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
   auto whole = [&](const ScreenPoint& p) {
     return Pixel{static_cast<double>(v.ClampCoord(p.x)), static_cast<double>(v.ClampCoord(p.y))};
   };
-  auto too_far = [&](const ScreenPoint& p, bool inclusive) {
-    if (v.Unlimited()) return false;
-    const double ax = std::abs(p.x), ay = std::abs(p.y);
-    return inclusive ? (ax >= kFarScreenLimit || ay >= kFarScreenLimit)
-                     : (ax > kFarScreenLimit || ay > kFarScreenLimit);
+  auto beyond_screen = [](const ScreenPoint& p) {
+    return std::abs(p.x) >= kFarScreenLimit || std::abs(p.y) >= kFarScreenLimit;
   };
 
   float& scale = v.ViewScale[static_cast<std::size_t>(v.CurrentView)];
@@ -588,7 +585,7 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
   bool joined = true;
   // Whether `previous` lies beyond the screen range, kept as it is rather than as a pixel.
   bool previous_far = false;
-  if (const ScreenPoint start_raw = raw(angles.cos0, angles.sin0); too_far(start_raw, true)) {
+  if (const ScreenPoint start_raw = raw(angles.cos0, angles.sin0); beyond_screen(start_raw)) {
     previous = {start_raw.x, start_raw.y};
     previous_far = true;
   }
@@ -607,10 +604,11 @@ void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcI
     const ArcVertex vertex = vertices.At(i);
     const ScreenPoint p{vertex.x, vertex.y};
     ++i;
-    const bool far = too_far(p, true);
+    const bool far = beyond_screen(p);
     if (far || previous_far) [[unlikely]] {
       // A chord of an arc far larger than the window may reach beyond the screen range at one
-      // end or both and still cross the window: it is cut to it as a line is.
+      // end or both and still cross the window: it is cut to it as a line is, in an unlimited
+      // view too, whose surface would step so long a chord off its true way.
       const Pixel q = far ? Pixel{p.x, p.y} : whole(p);
       if (joined && ChordNearSurface(previous, q)) {
         flush();
@@ -809,8 +807,8 @@ void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous,
   Pixel last;
   const bool in_range = ArcEnd(last_raw, last);
   const ViewState& v = ctx_.view;
-  const bool previous_far = !v.Unlimited() && (std::abs(previous.x) >= kFarScreenLimit ||
-                                               std::abs(previous.y) >= kFarScreenLimit);
+  const bool previous_far =
+      std::abs(previous.x) >= kFarScreenLimit || std::abs(previous.y) >= kFarScreenLimit;
   if (!in_range || previous_far) [[unlikely]] {
     // The last chord reaches beyond the screen range: cut to the window as a line is.
     const Pixel end = in_range ? last : Pixel{last_raw.x, last_raw.y};

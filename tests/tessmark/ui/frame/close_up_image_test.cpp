@@ -49,9 +49,11 @@ QImage Redraw(std::int16_t type, const std::array<double, 9>& d, float scale, in
   return image;
 }
 
-// Every column shows a pixel within 2 of the row `row_of` gives it, and no pixel lies farther.
+// Every column shows a pixel within `reach` (2 unless given) of the row `row_of` gives it, and no
+// pixel lies farther.
 template <typename RowOf>
-void ExpectShownAt(const QImage& image, RowOf&& row_of, const std::string& what) {
+void ExpectShownAt(const QImage& image, RowOf&& row_of, const std::string& what,
+                   double reach = 2.0) {
   const QRgb background = image.pixel(0, kHeight - 1);
   int columns_shown = 0, off_the_element = 0;
   for (int x = 0; x < kWidth; ++x) {
@@ -59,7 +61,7 @@ void ExpectShownAt(const QImage& image, RowOf&& row_of, const std::string& what)
     bool shown = false;
     for (int y = 0; y < kHeight; ++y) {
       if (image.pixel(x, y) == background) continue;
-      if (std::abs(y - row) <= 2.0)
+      if (std::abs(y - row) <= reach)
         shown = true;
       else
         ++off_the_element;
@@ -236,6 +238,45 @@ TEST(CloseUpImageTest, AnArcFarLargerThanTheWindowShowsWhereverItCrossesIt) {
             return kHeight / 2 - 10 + below_top;
           },
           what);
+    }
+  }
+}
+
+TEST(CloseUpImageTest, AnArcFarLargerThanAnUnlimitedViewShowsWithinAPixelOfItsWay) {
+  // An unlimited view ("BigScreen") keeps pixels far beyond the 16-bit range, but a chord
+  // stepped from so far off strays from its way. Circles whose rightmost point lies 5.5 pixels
+  // right of the window's centre, drawn over their right half: every row shows the arc within a
+  // pixel of its place, and nothing lies farther.
+  struct FarArc {
+    double radius;
+    float scale;
+  };
+  const FarArc arcs[] = {{1e7, 95400}, {1e5, 95400}, {1e3, 95400}, {6e8, 1}, {1e4, 1}};
+  for (const FarArc& arc : arcs) {
+    for (int bands : {0, 3}) {
+      const std::string what = "radius " + std::to_string(arc.radius) + " at scale " +
+                               std::to_string(arc.scale) + ", bands " + std::to_string(bands);
+      const double radius = arc.radius + 5.5 / arc.scale;
+      const QImage image = Redraw(ElementType::kArc, {0, -arc.radius, 0, 0, radius, -90, 90, 0, 0},
+                                  arc.scale, bands, true);
+      const QRgb background = image.pixel(0, 0);
+      int rows_shown = 0, off_the_arc = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        const double along = (y - kHeight / 2) / static_cast<double>(arc.scale);
+        const double column =
+            kWidth / 2 + 5.5 - (radius - std::sqrt(radius * radius - along * along)) * arc.scale;
+        bool shown = false;
+        for (int x = 0; x < kWidth; ++x) {
+          if (image.pixel(x, y) == background) continue;
+          if (std::abs(x - column) <= 1.0)
+            shown = true;
+          else
+            ++off_the_arc;
+        }
+        rows_shown += shown ? 1 : 0;
+      }
+      EXPECT_EQ(rows_shown, kHeight) << what;
+      EXPECT_EQ(off_the_arc, 0) << what;
     }
   }
 }

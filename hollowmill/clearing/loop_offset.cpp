@@ -17,6 +17,7 @@
 #include "hollowmill/kernel/edge_chaining.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loops_nearest_index.h"
 #include "hollowmill/kernel/thread_scratch.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "hollowmill/kernel/vectors.h"
@@ -188,6 +189,30 @@ void JoinRoundedStretches(Loop& source, double distance, const OffsetSpec* spec,
   }
 }
 
+// Whether some open stretch holds a place of the offset that the closed results leave out: a
+// place at the distance from the source, farther than the tolerance's slack from them. A
+// stretch running along them all the way, or away from them only where it strays nearer the
+// source than the distance, is a second run of the offset those loops carry, not a stretch of it
+// lost: offsets of a wall of many tiny arcs lie within the resolution of one another over long
+// runs, and their pieces join into such doubles beside the loop that closes.
+bool SomeStretchLost(Loop& source, double distance, const OffsetSpec* spec,
+                     std::optional<OffsetValidity>& validity, const JudgedEnds& judged,
+                     const std::vector<LoopPtr>& stretches, const List<Loop>& closed) {
+  if (stretches.empty()) return false;
+  if (closed.empty()) return true;
+  const KernelTolerances& tol = Tolerances();
+  const double slack = 3.0 * std::max(tol.Coincidence(), tol.Resolution());
+  const LoopsNearestIndex index(closed);
+  const auto carried = [&](Point2D point) {
+    return index.HasPlaceWithin(point, true, slack) ||
+           !ResultPointValid(source, distance, spec, validity, judged, point);
+  };
+  for (const LoopPtr& stretch : stretches) {
+    if (!LoopEdgeSamplesAll(*stretch, carried)) return true;
+  }
+  return false;
+}
+
 // Keeps the results that belong to the offset and gives them their ties to the source; the
 // validity, made when first needed where it is not given, tests the source as it is given back at
 // the distance. A result starting where a piece's end was judged takes that answer: it was free of
@@ -200,14 +225,16 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
                    std::vector<LoopPtr>& lostStretches) {
   Loop* root = source.source != nullptr ? source.source : &source;
   if (source.closed) JoinRoundedStretches(source, distance, spec, validity, judged, made);
+  // Held apart until the closed results are known; an empty vector costs nothing to set up.
+  std::vector<LoopPtr> stretches;
+  const std::int32_t before = out.count();
   while (!made.empty()) {
     LoopPtr loop(ListFirstData(made));
     ListPopFront(made);
     Point2D start;
     if (source.closed && !loop->closed) {
       if (IsLostStretch(source, distance, spec, validity, judged, *loop)) {
-        lost = true;
-        lostStretches.push_back(std::move(loop));
+        stretches.push_back(std::move(loop));
       }
       continue;
     }
@@ -221,6 +248,18 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
     if (reversed) LoopReverse(loop.get());
     if (ListAppend(out, loop.get()) != nullptr) loop.release();
   }
+  if (stretches.empty()) return;
+  // The results this call appended, the ones the stretches may run along.
+  List<Loop> results;
+  ListNode<Loop>* node = out.last();
+  for (std::int32_t n = out.count() - before; n > 0 && node != nullptr; --n, node = node->prev) {
+    ListAppend(results, node->data);
+  }
+  if (SomeStretchLost(source, distance, spec, validity, judged, stretches, results)) {
+    lost = true;
+    for (LoopPtr& stretch : stretches) lostStretches.push_back(std::move(stretch));
+  }
+  ListClear(results);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ namespace marvane::hollowmill {
 // never cleared), so a caller can tell a broken offset from one that has legitimately vanished.
 // Stretches the closed loops made carry (OffsetStretchesCarried) are dropped without it.
 // Pieces that lie nearer the source than the distance, or whose length is within the cleaning
-// gap, are not part of the offset and do not count.
+// gap, are not part of the offset and do not count; nor do stretches running along the closed
+// results within the tolerance wherever they do not stray nearer the source than the distance.
 bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
                 bool* brokeDown = nullptr);
 

@@ -43,26 +43,6 @@ bool LoopsToRegionsJudged(Region& region, double distance, const OffsetSpec* spe
   return ok;
 }
 
-// Whether every edge of the open loop, at its ends and middle, lies within `slack` of the loop.
-bool RunsAlong(const Loop& open, const Loop& loop, double slack) {
-  for (const Edge* edge : open.edges) {
-    Point2D points[3];
-    if (!EdgeStartPoint(edge, points[0]) || !EdgeMidPoint(edge, points[1]) ||
-        !EdgeEndPoint(edge, points[2])) {
-      return false;
-    }
-    for (const Point2D point : points) {
-      const double away = LoopDistanceToPoint(&loop, point);
-      if (!(away >= 0.0 && away <= slack)) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
 [[gnu::always_inline]] inline bool RegionOffsetNoting(Region& region, double distance,
                                                       const OffsetSpec* spec, List<Region>& out,
                                                       std::vector<double>* areas) {
@@ -143,7 +123,11 @@ bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* 
       // An island the offset keeps as it is: a stretch running along it all the way within the
       // tolerance (the moved wall closing onto it) has nothing between them, and bounds no part
       // of the region.
-      if (RunsAlong(open, *loop, slack)) return false;
+      const auto near = [&](Point2D point) {
+        const double away = LoopDistanceToPoint(loop, point);
+        return away >= 0.0 && away <= slack;
+      };
+      if (LoopEdgeSamplesAll(open, near)) return false;
       continue;
     }
     first = false;

@@ -83,6 +83,21 @@ Loop* RegionNearestLoop(const Region* region, Point2D point, bool endsToo, LoopP
                         Point2D* nearest);
 // The distance to the nearest point (end points offered); -1 when there is none.
 double LoopDistanceToPoint(const Loop* loop, Point2D point);
+// Whether every edge of the loop, at its start, middle and end, passes the test.
+template <typename Test>
+bool LoopEdgeSamplesAll(const Loop& loop, const Test& test) {
+  for (const Edge* edge : loop.edges) {
+    Point2D points[3];
+    if (!EdgeStartPoint(edge, points[0]) || !EdgeMidPoint(edge, points[1]) ||
+        !EdgeEndPoint(edge, points[2])) {
+      return false;
+    }
+    for (const Point2D point : points) {
+      if (!test(point)) return false;
+    }
+  }
+  return true;
+}
 // Over the stretch from one position to another, walking forwards and wrapping past the last edge.
 bool LoopNearestPointBetween(const Loop* loop, const LoopPosition& from, const LoopPosition& to,
                              Point2D point, bool endsToo, LoopPosition* position, Point2D* nearest);

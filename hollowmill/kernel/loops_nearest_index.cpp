@@ -198,6 +198,13 @@ ListNode<Loop>* LoopsNearestIndex::Nearest(Point2D point, bool endsToo, LoopPosi
   return winner;
 }
 
+bool LoopsNearestIndex::HasPlaceWithin(Point2D point, bool endsToo, double distance) const {
+  if (const std::optional<bool> told = NearestWithin(point, endsToo, distance)) return *told;
+  Point2D foot;
+  return Nearest(point, endsToo, nullptr, &foot) != nullptr &&
+         PointDistance(foot, point) <= distance;
+}
+
 std::optional<bool> LoopsNearestIndex::NearestWithin(Point2D point, bool endsToo,
                                                      double distance) const {
   const double tol = Tolerances().Coincidence();

@@ -35,6 +35,9 @@ class LoopsNearestIndex {
   // give. Nothing where only Nearest itself can tell: where a loop would be walked, or the answer
   // depends on how the ties fall.
   std::optional<bool> NearestWithin(Point2D point, bool endsToo, double distance) const;
+  // Whether Nearest finds a place no farther from the point than `distance`, told from the
+  // places near the point where they tell, else by Nearest itself.
+  bool HasPlaceWithin(Point2D point, bool endsToo, double distance) const;
 
   std::size_t size() const { return loops_.size(); }
   // LoopNearestPoint of the loop of index i (in list order).

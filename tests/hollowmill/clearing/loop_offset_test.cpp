@@ -305,6 +305,34 @@ TEST_F(LoopOffsetTest, StretchesLeftBesideTheClosedLoopsAreCarriedByThem) {
   }
 }
 
+// The tool-centre outline of a wall of thousands of hollows, shrunk by most of its radius: the
+// offsets of its arcs lie within the tolerance of one another all round the small circle left,
+// and besides the loop that closes their pieces join into stretches running along it, some cut
+// short across it nearer the wall than the distance. Nothing of the offset is lost.
+TEST_F(LoopOffsetTest, StretchesDoublingTheClosedOffsetOfAFineRingAreNoLoss) {
+  const TolerancesScope coarse(1e-4);
+  for (const int count : {1800, 2000, 2500}) {
+    SCOPED_TRACE(count);
+    LoopPtr ring(testing::ArcsAboutPointsRound(count, 100.0, 96.0));
+    const double radius = std::sqrt(LoopArea(ring.get()) / std::numbers::pi);
+    out.FreeAll();
+    bool brokeDown = false;
+    ASSERT_TRUE(LoopOffset(*ring, -3.0, nullptr, out, &brokeDown));
+    EXPECT_FALSE(brokeDown);
+    ASSERT_EQ(out.count(), 1);
+    const Loop* moved = ListFirstData(out);
+    EXPECT_TRUE(moved->closed);
+    const double r = radius - 3.0;
+    EXPECT_NEAR(LoopArea(moved), std::numbers::pi * r * r, 1e-4);
+    int k = 0;
+    for (const Edge* edge : moved->edges) {
+      Point2D middle;
+      if (k++ % 16 != 0 || !EdgeMidPoint(edge, middle)) continue;
+      EXPECT_NEAR(LoopDistanceToPoint(ring.get(), middle), 3.0, 1e-4);
+    }
+  }
+}
+
 TEST_F(LoopOffsetTest, OffsetPointValidAcceptsThePointsAtTheDistanceAndRoundCorners) {
   LoopPtr square(Rectangle(0, 0, 4, 4));
   struct Case {

@@ -244,6 +244,38 @@ TEST(OffsetTree, ARingOfArcsShorterThanTheToleranceIsGrownToItsMiddle) {
   EXPECT_LE(nearest, step);
 }
 
+// The tool-centre outline of a wall of two thousand hollows, a ring of radius 4 cleared at a step
+// of the tool's radius 3: the loop a step in doubles as it closes and must not end the growth,
+// which reaches the middle with every pass inside the outline.
+TEST(OffsetTree, AFineRingWhoseShrinkDoublesAsItClosesIsGrownToItsMiddle) {
+  TolerancesScope scope(1e-4);
+  const int count = 2000;
+  RegionPtr region(RegionOf({testing::ArcsAboutPointsRound(count, 100.0, 96.0)}));
+  OffsetTreePtr tree(OffsetTreeBuild(*region, 3.0, 3.0, nullptr, false, 0));
+  ASSERT_NE(tree, nullptr);
+  double middle = std::numeric_limits<double>::infinity();
+  double wall = std::numeric_limits<double>::infinity();
+  for (const OffsetTreeNode* node : OffsetTreeNodes(tree.get())) {
+    for (const Loop* loop : node->loops) {
+      middle = std::min(middle, LoopDistanceToPoint(loop, {0.0, 0.0}));
+      for (const Edge* edge : loop->edges) {
+        Point2D point;
+        ASSERT_TRUE(EdgeMidPoint(edge, point));
+        // Inside the outline: at least the arcs' radius from their centres round radius 100.
+        const double angle = std::atan2(point.y, point.x) * count / (2.0 * std::numbers::pi);
+        for (const double i : {std::floor(angle), std::ceil(angle)}) {
+          const double at = 2.0 * std::numbers::pi * i / count;
+          wall = std::min(
+              wall,
+              std::hypot(point.x - 100.0 * std::cos(at), point.y - 100.0 * std::sin(at)) - 96.0);
+        }
+      }
+    }
+  }
+  EXPECT_LE(middle, 3.0);
+  EXPECT_GE(wall, -Tolerances().Coincidence());
+}
+
 TEST(OffsetTree, ThinRegionKeepsItsBoundaryLoop) {
   RegionPtr region(RegionOf({Rectangle(0, 0, 10, 1)}));
   OffsetTreePtr tree(OffsetTreeBuild(*region, 1.0, 1.0, nullptr, false, 1));

@@ -18,6 +18,7 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loops_nearest_index.h"
+#include "hollowmill/kernel/run_cancel.h"
 #include "hollowmill/kernel/thread_scratch.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "hollowmill/kernel/vectors.h"
@@ -332,12 +333,13 @@ bool LoopOffsetOnce(Loop& source, double distance, const OffsetSpec* spec, List<
         spec == nullptr || (spec->takeCircleOffsetsWhole && spec->takeUncrossedPiecesWhole &&
                             !OffsetSpecHasEntries(spec));
     bool enclosesMuch = false;
+    bool judgedAll = true;
     if (circleWhole &&
         OffsetCircleTakenWhole(source, magnitude, pieces, judgedEnds, &enclosesMuch)) {
       // The validity for the results is made only if one of them asks for it.
     } else if (ahead) {
-      OffsetPiecesValidate(pieces, source.closed, *ahead, leaveOutDeep, &jointOnly, judgedEnds,
-                           sieve ? &sieve->Places() : nullptr);
+      judgedAll = OffsetPiecesValidate(pieces, source.closed, *ahead, leaveOutDeep, &jointOnly,
+                                       judgedEnds, sieve ? &sieve->Places() : nullptr) >= 0;
       // The results are judged against the source as it is given back: the same index, turned
       // back where the source was turned.
       EdgeNearestIndex index = std::move(*ahead).TakeIndex();
@@ -345,12 +347,16 @@ bool LoopOffsetOnce(Loop& source, double distance, const OffsetSpec* spec, List<
     } else if (!reversed) {
       // Nothing is turned, so the pieces and the results are judged against one index.
       OffsetValidity validity(source, magnitude, spec);
-      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly, judgedEnds);
+      judgedAll = OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly,
+                                       judgedEnds) >= 0;
       restored.emplace(std::move(validity).TakeIndex(), distance, spec);
     } else {
-      OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec),
-                           leaveOutDeep, &jointOnly, judgedEnds);
+      judgedAll =
+          OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec),
+                               leaveOutDeep, &jointOnly, judgedEnds) >= 0;
     }
+    // A cancelled run's pieces were left unjudged: nothing is made of them.
+    if (!judgedAll) return false;
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
     const bool assembled = OffsetPiecesAssemble(
@@ -398,7 +404,8 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
   if (!LoopOffsetOnce(source, distance, spec, out, lost, lostStretches)) return false;
   OffsetSpec again;
   const OffsetSpec* used = spec;
-  if (lost && (spec == nullptr || !spec->meetOverlappingLines)) {
+  // A cancelled run loses stretches where its crossing search stopped; it is thrown away whole.
+  if (lost && (spec == nullptr || !spec->meetOverlappingLines) && !RunCancelRequested()) {
     // Neighbouring lines whose offsets overlap by less than the tolerance, but by more than their
     // parameters tell apart, come out of the crossing search as a stretch shared the wrong way
     // round and break the offset there; and where many nearly parallel offsets cross within a

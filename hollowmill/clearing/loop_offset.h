@@ -15,7 +15,8 @@ namespace marvane::hollowmill {
 // Appends the offset loops to `out`; each points at the source's root and takes its flags. A
 // closed source gives only closed loops; results of a negative distance run the way the source
 // does. The source's gaps are joined once; otherwise it is left as it was (it is turned round and
-// back during the call). False when memory runs out or the source has no edges.
+// back during the call). False when memory runs out, the source has no edges or the run is
+// cancelled (RunCancel) before the pieces are judged.
 //
 // A closed source whose offset pieces could not all be closed into loops leaves stretches of the
 // offset that no loop carries: those are dropped, and `brokeDown`, when given, is then set (it is

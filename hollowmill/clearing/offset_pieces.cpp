@@ -12,6 +12,7 @@
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_pieces.h"
+#include "hollowmill/kernel/run_cancel.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -269,22 +270,55 @@ bool KeepWhole(const Loop& piece, Remembered& validity, JudgedEnds* judged) {
   return true;
 }
 
+// A cancelled run judges no more than this many pieces further: tens of thousands of pieces
+// crossing each other all along take a second to judge.
+constexpr std::size_t kPiecesPerCancelCheck = 256;
+
 // Every vertex judged valid or not on either side, and the pieces' ends given vertices saying so,
-// but for the pieces kept whole where `wholePieces` allows. `checkTurns` as for TestAfter.
+// but for the pieces kept whole where `wholePieces` allows. `checkTurns` as for TestAfter. A
+// cancelled run leaves the judging part done and answers false.
 template <typename Remembered>
-void JudgeStretches(std::vector<OffsetChain>& pieces, Remembered& remembered, JudgedEnds* judged,
+bool JudgeStretches(std::vector<OffsetChain>& pieces, Remembered& remembered, JudgedEnds* judged,
                     bool wholePieces, bool checkTurns) {
-  for (OffsetChain& piece : pieces) {
-    Loop* loop = piece.loop.get();
-    for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
-         node = node->next) {
-      ClassifyVertex(*loop, node, remembered, checkTurns);
-    }
-  }
-  for (OffsetChain& piece : pieces) {
+  const bool vertices =
+      ForEachUnlessCancelled(pieces, kPiecesPerCancelCheck, [&](OffsetChain& piece) {
+        Loop* loop = piece.loop.get();
+        for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
+             node = node->next) {
+          ClassifyVertex(*loop, node, remembered, checkTurns);
+        }
+      });
+  if (!vertices) return false;
+  return ForEachUnlessCancelled(pieces, kPiecesPerCancelCheck, [&](OffsetChain& piece) {
     piece.keptWhole = wholePieces && KeepWhole(*piece.loop, remembered, judged);
     if (!piece.keptWhole) AddEndVertices(*piece.loop, remembered, judged);
+  });
+}
+
+// The stretches of the pieces between their crossings judged, once the crossings are found; false
+// when the run is cancelled first.
+bool JudgePieces(std::vector<OffsetChain>& pieces, const List<Loop>& loops,
+                 const OffsetValidity& validity, JudgedEnds* judged) {
+  std::size_t untilCheck = kPiecesPerCancelCheck;
+  for (Loop* loop : loops) {
+    if (--untilCheck == 0) {
+      if (RunCancelRequested()) return false;
+      untilCheck = kPiecesPerCancelCheck;
+    }
+    while (!LoopDedupCrossings(loop)) {
+    }
   }
+  if (RunCancelRequested()) return false;
+  MarkSameWayOverlaps(loops);
+  if (RunCancelRequested()) return false;
+  const bool wholePieces = validity.Spec() == nullptr || validity.Spec()->takeUncrossedPiecesWhole;
+  const bool checkTurns = validity.Spec() != nullptr && validity.Spec()->checkTurnedSides;
+  if (pieces.size() >= kDeepPiecesFrom) {
+    RememberedValidity<true> remembered(validity);
+    return JudgeStretches(pieces, remembered, judged, wholePieces, checkTurns);
+  }
+  RememberedValidity<false> remembered(validity);
+  return JudgeStretches(pieces, remembered, judged, wholePieces, checkTurns);
 }
 
 }  // namespace
@@ -360,22 +394,10 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
     leftOutCount = static_cast<int>(made - kept);
     pieces.resize(kept);
   }
-  for (Loop* loop : loops) {
-    while (!LoopDedupCrossings(loop)) {
-    }
-  }
-  MarkSameWayOverlaps(loops);
-  const bool wholePieces = validity.Spec() == nullptr || validity.Spec()->takeUncrossedPiecesWhole;
-  const bool checkTurns = validity.Spec() != nullptr && validity.Spec()->checkTurnedSides;
-  if (pieces.size() >= kDeepPiecesFrom) {
-    RememberedValidity<true> remembered(validity);
-    JudgeStretches(pieces, remembered, judged, wholePieces, checkTurns);
-  } else {
-    RememberedValidity<false> remembered(validity);
-    JudgeStretches(pieces, remembered, judged, wholePieces, checkTurns);
-  }
+  // A cancelled run's pieces are thrown away unjudged, only freed of their crossings.
+  const bool judgedAll = !RunCancelRequested() && JudgePieces(pieces, loops, validity, judged);
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
-  return leftOutCount;
+  return judgedAll ? leftOutCount : -1;
 }
 
 namespace {

@@ -35,12 +35,13 @@ using JudgedEnds = std::vector<JudgedEnd>;
 // source whose every piece has the validity's distance), pieces shown to lie wholly far nearer to
 // the source than the distance are freed and taken out first: such a piece keeps no stretch, and
 // the crossings it would make lie deep in stretches the other pieces drop. Answers the number of
-// pieces left out. `jointOnly`, sorted, names edges of the pieces that meet the next edge of their
-// piece only at their joint (as OffsetLoopPieces notes them); the crossing search passes those
-// pairs over. Given `judged`, the ends judged with an answer free of the source's order are
-// appended to it. `leftOutEarly` names, ascending, the places among the pieces made of those
-// their maker left out as too deep (DeepPieceSieve::Places, with the same validity); they count
-// among the pieces left out and the search takes the others as if they stood between them.
+// pieces left out, or -1 where the run was cancelled (RunCancel) before every piece was judged.
+// `jointOnly`, sorted, names edges of the pieces that meet the next edge of their piece only at
+// their joint (as OffsetLoopPieces notes them); the crossing search passes those pairs over. Given
+// `judged`, the ends judged with an answer free of the source's order are appended to it.
+// `leftOutEarly` names, ascending, the places among the pieces made of those their maker left out
+// as too deep (DeepPieceSieve::Places, with the same validity); they count among the pieces left
+// out and the search takes the others as if they stood between them.
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
                          const OffsetValidity& validity, bool leaveOutDeep = false,
                          const JointOnlyEdges* jointOnly = nullptr, JudgedEnds* judged = nullptr,

@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+#include "hollowmill/kernel/run_cancel.h"
+
 namespace marvane::hollowmill {
 
 namespace {
@@ -218,7 +220,8 @@ void BoxRunTree::Pairs(double margin, KeepSelf keepSelf,
         }
       }
     }
-    if (depth == 0) break;
+    // Tens of thousands of boxes all near one another take a second to pair off.
+    if (depth == 0 || RunCancelRequested()) break;
     index = halves[--depth];
   }
   out.resize(written);

@@ -44,7 +44,8 @@ class BoxRunTree {
   bool VisitOverlapping(const Box2D& box, double margin, Visit visit) const;
   // Every pair (i, j), i <= j, of the tree's own boxes that come within the margin of each other,
   // ordered by i and then j: what asking Overlapping for every box i in turn and keeping the
-  // answers from i on would give, found in one walk over the leaves.
+  // answers from i on would give, found in one walk over the leaves. A cancelled run (RunCancel)
+  // stops the walk between two leaves, with the pairs found so far.
   void OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
   // Every pair (i, j) of a box i of this tree and a box j of the other that come within the
   // margin of each other, ordered by i and then j: what asking the other's Overlapping for every

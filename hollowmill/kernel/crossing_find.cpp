@@ -511,6 +511,12 @@ bool NamedJointOnly(const JointOnlyEdges& jointOnly, const Edge* e) {
          NamedJointOnly(jointOnly, f->data) && loop.closed && LoopEndsMeet(&loop);
 }
 
+// A cancelled run asks no more of a long list of pairs than a run of this many: the pairs of
+// one loop's edges, and the pairs of loops each searched edge by edge, in their thousands cost a
+// good part of a second. A run costs far more than its one question.
+constexpr std::size_t kEdgePairsPerCancelCheck = 4096;
+constexpr std::size_t kLoopPairsPerCancelCheck = 256;
+
 int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search,
                   CachedTree treeOfB) {
   if (a == nullptr || b == nullptr) return 0;
@@ -609,21 +615,21 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
         return PassesOverJoint(*jointOnly, *a, ef.node, ff.node);
       });
     }
-    for (const auto& [i, j] : pairs) {
-      const EdgeFacts& ef = facts[static_cast<std::size_t>(i)];
-      const EdgeFacts& ff = facts[static_cast<std::size_t>(j)];
+    ForEachUnlessCancelled(pairs, kEdgePairsPerCancelCheck, [&](const std::pair<int, int>& ij) {
+      const EdgeFacts& ef = facts[static_cast<std::size_t>(ij.first)];
+      const EdgeFacts& ff = facts[static_cast<std::size_t>(ij.second)];
       if (junctionFlags != 0) {
         count += step(ef.node, ff.edge);
-        continue;
+        return;
       }
-      if (!jointsTold && MeetOnlyAtTheirJoint(ef, ff, a)) continue;
+      if (!jointsTold && MeetOnlyAtTheirJoint(ef, ff, a)) return;
       // Without junctions no pair is concave, both edges have curves, and the tree names an edge
       // with itself only where it may cross itself.
       const bool solved = IntersectLinesAndArcs(*ef.edge->curve, *ff.edge->curve, 0, meetings);
-      if (solved && OnlyJoints(ef, ff, a, meetings)) continue;
+      if (solved && OnlyJoints(ef, ff, a, meetings)) return;
       EdgePair pair = pairOf(ef.node, ff.edge);
       count += PairRecords(pair, false, solved, false, false, meetings);
-    }
+    });
     return count;
   }
   if (PairNearEdges(*a, *b, margin,
@@ -725,12 +731,13 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
   const BoxRunTree tree(std::move(boxes));
   std::vector<std::pair<int, int>> pairs;
   tree.OverlappingPairs(margin, pairs);
-  for (const auto& [i, j] : pairs) {
-    if (i == j && !withSelf) continue;
-    if (leftOut(static_cast<std::size_t>(i)) || leftOut(static_cast<std::size_t>(j))) continue;
+  ForEachUnlessCancelled(pairs, kLoopPairsPerCancelCheck, [&](const std::pair<int, int>& pair) {
+    const auto [i, j] = pair;
+    if (i == j && !withSelf) return;
+    if (leftOut(static_cast<std::size_t>(i)) || leftOut(static_cast<std::size_t>(j))) return;
     FindPairCrossings(loops, nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(j)],
                       joinedEnds, listed, edgeTrees, static_cast<std::size_t>(j));
-  }
+  });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/run_cancel.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -330,6 +331,33 @@ TEST_F(LoopOffsetTest, StretchesDoublingTheClosedOffsetOfAFineRingAreNoLoss) {
       if (k++ % 16 != 0 || !EdgeMidPoint(edge, middle)) continue;
       EXPECT_NEAR(LoopDistanceToPoint(ring.get(), middle), 3.0, 1e-4);
     }
+  }
+}
+
+// A cancel while the pieces of a long offset are paired off, searched or judged stops the offset
+// there: it answers false with nothing made, and on its way out asks again no more than a
+// hundredth as many times as the whole offset asks, where every later pair of pieces, and a second
+// attempt at the offset, would ask again if the work went on.
+TEST_F(LoopOffsetTest, CancelStopsALongOffsetWithinAFewQuestions) {
+  const TolerancesScope coarse(1e-4);
+  LoopPtr ring(testing::ArcsAboutPointsRound(2000, 100.0, 96.0));
+  int total = 0;
+  {
+    const RunCancelScope count([&] {
+      ++total;
+      return false;
+    });
+    ASSERT_TRUE(LoopOffset(*ring, -3.0, nullptr, out));
+  }
+  ASSERT_GT(total, 1000);
+  for (const int allowed : {0, total / 10, total / 2, total - 1}) {
+    SCOPED_TRACE(allowed);
+    out.FreeAll();
+    int asked = 0;
+    const RunCancelScope scope([&] { return ++asked > allowed; });
+    EXPECT_FALSE(LoopOffset(*ring, -3.0, nullptr, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_LE(asked - allowed, total / 100);
   }
 }
 

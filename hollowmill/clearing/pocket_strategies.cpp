@@ -102,6 +102,8 @@ int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {
       result = 0;
       continue;
     }
+    // A growth cancelled in its last level ends as if that level left nothing.
+    if (RunCancelRequested()) return Cancelled(path);
     if (tree->startLoop == nullptr && (out || hasStart)) {
       tree->startLoop = ListLastData(OffsetTreeDeepestFirst(tree.get())->loops);
     }

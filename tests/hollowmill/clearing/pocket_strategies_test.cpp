@@ -12,6 +12,7 @@
 namespace marvane::hollowmill {
 namespace {
 
+using testing::Circle;
 using testing::LoopFromPoints;
 using testing::Rectangle;
 using testing::RegionOf;
@@ -93,6 +94,32 @@ TEST(PocketStrategies, CancelMidRunAnswersCancelledWithAnEmptyPath) {
       ToolPath again;
       EXPECT_EQ(s.run(&regions, *job, again), 1) << s.name;
       EXPECT_GT(PathMoveCount(&again), 6) << s.name;
+    }
+  }
+}
+
+// A cancel at any question of a run, down to the last offset of the last region, answers
+// cancelled and takes back every move: an offset stopped part way is no region to clear.
+TEST(PocketStrategies, CancelAtAnyQuestionAnswersCancelledWithAnEmptyPath) {
+  for (const StrategyCase& s : kStrategies) {
+    OwnedRegions regions;
+    ListAppend(regions, RegionOf({Rectangle(0, 0, 10, 6), Circle({5, 3}, 1.0, true)}));
+    PocketJobPtr job = Job(1.0, 0.5);
+    int total = 0;
+    {
+      ToolPath path;
+      const RunCancelScope count([&] {
+        ++total;
+        return false;
+      });
+      ASSERT_EQ(s.run(&regions, *job, path), 1) << s.name;
+    }
+    for (int allowed = 0; allowed < total; ++allowed) {
+      ToolPath path;
+      int asked = 0;
+      const RunCancelScope scope([&] { return ++asked > allowed; });
+      EXPECT_EQ(s.run(&regions, *job, path), kClearingCancelled) << s.name << " " << allowed;
+      EXPECT_EQ(PathMoveCount(&path), 0) << s.name << " " << allowed;
     }
   }
 }

@@ -1161,9 +1161,9 @@ namespace {
 // Bounds on what a font keeps of its texts; beyond them it starts afresh.
 constexpr std::size_t kKeptTexts = 4096;
 
-// Whether no pixel of a painted row has any colour. Most rows of a text's box are
-// the room left above and below it, and most of a written row the room beside its letters: eight
-// pixels are taken together rather than looked at one by one.
+// Whether no pixel of a painted row was written at all, not even its alpha byte. Most rows of a
+// text's box are the room left above and below it, and most of a written row the room beside its
+// letters: eight pixels are taken together rather than looked at one by one.
 bool BlankRow(const quint32* line, int width) {
   std::uint64_t any = 0;
   int col = 0;
@@ -1173,7 +1173,7 @@ bool BlankRow(const quint32* line, int width) {
     any |= eight[0] | eight[1] | eight[2] | eight[3];
   }
   for (; col < width; ++col) any |= line[col];
-  return (any & 0x00ffffff00ffffffu) == 0;
+  return any == 0;
 }
 
 // The first pixel from `col` on with a colour, or `width`.
@@ -1266,9 +1266,17 @@ std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string
   const int rows = static_cast<int>(std::ceil(box.bottom())) - top + 1;
   if (static_cast<qint64>(width) * rows > kLargestMaskArea) return nullptr;
 
-  QImage canvas(width, rows, QImage::Format_RGB32);
-  canvas.fill(0);
+  // The canvas lies on the scratch pixels, which are all 0 between masks: a text's box is mostly
+  // room that it leaves blank, so it is not filled afresh for every text, and only the rows
+  // written are cleared afterwards. A box larger than the scratch keeps (zoomed far in) has
+  // pixels of its own.
+  const qsizetype area = static_cast<qsizetype>(width) * rows;
+  std::vector<quint32> own;
+  std::vector<quint32>& pixels = area <= kMaskScratchArea ? mask_scratch_ : own;
+  if (static_cast<qsizetype>(pixels.size()) < area) pixels.resize(static_cast<std::size_t>(area));
   {
+    QImage canvas(reinterpret_cast<uchar*>(pixels.data()), width, rows,
+                  static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -1277,7 +1285,7 @@ std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string
   }
   auto mask = std::make_shared<TextMask>();
   for (int row = 0; row < rows; ++row) {
-    const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(row));
+    quint32* line = pixels.data() + static_cast<qsizetype>(row) * width;
     if (BlankRow(line, width)) continue;
     int col = 0;
     while (col < width) {
@@ -1286,6 +1294,7 @@ std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string
       while (col < width && (line[col] & 0xffffffu) != 0) ++col;
       if (col > from) mask->runs.push_back({row + top, from + left, col + left});
     }
+    std::fill_n(line, width, 0u);
   }
   if (!mask->runs.empty()) {
     mask->low_dy = mask->runs.front().dy;

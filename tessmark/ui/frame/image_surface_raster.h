@@ -249,6 +249,9 @@ class ImageRaster : public DrawingSurface {
 
   FontSpec font_spec_;
   ImageRaster* mask_measure_ = nullptr;
+  // Pixels the masks are painted on, all 0 between masks, up to a box of this many.
+  static constexpr qsizetype kMaskScratchArea = qsizetype{1} << 18;
+  std::vector<quint32> mask_scratch_;
   mutable std::vector<std::unique_ptr<MadeFont>> fonts_;
   mutable const MadeFont* font_ = nullptr;
   // The masks of the texts written, in the order they were written, with the font and text of

@@ -22,11 +22,16 @@ int CountDifferent(const QImage& image, QRgb background) {
   return n;
 }
 
-// A text as QPainter itself writes it in an Arial font of the pixel height and escapement given.
+// A text as QPainter itself writes it in a font of the face, pixel height, escapement and style
+// given.
 void PaintText(QImage& image, const FontSpec& font, RasterMode mode, int x, int y, const char* text,
                QColor colour) {
-  QFont qfont("Arial");
+  QFont qfont(QString::fromStdString(font.face));
   qfont.setPixelSize(-font.height);
+  qfont.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+  qfont.setItalic(font.italic);
+  qfont.setUnderline(font.underline);
+  qfont.setStrikeOut(font.strike_out);
   qfont.setStyleStrategy(QFont::NoAntialias);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -161,6 +166,64 @@ TEST(ImageSurfaceTest, RepeatedTextsCoverThePixelsQPainterWrites) {
       PaintText(expected, font, c.mode, c.x, c.y, c.text, QColor(200, 30, 10));
     }
     EXPECT_EQ(surface.Image(), expected) << "pass " << pass;
+  }
+}
+
+// Every text written, whatever its characters, length, face, style, height and turn, covers the
+// pixels QPainter writes for it, also after texts of other sizes were written before it on the
+// same surface, and when written again.
+TEST(ImageSurfaceTest, TextsOfEveryKindCoverThePixelsQPainterWrites) {
+  auto font = [](int height, int escapement, const char* face = "Arial", int weight = 400,
+                 bool italic = false, bool underline = false, bool strike_out = false) {
+    FontSpec f;
+    f.face = face;
+    f.height = height;
+    f.escapement = escapement;
+    f.weight = weight;
+    f.italic = italic;
+    f.underline = underline;
+    f.strike_out = strike_out;
+    return f;
+  };
+  const std::string long_text(300, 'W');
+  struct Case {
+    FontSpec font;
+    int x, y;
+    std::string text;
+  };
+  const Case cases[] = {
+      {font(-60, 0), 5, 5, "Big W"},
+      {font(-11, 0), 10, 10, "Part 42"},
+      {font(-11, 0), 10, 10, ""},
+      {font(-11, 0), 10, 10, "   "},
+      {font(-13, 0), 10, 40, "\u00d812 H7 \u00b10.02 90\u00b0"},
+      {font(-13, 900), 100, 150, "\u00d812 H7 \u00b10.02 90\u00b0"},
+      {font(-16, 300), 30, 120, "Gr\u00f6\u00dfe \u00e5\u00e4\u00f6 \u00c5\u00c4\u00d6"},
+      {font(-16, -450), 30, 20, "\u65e5\u672c \u0416\u0438\u0442\u044c \u03a9\u03bc"},
+      {font(-20, 1800), 300, 120, "e\u0301 a\u0308 fi ffl"},
+      {font(-20, 3599), 20, 60, "\u00b0\u00b1\u00d8\u2300\u00b5 R7.25"},
+      {font(-9, 0), -40, 190, long_text},
+      {font(-24, 0, "DejaVu Serif", 700, true, true, true), 15, 30, "Bold 12.5\u00b0"},
+      {font(-24, 450, "DejaVu Sans Mono"), 60, 160, "M6\u00d71 depth"},
+      {font(-24, 0, "DejaVu Sans Mono", 400, false, true), 60, 160, "M6\u00d71 depth"},
+      {font(-24, 900, "Arial", 400, false, false, true), 60, 160, "M6\u00d71 depth"},
+      {font(-5, 0), 200, 100, "tiny \u00b1"},
+      {font(-1, 0), 200, 110, "one"},
+      {font(-44, 1234), 150, 40, "Wq\u00b0"},
+      {font(-11, 0), 340, 190, "off the corner"},
+  };
+  ImageSurface surface(360, 200, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      surface.SetBackground(kGrey);
+      surface.SetFont(c.font);
+      surface.Text(c.x, c.y, c.text, kBlackColour);
+      QImage expected(360, 200, QImage::Format_RGB32);
+      expected.fill(QColor(192, 192, 192));
+      PaintText(expected, c.font, RasterMode::kCopyPen, c.x, c.y, c.text.c_str(), Qt::black);
+      EXPECT_EQ(surface.Image(), expected) << "pass " << pass << ": " << c.text.substr(0, 40)
+                                           << " at " << c.font.height << ", " << c.font.escapement;
+    }
   }
 }
 

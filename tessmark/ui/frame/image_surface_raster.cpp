@@ -1231,22 +1231,42 @@ void ImageRaster::AskForLaterMasks() const {
   }
 }
 
-const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
+const ImageRaster::TextMask* ImageRaster::NoPixels() {
+  static const TextMask none;
+  return &none;
+}
+
+const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text, int x, int y) {
   WrittenMask* slot = written_masks_.Next();
   AskForLaterMasks();
   if (slot != nullptr && slot->mask != nullptr && slot->text == text &&
       SameFont(slot->font, font_spec_))
     return slot->mask.get();
-  std::shared_ptr<const TextMask> mask = FontMaskOf(text);
+  // A text that missed the raster in the last picture mostly misses it again: its box is kept in
+  // place of a mask, and it is not measured again.
+  if (slot != nullptr && slot->missed.rows > 0 && slot->text == text &&
+      SameFont(slot->font, font_spec_) && Misses(slot->missed, x, y))
+    return NoPixels();
+  MaskBox missed;
+  std::shared_ptr<const TextMask> mask = FontMaskOf(text, x, y, missed);
   if (slot != nullptr) {
     slot->font = font_spec_;
     slot->text.assign(text);
     slot->mask = mask;
+    slot->missed = missed;
   }
-  return mask.get();
+  return missed.rows > 0 ? NoPixels() : mask.get();
 }
 
-std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string_view text) {
+bool ImageRaster::Misses(const MaskBox& box, int x, int y) {
+  const Raster r = Target();
+  const std::int64_t left = std::int64_t{x} + box.left;
+  const std::int64_t top = std::int64_t{y} + box.top;
+  return RowsMiss(r, top, top + box.rows - 1) || left + box.width <= 0 || left >= r.width;
+}
+
+std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string_view text, int x,
+                                                                     int y, MaskBox& missed) {
   const MadeFont& made = CurrentFont();
   if (auto it = made.masks.find(text); it != made.masks.end()) return it->second;
 
@@ -1265,6 +1285,13 @@ std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string
   const int width = static_cast<int>(std::ceil(box.right())) - left + 1;
   const int rows = static_cast<int>(std::ceil(box.bottom())) - top + 1;
   if (static_cast<qint64>(width) * rows > kLargestMaskArea) return nullptr;
+  // The bands write every text into their rows, and a text lies in one or two of them: the others
+  // make no mask of it. Only after the test above, which every band must pass alike to meet at
+  // the texts drawn whole.
+  if (const MaskBox painted{left, top, width, rows}; Misses(painted, x, y)) {
+    missed = painted;
+    return nullptr;
+  }
 
   // The canvas lies on the scratch pixels, which are all 0 between masks: a text's box is mostly
   // room that it leaves blank, so it is not filled afresh for every text, and only the rows
@@ -1351,8 +1378,8 @@ void ImageRaster::DrawMask(const TextMask& mask, int x, int y, ColourValue colou
 
 void ImageRaster::Text(int x, int y, std::string_view text, ColourValue colour) {
   if (horizontal_unit_ == 1.0) {
-    if (const TextMask* mask = MaskOf(text)) {
-      DrawMask(*mask, x, y, colour);
+    if (const TextMask* mask = MaskOf(text, x, y)) {
+      if (mask != NoPixels()) DrawMask(*mask, x, y, colour);
       return;
     }
   }

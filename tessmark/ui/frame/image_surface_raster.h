@@ -211,10 +211,22 @@ class ImageRaster : public DrawingSurface {
   template <typename Draw>
   void DrawWhole(Draw&& draw);
 
-  // Nullptr when the text is too large to keep.
-  const TextMask* MaskOf(std::string_view text);
-  // The same from the current font's masks, made when the font has none for the text.
-  std::shared_ptr<const TextMask> FontMaskOf(std::string_view text);
+  // The box a text's mask is painted in, relative to its reference corner; no rows for none.
+  struct MaskBox {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+  };
+  bool Misses(const MaskBox& box, int x, int y);
+  // The mask of a text written with its reference corner at (x, y); nullptr when the text is too
+  // large to keep, and NoPixels() when it has none kept and its box misses the raster (another
+  // band's rows, mostly): such a mask is not made.
+  const TextMask* MaskOf(std::string_view text, int x, int y);
+  // The same from the current font's masks, made when the font has none for the text; nullptr
+  // with the box in `missed` when it is not made for missing the raster.
+  std::shared_ptr<const TextMask> FontMaskOf(std::string_view text, int x, int y, MaskBox& missed);
+  static const TextMask* NoPixels();
   void DrawMask(const TextMask& mask, int x, int y, ColourValue colour);
   void PaintText(QPainter& painter, int x, int y, std::string_view text);
 
@@ -262,6 +274,8 @@ class ImageRaster : public DrawingSurface {
     FontSpec font;
     std::string text;
     std::shared_ptr<const TextMask> mask;
+    // Without a mask, the box of the text when it missed the raster.
+    MaskBox missed;
   };
   PassOrderMemo<WrittenMask> written_masks_;
   void AskForLaterMasks() const;

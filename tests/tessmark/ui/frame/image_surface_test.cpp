@@ -278,6 +278,44 @@ TEST(ImageSurfaceTest, TextsCutByTheImageEdgesShowWhatTheyShowWhollyOnIt) {
   }
 }
 
+// A band makes no mask of a text that misses its rows. Pictures drawn again write the same texts
+// in the same order, moved: a text one band passed over may now lie in its rows, or across two,
+// and one it wrote may now miss them. Every picture shows what the same texts show written at
+// once.
+TEST(ImageSurfaceTest, TextsMovedBetweenPicturesShowInEveryBandTheyReach) {
+  constexpr int kWidth = 200, kHeight = 150;
+  const char* const texts[] = {"12.345", "R7.25", "\u00d812 H7", "Wq", "A117.09\u00b0"};
+  TestSequence random(3141);
+  struct Call {
+    FontSpec font;
+    int x, y;
+    const char* text;
+  };
+  std::vector<Call> calls;
+  for (int n = 0; n < 60; ++n) {
+    Call c;
+    c.font.height = -random.Whole(8, 26);
+    c.font.escapement = random.Chance(0.7) ? 0 : 900;
+    c.x = random.Whole(-20, kWidth);
+    c.y = random.Whole(-30, kHeight);
+    c.text = texts[random.Pick(5)];
+    calls.push_back(c);
+  }
+  ImageSurface banded(kWidth, kHeight, 3);
+  for (const int shift : {0, 37, -61, 0, 90, -120, 5}) {
+    ImageSurface at_once(kWidth, kHeight, 0);
+    for (ImageSurface* surface : {&banded, &at_once}) {
+      surface->SetBackground(kGrey);
+      for (const Call& c : calls) {
+        surface->SetFont(c.font);
+        surface->Text(c.x, c.y + shift, c.text, kBlackColour);
+      }
+    }
+    ASSERT_GT(CountDifferent(at_once.Image(), qRgb(192, 192, 192)), 0);
+    EXPECT_EQ(banded.Image(), at_once.Image()) << "moved by " << shift;
+  }
+}
+
 // Texts written in a font of their own, among texts in the surface's font, cover the pixels
 // QPainter writes in each text's font, and leave the surface's font as it was, for what is
 // written and for what is measured.

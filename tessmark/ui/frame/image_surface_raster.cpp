@@ -1231,22 +1231,29 @@ void ImageRaster::AskForLaterMasks() const {
   }
 }
 
-const ImageRaster::TextMask* ImageRaster::NoPixels() {
-  static const TextMask none;
-  return &none;
-}
+// Its rows lie above any raster's: it is passed over at once.
+const ImageRaster::TextMask ImageRaster::kNoPixels = [] {
+  TextMask none;
+  none.low_dy = none.high_dy = std::numeric_limits<int>::min();
+  return none;
+}();
 
-const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text, int x, int y) {
+inline const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text, int x, int y) {
   WrittenMask* slot = written_masks_.Next();
   AskForLaterMasks();
   if (slot != nullptr && slot->mask != nullptr && slot->text == text &&
       SameFont(slot->font, font_spec_))
     return slot->mask.get();
+  return NewMaskOf(slot, text, x, y);
+}
+
+const ImageRaster::TextMask* ImageRaster::NewMaskOf(WrittenMask* slot, std::string_view text, int x,
+                                                    int y) {
   // A text that missed the raster in the last picture mostly misses it again: its box is kept in
   // place of a mask, and it is not measured again.
   if (slot != nullptr && slot->missed.rows > 0 && slot->text == text &&
       SameFont(slot->font, font_spec_) && Misses(slot->missed, x, y))
-    return NoPixels();
+    return &kNoPixels;
   MaskBox missed;
   std::shared_ptr<const TextMask> mask = FontMaskOf(text, x, y, missed);
   if (slot != nullptr) {
@@ -1255,7 +1262,7 @@ const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text, int x, i
     slot->mask = mask;
     slot->missed = missed;
   }
-  return missed.rows > 0 ? NoPixels() : mask.get();
+  return missed.rows > 0 ? &kNoPixels : mask.get();
 }
 
 bool ImageRaster::Misses(const MaskBox& box, int x, int y) {
@@ -1288,7 +1295,7 @@ std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string
   // The bands write every text into their rows, and a text lies in one or two of them: the others
   // make no mask of it. Only after the test above, which every band must pass alike to meet at
   // the texts drawn whole.
-  if (const MaskBox painted{left, top, width, rows}; Misses(painted, x, y)) {
+  if (const MaskBox painted{left, top, width, rows}; meeting_ != nullptr && Misses(painted, x, y)) {
     missed = painted;
     return nullptr;
   }
@@ -1379,7 +1386,7 @@ void ImageRaster::DrawMask(const TextMask& mask, int x, int y, ColourValue colou
 void ImageRaster::Text(int x, int y, std::string_view text, ColourValue colour) {
   if (horizontal_unit_ == 1.0) {
     if (const TextMask* mask = MaskOf(text, x, y)) {
-      if (mask != NoPixels()) DrawMask(*mask, x, y, colour);
+      DrawMask(*mask, x, y, colour);
       return;
     }
   }

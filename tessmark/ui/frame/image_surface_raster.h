@@ -220,13 +220,18 @@ class ImageRaster : public DrawingSurface {
   };
   bool Misses(const MaskBox& box, int x, int y);
   // The mask of a text written with its reference corner at (x, y); nullptr when the text is too
-  // large to keep, and NoPixels() when it has none kept and its box misses the raster (another
+  // large to keep, and kNoPixels when it has none kept and its box misses the raster (another
   // band's rows, mostly): such a mask is not made.
-  const TextMask* MaskOf(std::string_view text, int x, int y);
+  [[gnu::always_inline]] const TextMask* MaskOf(std::string_view text, int x, int y);
+  struct WrittenMask;
+  // The same for a text not found in `slot`, the place of the text in the last picture.
+  [[gnu::noinline]] const TextMask* NewMaskOf(WrittenMask* slot, std::string_view text, int x,
+                                              int y);
+  // A mask that writes nothing.
+  static const TextMask kNoPixels;
   // The same from the current font's masks, made when the font has none for the text; nullptr
   // with the box in `missed` when it is not made for missing the raster.
   std::shared_ptr<const TextMask> FontMaskOf(std::string_view text, int x, int y, MaskBox& missed);
-  static const TextMask* NoPixels();
   void DrawMask(const TextMask& mask, int x, int y, ColourValue colour);
   void PaintText(QPainter& painter, int x, int y, std::string_view text);
 

@@ -14,6 +14,10 @@ DrawingSurface* TextRenderer::MeasuringSurface() const {
   return ctx_.Surface();
 }
 
+double TextRenderer::FontPixels(double height) const {
+  return ctx_.options.ScaleDimensions != 0 ? -height * ctx_.view.Scale() * 0.8 : -height;
+}
+
 void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   const int scaling = ctx_.options.ScaleDimensions;
   const float scale = ctx_.view.Scale();
@@ -24,10 +28,10 @@ void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   cached_ = true;
   cached_key_ = key;
 
-  const double font_height = scaling != 0 ? -height * scale * 0.8 : -height;
+  const double font_height = FontPixels(height);
   const double font_width = scaling != 0 ? height * 0.44 * scale * 0.8 : height * 0.44;
   const int escapement = -angle;
-  if (std::abs(font_height) > kTallestFont) return;
+  if (!(std::abs(font_height) <= kTallestFont)) return;
   const int rounded_height = RoundHalfEvenToInt(font_height);
   if (screen_font_.height == rounded_height && screen_font_.escapement == escapement &&
       screen_font_.face == face)
@@ -130,7 +134,11 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   const CurrentElement& e = ctx_.Current();
   double h = e.D[3];
   // A height of 0.001 or more cannot round to 0 at four places: only smaller ones are rounded.
-  if (!(std::abs(h) >= 0.001) && platform::RoundHalfEven(h, 4) == 0.0) h = ctx_.db.Style.TextHeight;
+  if (!std::isfinite(h) || (!(std::abs(h) >= 0.001) && platform::RoundHalfEven(h, 4) == 0.0))
+    h = ctx_.db.Style.TextHeight;
+  // The turn within a whole one, which its tenths of a degree hold: the same text at any number
+  // of turns more.
+  const double degrees = std::isfinite(e.D[6]) ? std::fmod(e.D[6], 360.0) : 0.0;
 
   const double sx = v.ClampCoord(v.OriginX() + x * v.Scale());
   const double sy = v.ClampCoord(v.OriginY() - y * v.Scale());
@@ -140,10 +148,11 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   if (!printing) {
     DrawingSurface* surface = ctx_.Surface();
     if (surface == nullptr) return;
-    const auto angle = static_cast<std::int16_t>(RoundHalfEvenToInt(e.D[6] * 10.0));
+    if (!(std::abs(FontPixels(h)) <= kTallestFont)) return;
+    const auto angle = static_cast<std::int16_t>(RoundHalfEvenToInt(degrees * 10.0));
     const FontSpec& font = TextElementFont(h, angle);
     const double big_h = std::abs(font.height);
-    const double theta = e.D[6] * std::numbers::pi / 180.0;
+    const double theta = degrees * std::numbers::pi / 180.0;
     surface->TextInFont(font, RoundHalfEvenToInt(sx + big_h * std::sin(theta)),
                         RoundHalfEvenToInt(sy - big_h * std::cos(theta)), text, colour);
     return;
@@ -152,7 +161,7 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   DrawingSurface* device = ctx_.printer.TextDevice();
   if (device == nullptr) return;
   if (ctx_.printer.monochrome) colour = kBlackColour;
-  MakePrinterFont(h, -RoundHalfEvenToInt(e.D[6] * 10.0));
+  MakePrinterFont(h, -RoundHalfEvenToInt(degrees * 10.0));
   const double tx = PrinterTextFactorX();
   const double ty = PrinterTextFactorY();
   const FontSpec previous = device->Font();

@@ -16,8 +16,10 @@ namespace marvane::tessmark {
 
 class TextRenderer {
  public:
-  // A font taller than this many pixels is not made: the previous one stays in use.
-  static constexpr double kTallestFont = 400.0;
+  // A font taller than this many pixels is not made: the previous one stays in use, and a text
+  // element that would be written in it is not written (the window shows a piece of one of its
+  // letters at most). The platform's fonts draw up to this height at every angle.
+  static constexpr double kTallestFont = 8192.0;
 
   explicit TextRenderer(DrawingContext& context) : ctx_(context) {}
 
@@ -86,6 +88,8 @@ class TextRenderer {
     FontSpec after_font;
   };
 
+  // The screen font's height in pixels for a text height, negative as a character height.
+  double FontPixels(double height) const;
   // The font a text element of this height and angle is written in; the screen font is the
   // dimension font afterwards.
   const FontSpec& TextElementFont(double height, std::int16_t angle);

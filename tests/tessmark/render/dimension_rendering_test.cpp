@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "tessmark/render/dimension_render.h"
 #include "tests/tessmark/render/render_fixture.h"
@@ -336,11 +337,61 @@ TEST_F(TextFontTest, TextHeightsArePixelsUnlessDimensionsScale) {
     EXPECT_EQ(engine.Text.ScreenFont().height, c.font_height) << c.scaling << " " << c.scale;
     EXPECT_EQ(engine.Text.ScreenFont().face, "Arial");
   }
-  // A font over 400 pixels is not made: the last one stays.
+  // A font as tall as a window is made; one taller than the platform's fonts draw is not, and
+  // the last one stays.
   double tall = 600;
   std::int16_t angle = 0;
   engine.Text.SetTextFont(tall, angle);
-  EXPECT_EQ(engine.Text.ScreenFont().height, -48);
+  EXPECT_EQ(engine.Text.ScreenFont().height, -2400);
+  double taller = 1e6;
+  engine.Text.SetTextFont(taller, angle);
+  EXPECT_EQ(engine.Text.ScreenFont().height, -2400);
+}
+
+// A text turned by any number of whole turns more is written as the text turned by the rest, in
+// the font and at the corner of that one; a text as tall as the window is written that tall, and
+// one taller than any font the platform draws is not written rather than written smaller.
+TEST_F(TextFontTest, TextsOfAnyTurnAndHeightAreWrittenAsTheyStandOrNotAtAll) {
+  auto write = [&](double height, double angle) {
+    surface.ClearOps();
+    db.Current = CurrentElement{};
+    db.Current.Type = ElementType::kText;
+    db.Current.D = {0, 0, 0, height, 0, 0, angle, 0, 0};
+    db.Current.Text = "Txt";
+    std::int16_t colour = 0;
+    engine.Elements.DrawElement(colour);
+    return surface.OpsOfKind(RecordedKind::kText);
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double angle, same_as;
+  } turns[] = {
+      {1e9, 280}, {-1e9, -280}, {7000, 160}, {3276.8, 36.8}, {765, 45}, {-30, 330}, {nan, 0},
+  };
+  for (const auto& t : turns) {
+    const auto want = write(12, t.same_as);
+    const auto got = write(12, t.angle);
+    ASSERT_EQ(want.size(), 1u);
+    ASSERT_EQ(got.size(), 1u) << t.angle;
+    EXPECT_EQ(got[0].x1, want[0].x1) << t.angle;
+    EXPECT_EQ(got[0].y1, want[0].y1) << t.angle;
+    EXPECT_EQ(got[0].font.height, -12) << t.angle;
+    EXPECT_EQ((got[0].font.escapement - want[0].font.escapement) % 3600, 0) << t.angle;
+  }
+  const struct {
+    double height;
+    std::size_t written;
+    int font_height;
+  } heights[] = {
+      {600, 1, -600}, {8192, 1, -8192}, {8193, 0, 0}, {1e6, 0, 0}, {-1e6, 0, 0}, {nan, 1, -10},
+  };
+  for (const auto& h : heights) {
+    const auto got = write(h.height, 0);
+    ASSERT_EQ(got.size(), h.written) << h.height;
+    if (h.written == 0) continue;
+    EXPECT_EQ(got[0].font.height, h.font_height) << h.height;
+    EXPECT_EQ(got[0].y1, 300 + h.font_height) << h.height;
+  }
 }
 
 TEST_F(TextFontTest, TextsSitOnTheirInsertionPointAtAnyAngle) {

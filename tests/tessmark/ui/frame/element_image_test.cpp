@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "tessmark/render/dimension_render.h"
 #include "tessmark/render/render_engine.h"
@@ -78,6 +80,38 @@ TEST_F(ElementImageTest, EveryElementTypeLeavesPixelsInTheImage) {
     std::int16_t colour = c.colour;
     engine.Elements.DrawCurrent(colour);
     EXPECT_GT(CountNot(surface.Image(), Background()), 10) << c.name;
+  }
+}
+
+// A text as tall as most of the window is written that tall, not in a smaller font; a text turned
+// by whole turns more shows the pixels of the text turned by the rest.
+TEST_F(ElementImageTest, TallTextsAndTextsTurnedManyTimesAreWrittenAsTheyStand) {
+  auto written = [&](double height, double angle) {
+    surface.SetBackground(Background());
+    SetElement(ElementType::kText, {-100, -100, height, 0, 0, angle}, 0, "HI");
+    std::int16_t colour = 0;
+    engine.Elements.DrawCurrent(colour);
+    return surface.Image().copy();
+  };
+  const QImage tall = written(300, 0);
+  const QRgb background =
+      qRgb(RedOf(Background()), GreenOf(Background()), BlueOf(Background())) & 0xffffff;
+  int top = tall.height(), bottom = -1;
+  for (int y = 0; y < tall.height(); ++y) {
+    for (int x = 0; x < tall.width(); ++x) {
+      if ((tall.pixel(x, y) & 0xffffff) != background) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  // The capitals of a 300 pixel font stand some 210 pixels tall on the text's point, row 440.
+  EXPECT_GT(bottom - top, 180);
+  EXPECT_LE(bottom, 441);
+  for (const auto& [angle, same_as] : {std::pair{1e9, 280.0}, {-3630.0, -30.0}, {7000.0, 160.0}}) {
+    const QImage want = written(16, same_as);
+    EXPECT_GT(CountNot(want, Background()), 20);
+    EXPECT_EQ(written(16, angle), want) << angle;
   }
 }
 

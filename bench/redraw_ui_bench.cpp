@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -17,30 +16,13 @@
 #include <string_view>
 #include <type_traits>
 
+#include "bench/redraw_picture.h"
 #include "bench/redraw_store.h"
 #include "tessmark/render/render_engine.h"
 #include "tessmark/ui/frame/image_surface.h"
 
 namespace marvane::tessmark::bench {
 namespace {
-
-// One redraw up to the picture shown, kept out of line to be found in a profile.
-template <typename Surface>
-[[gnu::noinline]] void RedrawAndShow(RenderEngine& engine, Surface& surface) {
-  engine.Elements.RedrawAll();
-  benchmark::DoNotOptimize(surface.Image().constBits());
-}
-
-// FNV-1a over the picture's pixels: a faster build must show the same digest.
-std::uint32_t PictureDigest(const QImage& image) {
-  std::uint32_t digest = 2166136261u;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* row = image.constScanLine(y);
-    for (qsizetype i = 0; i < static_cast<qsizetype>(image.width()) * 4; ++i)
-      digest = (digest ^ row[i]) * 16777619u;
-  }
-  return digest;
-}
 
 // The surface drawn at once, writing nothing but the background: what is left of a redraw is the
 // drawing code working out what to draw and texts measured.
@@ -120,11 +102,5 @@ void Register() {
 }  // namespace marvane::tessmark::bench
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  marvane::tessmark::bench::Register();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return marvane::tessmark::bench::RunUiBenchmarks(argc, argv, marvane::tessmark::bench::Register);
 }

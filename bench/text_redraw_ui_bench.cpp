@@ -6,30 +6,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "bench/redraw_picture.h"
 #include "bench/redraw_store.h"
 #include "tessmark/render/render_engine.h"
 #include "tessmark/ui/frame/image_surface.h"
 
 namespace marvane::tessmark::bench {
 namespace {
-
-// FNV-1a over the picture's pixels.
-std::uint32_t PictureDigest(const QImage& image) {
-  std::uint32_t digest = 2166136261u;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* row = image.constScanLine(y);
-    for (qsizetype i = 0; i < static_cast<qsizetype>(image.width()) * 4; ++i)
-      digest = (digest ^ row[i]) * 16777619u;
-  }
-  return digest;
-}
 
 enum class Kind { kTexts, kDimensions };
 
@@ -83,12 +72,6 @@ struct TextScene {
 };
 
 constexpr int kWindowBands = -1;
-
-// One redraw up to the picture shown, kept out of line to be found in a profile.
-[[gnu::noinline]] void RedrawAndShow(RenderEngine& engine, ImageSurface& surface) {
-  engine.Elements.RedrawAll();
-  benchmark::DoNotOptimize(surface.Image().constBits());
-}
 
 std::unique_ptr<ImageSurface> NewSurface(int bands) {
   if (bands == kWindowBands) return std::make_unique<ImageSurface>(1920, 1080);
@@ -161,11 +144,5 @@ void Register() {
 }  // namespace marvane::tessmark::bench
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  marvane::tessmark::bench::Register();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return marvane::tessmark::bench::RunUiBenchmarks(argc, argv, marvane::tessmark::bench::Register);
 }

@@ -9,6 +9,14 @@ namespace marvane::tessmark {
 
 using platform::RoundHalfEvenToInt;
 
+namespace {
+// An angle in degrees within a whole turn, which its tenths of a degree hold: a text turned by any
+// number of turns more is the same text. Not a number and infinities are no turn.
+[[gnu::noinline]] double TurnWithinWhole(double degrees) {
+  return std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
+}
+}  // namespace
+
 DrawingSurface* TextRenderer::MeasuringSurface() const {
   if (DrawingSurface* main = ctx_.surfaces[kMainView]) return main;
   return ctx_.Surface();
@@ -133,12 +141,12 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   const double margin = printing ? 32.0 : 4.0;
   const CurrentElement& e = ctx_.Current();
   double h = e.D[3];
-  // A height of 0.001 or more cannot round to 0 at four places: only smaller ones are rounded.
-  if (!std::isfinite(h) || (!(std::abs(h) >= 0.001) && platform::RoundHalfEven(h, 4) == 0.0))
+  // A height of 0.001 or more cannot round to 0 at four places: only smaller ones (and not a
+  // number) are rounded.
+  if (!(std::abs(h) >= 0.001) && (std::isnan(h) || platform::RoundHalfEven(h, 4) == 0.0))
     h = ctx_.db.Style.TextHeight;
-  // The turn within a whole one, which its tenths of a degree hold: the same text at any number
-  // of turns more.
-  const double degrees = std::isfinite(e.D[6]) ? std::fmod(e.D[6], 360.0) : 0.0;
+  double degrees = e.D[6];
+  if (!(std::abs(degrees) < 360.0)) degrees = TurnWithinWhole(degrees);
 
   const double sx = v.ClampCoord(v.OriginX() + x * v.Scale());
   const double sy = v.ClampCoord(v.OriginY() - y * v.Scale());

@@ -20,7 +20,6 @@ struct PlacementTransform {
   }
   // This map followed by `outer`.
   PlacementTransform Then(const PlacementTransform& outer) const;
-  double Determinant() const { return Xx * Yy - Yx * Xy; }
   // Whether the map turns the plane's sense, told from its axes' directions so that a scale far
   // below 1 (whose determinant is lost below the smallest double) or far above still tells.
   bool Mirrors() const;

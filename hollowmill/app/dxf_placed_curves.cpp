@@ -56,7 +56,7 @@ DxfCurve PlaceArc(const DxfArcCurve& arc, const geometry::PlacementTransform& m)
       // The map turns the X axis to this angle; a mirror besides takes each angle a of the arc
       // to the turn less a, so the arc runs the other way from the same end.
       const double turn = std::atan2(m.Xy, m.Xx);
-      if (m.Determinant() >= 0) {
+      if (!m.Mirrors()) {
         placed.start_angle = arc.start_angle + turn;
       } else {
         placed.start_angle = turn - arc.start_angle;
@@ -91,7 +91,7 @@ DxfCurve PlacePoly(const DxfPolyCurve& poly, const geometry::PlacementTransform&
   std::vector<DxfPolyVertex> points;
   points.reserve(source.size());
   if (m.KeepsCircles()) {
-    const double turn = m.Determinant() >= 0 ? 1.0 : -1.0;
+    const double turn = m.Mirrors() ? -1.0 : 1.0;
     for (const DxfPolyVertex& vertex : source) {
       points.push_back({Mapped(m, vertex.point), turn * vertex.bulge});
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/expression_evaluator.h"
+#include "tessmark/drawing/drawn_arc_reach.h"
 #include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
@@ -67,31 +68,8 @@ void ZoomCommands::Widen(double x, double y, double z, bool text_point) {
 
 void ZoomCommands::AddArcPoints(const CurrentElement& e) {
   const auto arc = ArcOf(e);
-  // The arc as it is drawn: counter-clockwise from its start, turned within the first turn, over
-  // the sweep up to its end (a turn when the two agree); a negative radius runs clockwise, which
-  // is counter-clockwise from the end. Angles of many turns or below 0 and clockwise arcs, as
-  // drawings from elsewhere hold them, keep the points their drawing reaches.
-  const double radius = std::fabs(arc.r);
-  double start = arc.r < 0 ? arc.end : arc.start;
-  double end = arc.r < 0 ? arc.start : arc.end;
-  if (!(start >= 0 && start < 360 && end > start && end <= start + 360)) {
-    double sweep = std::fmod(end - start, 360.0);
-    if (!(sweep > 0)) sweep += 360.0;
-    start = std::fmod(start, 360.0);
-    if (start < 0) start += 360.0;
-    end = start + sweep;
-  }
-  const auto at = [&](double degrees) {
-    Widen(arc.cx + radius * std::cos(degrees * kDegree),
-          arc.cy + radius * std::sin(degrees * kDegree), arc.z, false);
-  };
-  at(start);
-  at(end);
-  const double step = ctx_.view.Rotated() ? 15.0 : 90.0;
-  const double last = end > 360.01 ? 720.0 : 360.0;
-  for (double k = 0; k <= last + 1e-9; k += step) {
-    if (StrictlyBetween(k, start, end)) at(k);
-  }
+  ForEachDrawnArcReach(arc, ctx_.view.Rotated() ? 15.0 : 90.0,
+                       [&](ArcReachPoint p) { Widen(p.x, p.y, arc.z, false); });
 }
 
 void ZoomCommands::AddDimension(const CurrentElement& e, double& last_size) {

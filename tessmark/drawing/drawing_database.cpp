@@ -8,6 +8,7 @@
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "tessmark/drawing/command_code.h"
+#include "tessmark/drawing/drawn_arc_reach.h"
 #include "tessmark/drawing/text_table.h"
 
 namespace marvane::tessmark {
@@ -19,10 +20,6 @@ constexpr int kLengthPlaces = 4;
 constexpr int kAnglePlaces = 3;
 constexpr int kWarningBeepType = 2;
 constexpr int kRadiusTooLargeError = 11;
-
-double DegreesToRadians(double degrees) {
-  return degrees * (3.14159265358979323846 / 180.0);
-}
 
 }  // namespace
 
@@ -287,18 +284,9 @@ void DrawingDatabase::FitAfterAdding() {
     }
     case ElementType::kArc: {
       const auto arc = ArcOf(e);
-      const double cx = arc.cx, cy = arc.cy, z = arc.z, r = arc.r, start = arc.start, end = arc.end;
-      const auto grow_at = [&](double degrees) {
-        const double a = DegreesToRadians(degrees);
-        GrowExtentsWithPoint(cx + r * std::cos(a), cy + r * std::sin(a), z, changed);
-      };
-      grow_at(start);
-      grow_at(end);
-      const int step = Hooks.Extents->ViewRotated() ? 15 : 90;
-      const int limit = end > 360.01 ? 720 : 360;
-      for (int angle = 0; angle <= limit; angle += step) {
-        if (angle > start && angle < end) grow_at(angle);
-      }
+      ForEachDrawnArcReach(arc, Hooks.Extents->ViewRotated() ? 15.0 : 90.0, [&](ArcReachPoint p) {
+        GrowExtentsWithPoint(p.x, p.y, arc.z, changed);
+      });
       break;
     }
     default:

@@ -101,6 +101,10 @@ TEST_F(ZoomTest, ExtentsHoldEachArcWhereItIsDrawn) {
       {10, -899999640, -899999460, {10, 10, -10, 0}},
       {10, 45, 45, {10, 10, -10, -10}},
       {10, 0, 720, {10, 10, -10, -10}},
+      // A sweep of more than a turn draws the whole circle, however far past the turn it ends.
+      {10, 0, 450, {10, 10, -10, -10}},
+      {10, 270, 720, {10, 10, -10, -10}},
+      {-10, 450, 0, {10, 10, -10, -10}},
   };
   for (const Case& c : cases) {
     db.InitialiseStore();

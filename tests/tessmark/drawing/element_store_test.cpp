@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -750,6 +751,48 @@ TEST_F(ElementStoreTest, AutoFitWidensWithArcEndsAndQuadrants) {
   db.Flags.AutoFitActive = true;
   db.AddPathLine(0, 0, 0, 5, 9, 1);
   EXPECT_TRUE(extents.points.empty());
+}
+
+TEST_F(ElementStoreTest, AutoFitHoldsEachArcWhereItIsDrawn) {
+  // Arcs of radius 10 about the origin as commands and readers hand them over: clockwise
+  // (negative radius), angles below 0 or of many turns, a turn given by equal angles, sweeps of
+  // more than a turn; the points AutoFit grows by make the box of the arc as it is drawn.
+  struct Case {
+    double radius, start, end;
+    double max_x, max_y, min_x, min_y;
+  };
+  const Case cases[] = {
+      {10, 0, 90, 10, 10, 0, 0},
+      {-10, 90, 0, 10, 10, -10, -10},
+      {10, -90, 90, 10, 10, 0, -10},
+      {10, -450, -270, 10, 10, 0, -10},
+      {10, 899999640, 899999820, 10, 10, -10, 0},
+      {10, 45, 45, 10, 10, -10, -10},
+      {10, 0, 450, 10, 10, -10, -10},
+      {10, 0, 800, 10, 10, -10, -10},
+      {10, 359.9999, 0.00005, 10, 10, -10, -10},
+  };
+  autofit_checked = true;
+  for (const bool rotated : {false, true}) {
+    extents.rotated = rotated;
+    for (const Case& c : cases) {
+      extents.points.clear();
+      db.AddArc(0, 0, 0, c.radius, c.start, c.end);
+      const std::string what = std::to_string(c.radius) + " from " + std::to_string(c.start) +
+                               " to " + std::to_string(c.end);
+      ASSERT_FALSE(extents.points.empty()) << what;
+      double max_x = -1e300, max_y = -1e300, min_x = 1e300, min_y = 1e300;
+      for (const WidenedPoint& p : extents.points) {
+        EXPECT_NEAR(std::hypot(p.x, p.y), 10, 1e-9) << what;
+        max_x = std::max(max_x, p.x), max_y = std::max(max_y, p.y);
+        min_x = std::min(min_x, p.x), min_y = std::min(min_y, p.y);
+      }
+      EXPECT_NEAR(max_x, c.max_x, 1e-6) << what;
+      EXPECT_NEAR(max_y, c.max_y, 1e-6) << what;
+      EXPECT_NEAR(min_x, c.min_x, 1e-6) << what;
+      EXPECT_NEAR(min_y, c.min_y, 1e-6) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -156,6 +156,36 @@ TEST_F(ValueWindows, CircleValuesEqualAnglesGiveAFullCircleAndZeroRadiusNothing)
   EXPECT_DOUBLE_EQ(elements[0].d[5] - elements[0].d[4], 360);
 }
 
+// An arc typed to sweep past a whole turn draws the whole circle, and Zoom Fit then shows all of
+// it: each of its four quadrant points lies inside the drawing window.
+TEST_F(ValueWindows, ZoomFitShowsTheWholeCircleOfAnArcTypedPastATurn) {
+  ASSERT_TRUE(run.opened);
+  answers.Then([](QWidget* dialog) {
+    Type(dialog, "Text1", "0");
+    Type(dialog, "Text2", "0");
+    Type(dialog, "Text3", "50");
+    Type(dialog, "Text4", "0");
+    Type(dialog, "Text5", "450");
+    Click(dialog, "Command3D1");
+    Click(dialog, "Command3D2");
+  });
+  Choose("mnuCValues");
+  ASSERT_TRUE(answers.Done());
+  frmMain& window = run.Window();
+  const auto elements = Elements(window);
+  ASSERT_EQ(elements.size(), 1u);
+  ASSERT_GT(elements[0].d[5] - elements[0].d[4], 360);
+  Choose("mnuWZoomFit");
+  const ViewState& view = window.Session().View;
+  const double width = window.DrawWindow()->width(), height = window.DrawWindow()->height();
+  for (const auto& [x, y] :
+       {std::pair{50.0, 0.0}, std::pair{0.0, 50.0}, std::pair{-50.0, 0.0}, std::pair{0.0, -50.0}}) {
+    const ScreenPoint p = view.Project(x, y, 0);
+    EXPECT_TRUE(p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height)
+        << "(" << x << ", " << y << ") at pixel (" << p.x << ", " << p.y << ")";
+  }
+}
+
 TEST_F(ValueWindows, RectangleComesBackAfterEachOkAndRefusesATooLargeRadius) {
   ASSERT_TRUE(run.opened);
   answers.Then([](QWidget* dialog) {

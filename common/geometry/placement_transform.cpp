@@ -27,8 +27,11 @@ PlacementTransform PlacementTransform::Then(const PlacementTransform& outer) con
 
 bool PlacementTransform::KeepsCircles() const {
   const double scale_x = std::hypot(Xx, Xy), scale_y = std::hypot(Yx, Yy);
+  if (!(scale_x > 0 && scale_y > 0)) return scale_x == 0 && scale_y == 0;
+  // The axes are square to each other when their directions are: the products of their parts
+  // themselves leave the range of a double at scales far from 1.
   return std::fabs(scale_x - scale_y) <= 1e-12 * scale_x &&
-         std::fabs(Xx * Yx + Xy * Yy) <= 1e-12 * scale_x * scale_y;
+         std::fabs((Xx / scale_x) * (Yx / scale_y) + (Xy / scale_x) * (Yy / scale_y)) <= 1e-12;
 }
 
 bool PlacementTransform::Mirrors() const {

@@ -75,6 +75,45 @@ TEST(PlacementTransform, InsertTakesTheBasePointToTheInsertionPoint) {
 
 // A map mirrors when it turns the plane's sense, however small or large its scale: the sign of a
 // determinant of tiny axes lost below the smallest double must not read as a mirror.
+// A turn, a mirror and one scale keep circles however far the scale lies from 1, where the
+// products of the axes' parts leave the range of a double; unequal scales or a shear do not.
+TEST(PlacementTransform, KeepsCirclesAtAnyScale) {
+  const PlacementTransform up;
+  const struct {
+    const char* what;
+    PlacementTransform map;
+    bool keeps;
+  } cases[] = {
+      {"turned 30, grown by 1e200",
+       PlacementTransform::Insert(0, 0, 0, 1e200, 1e200, 1, 30, 0, 0, 0, up), true},
+      {"turned 30, grown by 1e200, mirrored",
+       PlacementTransform::Insert(0, 0, 0, -1e200, 1e200, 1, 30, 0, 0, 0, up), true},
+      {"turned 30, shrunk by 1e-200",
+       PlacementTransform::Insert(0, 0, 0, 1e-200, 1e-200, 1, 30, 0, 0, 0, up), true},
+      {"turned 30, scaled 1e200 and 2e200",
+       PlacementTransform::Insert(0, 0, 0, 1e200, 2e200, 1, 30, 0, 0, 0, up), false},
+      {"turned 30, scaled 1e-200 and 2e-200",
+       PlacementTransform::Insert(0, 0, 0, 1e-200, 2e-200, 1, 30, 0, 0, 0, up), false},
+      {"turned 30, scaled 1 and 1.001",
+       PlacementTransform::Insert(0, 0, 0, 1, 1.001, 1, 30, 0, 0, 0, up), false},
+      {"sheared at 1e200",
+       [] {
+         PlacementTransform m;
+         m.Xx = 1e200, m.Yx = 1e200 * 0.01, m.Yy = 1e200;
+         return m;
+       }(),
+       false},
+      {"sheared at 1e-200",
+       [] {
+         PlacementTransform m;
+         m.Xx = 1e-200, m.Yx = 1e-200 * 0.01, m.Yy = 1e-200;
+         return m;
+       }(),
+       false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.map.KeepsCircles(), c.keeps) << c.what;
+}
+
 TEST(PlacementTransform, MirrorsAtAnyScale) {
   const auto scaled = [](double xx, double xy, double yx, double yy) {
     PlacementTransform m;

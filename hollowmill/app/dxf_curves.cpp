@@ -246,6 +246,11 @@ std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   for (const DxfEntity& vertex : vertices) {
     points.push_back({Placed(CornerOf(vertex, 0), side), turn * DxfEntityReal(vertex, 42)});
   }
+  // A closed polyline drawn with its first vertex repeated at the end already closes there: a
+  // segment back to the first would have no length and so no direction for the outline.
+  if (closed && points.size() > 2 && PointsCoincide(points.back().point, points.front().point)) {
+    points.pop_back();
+  }
   // The closing segment runs from the last vertex, so it takes that vertex's bulge; the repeated
   // first point only ends the curve.
   if (closed) points.push_back({points.front().point, points.back().bulge});

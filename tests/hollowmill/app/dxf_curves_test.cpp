@@ -361,6 +361,70 @@ TEST_F(DxfCurvesTest, LwPolylineGivesTheCurveOfTheSamePolyline) {
   EXPECT_EQ(points[4].bulge, 1.0);
 }
 
+// A closed polyline whose last vertex repeats its first (within the coincidence tolerance) closes
+// there: a zero-length closing segment would give the outline an edge without a direction.
+TEST_F(DxfCurvesTest, ClosedPolylineEndingOnItsFirstVertexHasNoZeroLengthSegment) {
+  struct Case {
+    const char* what;
+    int flags;
+    std::vector<PolyPoint> points;
+    std::size_t want_points;  // of the curve, the closing point included
+    double last_bulge;        // of the segment that ends the curve
+  };
+  const Case cases[] = {
+      {"closed square, first repeated",
+       1,
+       {{"0", "0", "0"}, {"10", "0", "0"}, {"10", "10", "0"}, {"0", "10", "0"}, {"0", "0", "0"}},
+       5,
+       0.0},
+      {"closed, bulge into the repeated vertex",
+       1,
+       {{"0", "0", "0"}, {"10", "0", "0.5"}, {"10", "10", "0"}, {"0", "0", "0"}},
+       4,
+       0.0},
+      {"closed, last bulge into the repeat",
+       1,
+       {{"0", "0", "0"}, {"10", "0", "0"}, {"10", "10", "-0.25"}, {"0", "0", "0"}},
+       4,
+       -0.25},
+      {"closed, repeat within the tolerance",
+       1,
+       {{"0", "0", "0"}, {"10", "0", "0"}, {"10", "10", "0"}, {"0.00001", "0", "0"}},
+       4,
+       0.0},
+      {"closed, last vertex apart from the first",
+       1,
+       {{"0", "0", "0"}, {"10", "0", "0"}, {"10", "10", "0"}, {"0.01", "0", "0"}},
+       5,
+       0.0},
+      {"open, ending where it starts",
+       0,
+       {{"0", "0", "0"}, {"10", "0", "0"}, {"10", "10", "0"}, {"0", "0", "0"}},
+       4,
+       0.0},
+  };
+  for (const Case& c : cases) {
+    const std::string count = std::to_string(c.points.size());
+    for (const std::string& body :
+         {PolylineOf(c.flags, c.points, ""), LwPolylineOf(c.flags, count, c.points, "")}) {
+      const std::vector<DxfCurve> curves = ReadAll(Entities(body));
+      ASSERT_EQ(curves.size(), 1u) << c.what;
+      const std::vector<DxfPolyVertex>& points = std::get<DxfPolyCurve>(curves[0].shape).blocks[0];
+      ASSERT_EQ(points.size(), c.want_points) << c.what;
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        EXPECT_GT(std::hypot(points[i].point.x - points[i - 1].point.x,
+                             points[i].point.y - points[i - 1].point.y),
+                  1e-3)
+            << c.what << ", segment " << i;
+      }
+      EXPECT_EQ(points[points.size() - 2].bulge, c.last_bulge) << c.what;
+      if (c.flags & 1) {
+        EXPECT_EQ(points.back().point, points.front().point) << c.what;
+      }
+    }
+  }
+}
+
 // A long LWPOLYLINE is kept in the same blocks as the POLYLINE of its vertices.
 TEST_F(DxfCurvesTest, LongLwPolylineIsKeptInBlocksAsThePolylineIs) {
   std::vector<PolyPoint> points;

@@ -129,6 +129,33 @@ std::string Unread(std::string_view bytes, bool binary, std::size_t position,
 constexpr char kTiltedOutline[] =
     " lies in a plane tilted out of the drawing's, where it is no outline the pocket can follow.";
 
+// Outlines that other programs draw and this reader gives no curve for; texts, points,
+// dimensions, hatches and construction lines draw no wall and are passed over.
+constexpr std::array<std::string_view, 6> kOutlinesWithoutCurve = {"SPLINE", "HELIX",   "MLINE",
+                                                                   "REGION", "3DSOLID", "BODY"};
+
+bool OutlineWithoutCurve(std::string_view name) {
+  return std::find(kOutlinesWithoutCurve.begin(), kOutlinesWithoutCurve.end(), name) !=
+         kOutlinesWithoutCurve.end();
+}
+
+// A POLYLINE smoothed into a curve (group 75 set) lies on a curve through its vertices, not on
+// them, so it gives none.
+bool SmoothedPolyline(const DxfEntity& entity) {
+  return entity.type == kDxfPolyline && DxfEntityInt(entity, 75) != 0 &&
+         !entity.followers.empty() && DxfEntityLiesFlat(entity);
+}
+
+// "1 SPLINE, 2 HELIX".
+std::string CountsByKind(const std::map<std::string, std::size_t, std::less<>>& counts) {
+  std::string text;
+  for (const auto& [kind, count] : counts) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(count) + " " + kind;
+  }
+  return text;
+}
+
 bool Finite(Point2D p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -183,6 +210,11 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       }
       const std::size_t position = start.position;
       const std::string name = start.name;
+      // An outline of a kind without a record is read into a stand-in POINT for its layer, space
+      // and extrusion, the common groups every entity has; its other groups only overwrite the
+      // stand-in's point.
+      const bool stand_in = !start.record && OutlineWithoutCurve(name);
+      if (stand_in) start.record = DxfEntityNew(kDxfPoint);
       DxfEntityRead read = DxfReadEntityBody(*file, std::move(start));
       if (!read.go_on) {
         curves.unread =
@@ -231,8 +263,15 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       std::vector<DxfCurve>* list = DxfFilterMatch(entity, &boundary) ? &found.boundary
                                     : DxfFilterMatch(entity, &clamps) ? &found.clamps
                                                                       : nullptr;
-      if (&found == &curves && (entity.type & kDxfCurveTypes) != 0) model_drawn = true;
+      if (&found == &curves && (stand_in || (entity.type & kDxfCurveTypes) != 0)) {
+        model_drawn = true;
+      }
       if (list == nullptr) continue;
+      if (stand_in || SmoothedPolyline(entity)) {
+        ++found.unread_outlines[stand_in ? name : "smoothed " + name];
+        if (found.first_unread_outline.empty()) found.first_unread_outline = where();
+        continue;
+      }
       if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) {
         list->push_back(std::move(*curve));
       } else if (found.tilted.empty() && !DxfEntityLiesFlat(entity)) {
@@ -278,6 +317,13 @@ PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes) {
   }
   if (!load.curves.tilted.empty()) {
     load.problem = std::string(kBoundaryTiltedMessage) + "\n" + load.curves.tilted;
+    return load;
+  }
+  if (!load.curves.unread_outlines.empty()) {
+    load.problem = std::string(kBoundaryUnreadOutlineMessage) +
+                   "\nOn layers \"0\" and \"CLAMPS\" it holds outlines the pocket cannot follow: " +
+                   CountsByKind(load.curves.unread_outlines) + ", the first at " +
+                   load.curves.first_unread_outline + ". Their walls would be cut through.";
     return load;
   }
   for (const auto* list : {&load.curves.boundary, &load.curves.clamps}) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ inline constexpr std::string_view kBoundaryTiltedMessage =
     "The Boundary file holds a curve that does not lie flat in the drawing!";
 inline constexpr std::string_view kBoundaryBlockMessage =
     "The Boundary file holds a block that cannot be placed!";
+inline constexpr std::string_view kBoundaryUnreadOutlineMessage =
+    "The Boundary file holds outlines that cannot be read!";
 inline constexpr std::string_view kBoundaryEmptyMessage =
     "The Boundary file holds no pocket boundary on layer \"0\"!";
 
@@ -40,6 +43,11 @@ struct PocketBoundaryCurves {
   // The first INSERT whose block could not be placed whole and why, for the user; empty when
   // every block was.
   std::string unplaced;
+  // Entities on either layer that draw an outline of a kind that gives no curve (a SPLINE, a
+  // smoothed POLYLINE, a HELIX, ...), counted by kind: the pocket would lack their walls or clamps.
+  std::map<std::string, std::size_t, std::less<>> unread_outlines;
+  // Where the first of them starts, for the user; empty when there is none.
+  std::string first_unread_outline;
   // Curves of the sheet in paper space (group 67 set) left out because the model has some.
   std::size_t sheet_curves_left_out = 0;
   // Curves of the model on layers the file hides (frozen or switched off) left out because the
@@ -74,8 +82,9 @@ struct PocketBoundaryLoad {
 
 // The boundary of the bytes with its problem, if any: the text's own, then entities left unread,
 // then an INSERT whose block cannot be placed (the pocket would lack the block's walls or
-// islands), then an entity tilted out of the drawing (or lack its piece of wall or clamp),
-// then a curve whose numbers are not finite, then no curve on layer "0".
+// islands), then an entity tilted out of the drawing (or lack its piece of wall or clamp), then
+// outlines of a kind that gives no curve, counted by kind, then a curve whose numbers are not
+// finite, then no curve on layer "0".
 PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes);
 // "Marvane Boundary.dat" in the folder. A file that is there but cannot be read is a problem of its
 // own, not a missing file.

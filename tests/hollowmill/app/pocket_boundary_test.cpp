@@ -332,6 +332,70 @@ TEST(PocketBoundaryTest, EntitiesTiltedOutOfTheDrawingAreRefusedWithWhere) {
   }
 }
 
+// An outline on either layer of a kind that gives no curve (a SPLINE, a smoothed POLYLINE, ...)
+// would leave the pocket without that piece of wall, so the boundary is refused with a count by
+// kind and where the first starts; what draws no wall (texts, hatches, construction lines) and
+// outlines on other layers or on the sheet beside a drawn model are passed over.
+TEST(PocketBoundaryTest, OutlinesThatGiveNoCurveAreRefusedCountedByKind) {
+  const std::string whole = PocketWithIsland();
+  const std::size_t island = whole.find("  0\r\nCIRCLE");
+  const auto with = [&](const std::string& entities) {
+    std::string text = whole;
+    return text.insert(island, entities);
+  };
+  const auto spline = [](std::string_view layer, std::string_view extra = "") {
+    return "  0\r\nSPLINE\r\n  5\r\n2A\r\n100\r\nAcDbEntity\r\n  8\r\n" + std::string(layer) +
+           "\r\n" + std::string(extra) +
+           "100\r\nAcDbSpline\r\n 70\r\n8\r\n 71\r\n3\r\n 72\r\n8\r\n 73\r\n4\r\n"
+           " 40\r\n0\r\n 40\r\n0\r\n 40\r\n0\r\n 40\r\n0\r\n 40\r\n1\r\n 40\r\n1\r\n"
+           " 40\r\n1\r\n 40\r\n1\r\n 10\r\n10\r\n 20\r\n0\r\n 10\r\n12\r\n 20\r\n5\r\n"
+           " 10\r\n-2\r\n 20\r\n5\r\n 10\r\n0\r\n 20\r\n0\r\n";
+  };
+  const std::string helix = "  0\r\nHELIX\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n30\r\n";
+  const std::string smoothed =
+      "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n5\r\n 75\r\n6\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n-45\r\n 20\r\n30\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n-40\r\n 20\r\n35\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n-35\r\n 20\r\n30\r\n  0\r\nSEQEND\r\n";
+  const std::string no_walls =
+      "  0\r\nTEXT\r\n  8\r\n0\r\n 10\r\n1\r\n 20\r\n1\r\n 40\r\n2\r\n  1\r\nA\r\n"
+      "  0\r\nMTEXT\r\n  8\r\n0\r\n 10\r\n1\r\n 20\r\n1\r\n  1\r\nB\r\n"
+      "  0\r\nHATCH\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
+      "  0\r\nXLINE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 11\r\n1\r\n 21\r\n0\r\n"
+      "  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n5\r\n 20\r\n5\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string says;  // the message's second line; empty when the boundary is taken
+  } cases[] = {
+      {"spline wall", with(spline("0")),
+       "On layers \"0\" and \"CLAMPS\" it holds outlines the pocket cannot follow: 1 SPLINE, the "
+       "first at line 53. Their walls would be cut through."},
+      {"spline clamp", with(spline("CLAMPS")), "follow: 1 SPLINE, the first"},
+      {"counted by kind", with(spline("0") + helix + spline("CLAMPS")),
+       "follow: 1 HELIX, 2 SPLINE, the first"},
+      {"smoothed polyline", with(smoothed), "follow: 1 smoothed POLYLINE, the first"},
+      {"after the walls",
+       whole.substr(0, whole.find("  0\r\nENDSEC")) + spline("0") +
+           "  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
+       "the first at line 63."},
+      {"spline on another layer", with(spline("NOTES")), ""},
+      {"spline of the sheet beside a drawn model", with(spline("0", " 67\r\n1\r\n")), ""},
+      {"texts, hatch, construction line and point", with(no_walls), ""},
+  };
+  for (const auto& c : cases) {
+    const PocketBoundaryLoad load = LoadBoundaryBytes(c.bytes);
+    if (c.says.empty()) {
+      EXPECT_EQ(load.problem, "") << c.what;
+      EXPECT_EQ(load.curves.boundary.size(), 5u) << c.what;
+      continue;
+    }
+    EXPECT_EQ(load.problem.find(std::string(kBoundaryUnreadOutlineMessage) + "\n"), 0u)
+        << c.what << ": " << load.problem;
+    EXPECT_NE(load.problem.find(c.says), std::string::npos) << c.what << ": " << load.problem;
+  }
+}
+
 // A boundary as other programs write it: a header, tables (among them a DIMSTYLE with its handle
 // in 105 and its variables in 140-147 and 170-178), an empty BLOCKS section, then the entities.
 testing_dxf::TwinDxf BoundaryWithTables() {

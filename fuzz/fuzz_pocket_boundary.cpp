@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the pocket boundary check. Whatever the bytes, it must not crash or
-// hang; a boundary it takes has at least one curve on layer "0" and only finite numbers, and a
-// boundary it refuses says why.
+// hang; a boundary it takes has at least one curve on layer "0", only finite numbers and no outline
+// left without its curve, and a boundary it refuses says why.
 
 #include <cmath>
 #include <cstddef>
@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(!load.missing);
   if (!load.problem.empty()) return 0;
   Require(!load.curves.boundary.empty());
+  Require(load.curves.unread_outlines.empty());
   for (const DxfCurve& curve : load.curves.boundary) RequireFinite(curve);
   for (const DxfCurve& curve : load.curves.clamps) RequireFinite(curve);
   return 0;

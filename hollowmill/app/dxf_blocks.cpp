@@ -64,6 +64,8 @@ DxfBlockPlacer::Block& DxfBlockPlacer::Load(const std::string& name) {
       whole = start.found && start.name == "ENDBLK";
       break;
     }
+    const std::string entity_name = start.name;
+    DxfGiveOutlineStandIn(start);
     DxfEntityRead read = DxfReadEntityBody(file_, std::move(start));
     if (!read.go_on) {
       whole = false;
@@ -79,8 +81,10 @@ DxfBlockPlacer::Block& DxfBlockPlacer::Load(const std::string& name) {
       item.insert = std::move(entity);
     } else {
       item.curve = DxfEntityToCurve(entity);
-      // An entity that lies flat and gives no curve has nothing to place.
-      if (!item.curve && DxfEntityLiesFlat(entity)) continue;
+      item.unread_outline = DxfOutlineWithoutCurve(entity_name, entity);
+      // An entity that lies flat and gives no curve has nothing to place, unless it draws an
+      // outline that its reader is told of.
+      if (!item.curve && item.unread_outline.empty() && DxfEntityLiesFlat(entity)) continue;
     }
     block.items.push_back(std::move(item));
   }
@@ -151,6 +155,7 @@ std::string DxfBlockPlacer::PlaceInsert(const DxfEntity& insert,
       placed.layer = LayerTaken(item.layer, layer);
       placed.colour = item.colour == 0 ? colour : item.colour;
       if (item.curve && !tilted) placed.curve = DxfPlaceCurve(*item.curve, map);
+      if (!tilted) placed.unread_outline = item.unread_outline;
       placed_points_ += placed.curve ? DxfCurvePoints(*placed.curve) : 1;
       if (placed_points_ > kDxfMostPlacedPoints) {
         problem = TooMany();

@@ -41,8 +41,11 @@ struct DxfPlacedEntity {
   std::string layer;
   std::int32_t colour = 256;
   // None for an entity that lies tilted out of the drawing, by itself or by the INSERTs placing
-  // it; entities that lie flat and give no curve (texts, points) are not handed on at all.
+  // it, or for an outline that gives no curve; other entities that lie flat and give no curve
+  // (texts, points) are not handed on at all.
   std::optional<DxfCurve> curve;
+  // The kind of an outline that gives no curve (see DxfOutlineWithoutCurve); empty for others.
+  std::string unread_outline;
 };
 
 class DxfBlockPlacer {
@@ -60,7 +63,8 @@ class DxfBlockPlacer {
     DxfEntityType type = 0;
     std::string layer;
     std::int32_t colour = 256;
-    std::optional<DxfCurve> curve;    // none: tilted
+    std::optional<DxfCurve> curve;    // none: tilted, or an outline that gives no curve
+    std::string unread_outline;       // the kind of an outline that gives no curve
     std::optional<DxfEntity> insert;  // a nested INSERT
   };
   struct Block {

@@ -1,6 +1,7 @@
 #include "hollowmill/app/dxf_curves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -255,6 +256,34 @@ std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
   // first point only ends the curve.
   if (closed) points.push_back({points.front().point, points.back().bulge});
   return DxfPolyCurveThrough(points);
+}
+
+namespace {
+
+// Outlines that other programs draw and that have no record here.
+constexpr std::array<std::string_view, 6> kOutlinesWithoutRecord = {"SPLINE", "HELIX",   "MLINE",
+                                                                    "REGION", "3DSOLID", "BODY"};
+
+bool OutlineWithoutRecord(std::string_view name) {
+  return std::find(kOutlinesWithoutRecord.begin(), kOutlinesWithoutRecord.end(), name) !=
+         kOutlinesWithoutRecord.end();
+}
+
+}  // namespace
+
+void DxfGiveOutlineStandIn(DxfEntityStart& start) {
+  // A POINT holds the common groups; the outline's own groups only overwrite its point.
+  if (!start.record && OutlineWithoutRecord(start.name)) start.record = DxfEntityNew(kDxfPoint);
+}
+
+std::string DxfOutlineWithoutCurve(std::string_view name, const DxfEntity& entity) {
+  if (OutlineWithoutRecord(name)) return std::string(name);
+  // A POLYLINE smoothed into a curve (group 75 set) runs near its vertices, not through them.
+  if (entity.type == kDxfPolyline && DxfEntityInt(entity, 75) != 0 && !entity.followers.empty() &&
+      DxfEntityLiesFlat(entity)) {
+    return "smoothed POLYLINE";
+  }
+  return {};
 }
 
 bool DxfEntityLiesFlat(const DxfEntity& entity) {

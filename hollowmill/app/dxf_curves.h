@@ -67,6 +67,14 @@ struct DxfCurve {
 // polycurve of bulged segments within the elliptic-arc fitting tolerance; none when an axis has no
 // length); none for every other type and for an entity tilted out of the drawing.
 std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity);
+// An entity whose name has no record but draws an outline (a SPLINE, a HELIX, ...) is given a
+// stand-in record that keeps the groups every entity has (layer, space, extrusion), so that it can
+// be told where it lies; every other start is left as it is.
+void DxfGiveOutlineStandIn(DxfEntityStart& start);
+// The kind of outline an entity draws that gives no curve, for the user ("SPLINE", "smoothed
+// POLYLINE"); empty when it gives one, draws no outline (texts, points, hatches, construction
+// lines), has no vertices or lies tilted out of the drawing. `name` is the name it was read by.
+std::string DxfOutlineWithoutCurve(std::string_view name, const DxfEntity& entity);
 // Whether the entity's points lie in a plane parallel to the drawing's (always for the types that
 // hold drawing coordinates); one that does not gives no curve. An INSERT lies flat when its
 // extrusion does.

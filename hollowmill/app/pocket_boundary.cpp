@@ -129,23 +129,6 @@ std::string Unread(std::string_view bytes, bool binary, std::size_t position,
 constexpr char kTiltedOutline[] =
     " lies in a plane tilted out of the drawing's, where it is no outline the pocket can follow.";
 
-// Outlines that other programs draw and this reader gives no curve for; texts, points,
-// dimensions, hatches and construction lines draw no wall and are passed over.
-constexpr std::array<std::string_view, 6> kOutlinesWithoutCurve = {"SPLINE", "HELIX",   "MLINE",
-                                                                   "REGION", "3DSOLID", "BODY"};
-
-bool OutlineWithoutCurve(std::string_view name) {
-  return std::find(kOutlinesWithoutCurve.begin(), kOutlinesWithoutCurve.end(), name) !=
-         kOutlinesWithoutCurve.end();
-}
-
-// A POLYLINE smoothed into a curve (group 75 set) lies on a curve through its vertices, not on
-// them, so it gives none.
-bool SmoothedPolyline(const DxfEntity& entity) {
-  return entity.type == kDxfPolyline && DxfEntityInt(entity, 75) != 0 &&
-         !entity.followers.empty() && DxfEntityLiesFlat(entity);
-}
-
 // "1 SPLINE, 2 HELIX".
 std::string CountsByKind(const std::map<std::string, std::size_t, std::less<>>& counts) {
   std::string text;
@@ -154,6 +137,12 @@ std::string CountsByKind(const std::map<std::string, std::size_t, std::less<>>& 
     text += std::to_string(count) + " " + kind;
   }
   return text;
+}
+
+template <typename Where>
+void CountUnreadOutline(PocketBoundaryCurves& curves, const std::string& kind, const Where& where) {
+  ++curves.unread_outlines[kind];
+  if (curves.first_unread_outline.empty()) curves.first_unread_outline = where();
 }
 
 bool Finite(Point2D p) {
@@ -210,11 +199,7 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       }
       const std::size_t position = start.position;
       const std::string name = start.name;
-      // An outline of a kind without a record is read into a stand-in POINT for its layer, space
-      // and extrusion, the common groups every entity has; its other groups only overwrite the
-      // stand-in's point.
-      const bool stand_in = !start.record && OutlineWithoutCurve(name);
-      if (stand_in) start.record = DxfEntityNew(kDxfPoint);
+      DxfGiveOutlineStandIn(start);
       DxfEntityRead read = DxfReadEntityBody(*file, std::move(start));
       if (!read.go_on) {
         curves.unread =
@@ -245,9 +230,14 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
           std::vector<DxfCurve>* list = passes(boundary) ? &lands.boundary
                                         : passes(clamps) ? &lands.clamps
                                                          : nullptr;
-          if (&lands == &curves && placed.curve) model_drawn = true;
+          if (&lands == &curves && (placed.curve || !placed.unread_outline.empty())) {
+            model_drawn = true;
+          }
           if (list == nullptr) return;
-          if (placed.curve) {
+          if (!placed.unread_outline.empty()) {
+            CountUnreadOutline(lands, placed.unread_outline,
+                               [&] { return "placed by the INSERT at " + where(); });
+          } else if (placed.curve) {
             list->push_back(std::move(*placed.curve));
           } else if (lands.tilted.empty()) {
             lands.tilted = "The " + std::string(DxfTypeName(placed.type)) + " the INSERT at " +
@@ -263,13 +253,13 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
       std::vector<DxfCurve>* list = DxfFilterMatch(entity, &boundary) ? &found.boundary
                                     : DxfFilterMatch(entity, &clamps) ? &found.clamps
                                                                       : nullptr;
-      if (&found == &curves && (stand_in || (entity.type & kDxfCurveTypes) != 0)) {
+      const std::string unread_outline = DxfOutlineWithoutCurve(name, entity);
+      if (&found == &curves && (!unread_outline.empty() || (entity.type & kDxfCurveTypes) != 0)) {
         model_drawn = true;
       }
       if (list == nullptr) continue;
-      if (stand_in || SmoothedPolyline(entity)) {
-        ++found.unread_outlines[stand_in ? name : "smoothed " + name];
-        if (found.first_unread_outline.empty()) found.first_unread_outline = where();
+      if (!unread_outline.empty()) {
+        CountUnreadOutline(found, unread_outline, [&] { return "at " + where(); });
         continue;
       }
       if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) {
@@ -322,7 +312,7 @@ PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes) {
   if (!load.curves.unread_outlines.empty()) {
     load.problem = std::string(kBoundaryUnreadOutlineMessage) +
                    "\nOn layers \"0\" and \"CLAMPS\" it holds outlines the pocket cannot follow: " +
-                   CountsByKind(load.curves.unread_outlines) + ", the first at " +
+                   CountsByKind(load.curves.unread_outlines) + ", the first " +
                    load.curves.first_unread_outline + ". Their walls would be cut through.";
     return load;
   }

@@ -46,7 +46,8 @@ struct PocketBoundaryCurves {
   // Entities on either layer that draw an outline of a kind that gives no curve (a SPLINE, a
   // smoothed POLYLINE, a HELIX, ...), counted by kind: the pocket would lack their walls or clamps.
   std::map<std::string, std::size_t, std::less<>> unread_outlines;
-  // Where the first of them starts, for the user; empty when there is none.
+  // Where the first of them starts ("at line 26", "placed by the INSERT at line 40"), for the
+  // user; empty when there is none.
   std::string first_unread_outline;
   // Curves of the sheet in paper space (group 67 set) left out because the model has some.
   std::size_t sheet_curves_left_out = 0;

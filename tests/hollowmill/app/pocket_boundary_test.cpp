@@ -363,11 +363,22 @@ TEST(PocketBoundaryTest, OutlinesThatGiveNoCurveAreRefusedCountedByKind) {
       "  0\r\nHATCH\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
       "  0\r\nXLINE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 11\r\n1\r\n 21\r\n0\r\n"
       "  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n5\r\n 20\r\n5\r\n";
+  // A block of a spline on layer "0", which takes the layer of the INSERT that places it.
+  const auto placed = [&](std::string_view layer) {
+    return "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\nCURVY\r\n"
+           " 70\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n" +
+           spline("0") + "  0\r\nENDBLK\r\n  0\r\nENDSEC\r\n" +
+           with("  0\r\nINSERT\r\n  8\r\n" + std::string(layer) +
+                "\r\n  2\r\nCURVY\r\n 10\r\n20\r\n 20\r\n20\r\n");
+  };
   const struct {
     const char* what;
     std::string bytes;
     std::string says;  // the message's second line; empty when the boundary is taken
   } cases[] = {
+      {"spline placed by a block", placed("0"),
+       "follow: 1 SPLINE, the first placed by the INSERT at line 123."},
+      {"spline placed on another layer", placed("NOTES"), ""},
       {"spline wall", with(spline("0")),
        "On layers \"0\" and \"CLAMPS\" it holds outlines the pocket cannot follow: 1 SPLINE, the "
        "first at line 53. Their walls would be cut through."},

@@ -220,6 +220,21 @@ class PocketDialogTest : public ExchangeFolderTest {
     Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
   }
 
+  // Opens the window on the boundary with `entities` added at the end of its entities: the window
+  // tells `message` and ends as for any boundary it cannot machine, writing no pocket.
+  void ExpectRefusedWith(const std::string& entities, const std::string& message) {
+    std::string boundary = Boundary();
+    boundary.insert(boundary.find("  0\r\nENDSEC"), entities);
+    Write(kBoundaryFileName, boundary);
+    Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
+    auto dialog = OpenDialog();
+    EXPECT_EQ(messages_, 1);
+    EXPECT_EQ(last_message_.toStdString(), message);
+    EXPECT_TRUE(dialog->Ended());
+    EXPECT_EQ(Read(kStatusFileName), "99");
+    EXPECT_EQ(Read(kPocketFileName), "(missing)");
+  }
+
   // The refusal is hidden, Ok is open and the pocket file holds a clearing.
   void ExpectClearingOffered(const QLabel* refusal, const QPushButton* ok) const {
     EXPECT_FALSE(refusal->isVisible());
@@ -615,42 +630,24 @@ TEST_F(PocketDialogTest, TiltedArcInTheBoundaryIsRefusedWithWhereItIs) {
 // A wall drawn as a SPLINE gives no curve: rather than clear through where it stands, the window
 // refuses the boundary, counting such outlines by kind and naming where the first starts.
 TEST_F(PocketDialogTest, SplineWallInTheBoundaryIsRefusedCountedByKind) {
-  std::string boundary = Boundary();
-  boundary.insert(boundary.find("  0\r\nENDSEC"),
-                  "  0\r\nSPLINE\r\n  8\r\n0\r\n 70\r\n8\r\n 71\r\n3\r\n 72\r\n8\r\n"
-                  " 73\r\n4\r\n 40\r\n0\r\n 40\r\n0\r\n 40\r\n0\r\n 40\r\n0\r\n 40\r\n1\r\n"
-                  " 40\r\n1\r\n 40\r\n1\r\n 40\r\n1\r\n 10\r\n40\r\n 20\r\n0\r\n 10\r\n50\r\n"
-                  " 20\r\n10\r\n 10\r\n50\r\n 20\r\n30\r\n 10\r\n40\r\n 20\r\n40\r\n");
-  Write(kBoundaryFileName, boundary);
-  Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
-  auto dialog = OpenDialog();
-  EXPECT_EQ(messages_, 1);
-  EXPECT_EQ(last_message_.toStdString(),
-            "The Boundary file holds outlines that cannot be read!\nOn layers \"0\" and \"CLAMPS\" "
-            "it holds outlines the pocket cannot follow: 1 SPLINE, the first at line 117. Their "
-            "walls would be cut through.");
-  EXPECT_TRUE(dialog->Ended());
-  EXPECT_EQ(Read(kStatusFileName), "99");
-  EXPECT_EQ(Read(kPocketFileName), "(missing)");
+  ExpectRefusedWith(
+      "  0\r\nSPLINE\r\n  8\r\n0\r\n 70\r\n8\r\n 71\r\n3\r\n 72\r\n8\r\n 73\r\n4\r\n"
+      " 40\r\n0\r\n 40\r\n0\r\n 40\r\n0\r\n 40\r\n0\r\n 40\r\n1\r\n 40\r\n1\r\n 40\r\n1\r\n"
+      " 40\r\n1\r\n 10\r\n40\r\n 20\r\n0\r\n 10\r\n50\r\n 20\r\n10\r\n 10\r\n50\r\n"
+      " 20\r\n30\r\n 10\r\n40\r\n 20\r\n40\r\n",
+      "The Boundary file holds outlines that cannot be read!\nOn layers \"0\" and \"CLAMPS\" it "
+      "holds outlines the pocket cannot follow: 1 SPLINE, the first at line 117. Their walls "
+      "would be cut through.");
 }
 
 // An island placed by an INSERT of a block the file does not define would be cut through if the
 // INSERT were passed over: the window refuses the boundary, naming the INSERT and the block.
 TEST_F(PocketDialogTest, InsertOfAMissingBlockIsRefusedNamingIt) {
-  std::string boundary = Boundary();
-  boundary.insert(boundary.find("  0\r\nENDSEC"),
-                  "  0\r\nINSERT\r\n  8\r\n0\r\n  2\r\nBOSS\r\n 10\r\n20\r\n 20\r\n20\r\n");
-  Write(kBoundaryFileName, boundary);
-  Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
-  auto dialog = OpenDialog();
-  EXPECT_EQ(messages_, 1);
-  EXPECT_EQ(last_message_.toStdString(),
-            "The Boundary file holds a block that cannot be placed!\nThe INSERT at line 117 names "
-            "the block \"BOSS\", which the file does not define: the pocket would lack the curves "
-            "of that block.");
-  EXPECT_TRUE(dialog->Ended());
-  EXPECT_EQ(Read(kStatusFileName), "99");
-  EXPECT_EQ(Read(kPocketFileName), "(missing)");
+  ExpectRefusedWith(
+      "  0\r\nINSERT\r\n  8\r\n0\r\n  2\r\nBOSS\r\n 10\r\n20\r\n 20\r\n20\r\n",
+      "The Boundary file holds a block that cannot be placed!\nThe INSERT at line 117 names the "
+      "block \"BOSS\", which the file does not define: the pocket would lack the curves of that "
+      "block.");
 }
 
 // The same square as a binary file from another program, whose tables (a DIMSTYLE among them,

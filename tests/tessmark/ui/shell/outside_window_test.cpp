@@ -59,13 +59,15 @@ void Wait(int ms) {
 // when asked to close, and otherwise runs until then.
 void FakeProgram(const fs::path& file, const fs::path& log) {
   WriteWhole(file,
+             // The trap is set before the start is logged: a test that sends TERM once it sees
+             // the start must find it set, however slowly the shell goes on.
              "#!/bin/sh\n"
-             "echo \"$$ $*\" >> '" +
-                 log.string() +
-                 "'\n"
-                 "trap 'echo \"term $$\" >> \"" +
+             "trap 'echo \"term $$\" >> \"" +
                  log.string() +
                  "\" 2>/dev/null; exit 0' TERM\n"
+                 "echo \"$$ $*\" >> '" +
+                 log.string() +
+                 "'\n"
                  "while :; do sleep 0.05; done\n");
   fs::permissions(file, fs::perms::owner_all);
 }

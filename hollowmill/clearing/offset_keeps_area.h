@@ -4,10 +4,10 @@
 // has broken down: reported as done, it would leave the pocket uncut with nothing to show for it.
 //
 // The offset takes off the points nearer a loop than the distance d. Along the outer loop, of
-// length L, the curves at each distance t below d are no longer than L - 2 pi t (every closed
+// length L, the curves at each distance t below d are at most L - 2 pi t long (every closed
 // curve of them turns once round, and a convex corner shortens it by at least its turn), so the
 // band taken off holds at most L T - pi T^2 with T = min(d, L / 2 pi); round a grown island of
-// length l, the curves at t are no longer than l + 2 pi t, so its band holds at most l d + pi d^2.
+// length l, the curves at t are at most l + 2 pi t long, so its band holds at most l d + pi d^2.
 // What the region holds beyond the bands together is what the offset keeps.
 
 #include "hollowmill/kernel/region.h"

@@ -2,7 +2,7 @@
 // The running session's recovery copy: while the drawing has changes not saved, the program keeps
 // a copy of it in a file of the session's own, so that a crash, a killed process or a power cut
 // costs at most the work since the last copy. The files live in a folder of their own in the temp
-// folder; each session has a marker naming its process, so a copy whose process no longer runs is
+// folder; each session has a marker naming its process, so a copy whose process has ended is
 // told from the copy of a session still running (another instance's, which is never touched).
 // Every write goes to a scratch file renamed over the target when complete: a copy cut short
 // never replaces a whole one.
@@ -55,7 +55,7 @@ class SessionRecovery {
   std::optional<std::size_t> written_;  // the hash of the content last written
 };
 
-// A copy left by a session whose process no longer runs, or that has no marker at all.
+// A copy left by a session whose process has ended, or that has no marker at all.
 struct LeftRecovery {
   std::filesystem::path drawing;
   std::filesystem::path marker;  // may be missing

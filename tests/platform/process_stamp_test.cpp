@@ -56,7 +56,7 @@ TEST(ProcessStampTest, AnEndedChildNotYetCollectedDoesNotRun) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ProcessStamp stamp{child, 0, {}};
-  // Until the parent collects it the id stays taken, by a process that no longer runs.
+  // Until the parent collects it the id stays taken, by a process that has ended.
   for (int i = 0; i < 2000; ++i) {
     const auto stat = ReadProcessStat(child);
     if (stat && stat->state == 'Z') break;
